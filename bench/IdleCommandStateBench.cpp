@@ -197,6 +197,8 @@ struct IdleSurroundings {
     QString display;
     std::function<long()> reads;
     std::function<long()> requests;
+    // Long enough to hold a few of the program's reads of the clipboard.
+    int measureMs = kIdleMeasureMs;
 };
 
 // Starts the program with the font in a private profile, waits for the font
@@ -237,7 +239,7 @@ std::optional<IdleFigures> MeasureIdleProgram(const QString& program, const Idle
         const long readsBefore = around.reads ? around.reads() : 0;
         const long requestsBefore = around.requests ? around.requests() : 0;
         measured.start();
-        QThread::msleep(kIdleMeasureMs);
+        QThread::msleep(around.measureMs);
         const std::optional<ProcessCounts> after = CountsOf(process.processId());
         const long readsAfter = around.reads ? around.reads() : 0;
         const long requestsAfter = around.requests ? around.requests() : 0;
@@ -294,10 +296,16 @@ BENCHMARK(BM_IdleProgramWithAFontOpen)->UseManualTime()->Iterations(3)->Unit(ben
 // with the same type list each time, or with the next of five lists
 // (plain text; text and HTML; an image; rich text and text; nothing). The
 // owner answers at once, a second late, or never (a hung program, which so
-// never takes the clipboard back). The program's share of a core, its
+// never takes the clipboard back); or it answers its type list at once and
+// never sends data (a program that hangs once it has listed its types); or
+// it answers only after the toolkit's time-out, and then takes the
+// clipboard back. The program's share of a core, its
 // wake-ups and the owner's reads and requests a second (a request never
 // answered holds the program for the toolkit's time-out of 5 s);
 // KIVREL_BENCH_IDLE_BESIDE measures another build on the same server too.
+
+// Late enough that the toolkit has given up the read it answers.
+constexpr int kOwnerAfterTimeOutMs = 6000;
 
 const std::vector<std::vector<QByteArray>> kSameTypes = {{"UTF8_STRING", "text/plain"}};
 const std::vector<std::vector<QByteArray>> kOtherTypesEachTime = {
@@ -318,8 +326,12 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
     const bool otherTypes = state.range(0) != 0;
     const int answer = int(state.range(1));
     XClipboardOwner::Answers answers;
-    answers.delayMs = answer == 1 ? 1000 : 0;
+    answers.delayMs = answer == 1 ? 1000 : answer == 4 ? kOwnerAfterTimeOutMs : 0;
     answers.never = answer == 2;
+    answers.dataNever = answer == 3;
+    // A read that times out is followed by a pause of four time-outs: a
+    // stretch that holds two such cycles.
+    const int measureMs = answer == 4 ? 50000 : kIdleMeasureMs;
     const QString ours = QStringLiteral(KIVREL_APP_BINARY);
     const QString beside = qEnvironmentVariable("KIVREL_BENCH_IDLE_BESIDE");
     std::vector<double> share, wakeups, reads, requests, besideShare, besideWakeups, besideReads, besideRequests;
@@ -335,7 +347,7 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
             }
             const std::optional<IdleFigures> figures =
                 MeasureIdleProgram(isBeside ? beside : ours, {display.Name(), [&owner] { return owner.Reads(); },
-                                                              [&owner] { return owner.Requests(); }});
+                                                              [&owner] { return owner.Requests(); }, measureMs});
             if (!figures) {
                 state.SkipWithError(isBeside ? "the other build did not open the font" : "the program did not open the font");
                 return;
@@ -345,7 +357,7 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
             (isBeside ? besideReads : reads).push_back(figures->clipboardReadsPerSecond);
             (isBeside ? besideRequests : requests).push_back(figures->clipboardRequestsPerSecond);
         }
-        state.SetIterationTime(kIdleMeasureMs / 1000.0);
+        state.SetIterationTime(measureMs / 1000.0);
     }
     state.counters["core_share_percent"] = PairedMedian(share);
     state.counters["wakeups_per_s"] = PairedMedian(wakeups);
@@ -357,7 +369,8 @@ void BM_IdleProgramBesideARetakingClipboardOwner(benchmark::State& state)
         state.counters["beside_clipboard_reads_per_s"] = PairedMedian(besideReads);
         state.counters["beside_clipboard_requests_per_s"] = PairedMedian(besideRequests);
     }
-    const char* answered[] = {"answered at once", "answered 1 s late", "never answered"};
+    const char* answered[] = {"answered at once", "answered 1 s late", "never answered", "types answered, data never",
+                              "answered after the time-out"};
     state.SetLabel(std::string(otherTypes ? "other types each time" : "the same types") + ", " + answered[answer]
                    + (beside.isEmpty() ? "" : ", beside " + beside.toStdString()));
 }
@@ -367,6 +380,9 @@ BENCHMARK(BM_IdleProgramBesideARetakingClipboardOwner)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Args({0, 2})
+    ->Args({0, 3})
+    ->Args({0, 4})
+    ->Args({1, 4})
     ->ArgNames({"other_types", "answer"})
     ->UseManualTime()
     ->Iterations(3)

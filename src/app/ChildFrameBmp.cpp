@@ -100,7 +100,14 @@ CChildFrameBmp::CChildFrameBmp(QWidget* parent) : CTabbedChildFrame(parent)
     resize(BitmapFrameOpeningSize(SharedBitmapFramePlacement(), area * 3 / 4, area));
 }
 
-CChildFrameBmp::~CChildFrameBmp() = default;
+CChildFrameBmp::~CChildFrameBmp()
+{
+    // A font box holding the focus reports its edit finished as it goes:
+    // that must not reach the frame, half taken down by then.
+    if (m_fontToolBar)
+        for (QObject* box : m_fontToolBar->findChildren<QObject*>())
+            QObject::disconnect(box, nullptr, this, nullptr);
+}
 
 void CChildFrameBmp::OnCreateClient(CView* view)
 {

@@ -7,6 +7,8 @@
 #include "exchange/ExportFileWriter.h"
 #include "exchange/MiddleFontJob.h"
 #include "platform/DocumentShell.h"
+#include "platform/FileErrors.h"
+#include "platform/FileException.h"
 #include "platform/FilePrompt.h"
 #include "platform/MessageService.h"
 
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include <cerrno>
 
 namespace {
 
@@ -74,9 +78,15 @@ public:
         prompt.parent = &m_frame;
         if (prompt.DoModal() != IDOK)
             return {};
-        // The chosen folder must exist, and an existing file is replaced only
-        // when the user agrees.
-        if (!QFileInfo(prompt.chosenPath).absoluteDir().exists() || !ConfirmOverwrite(prompt.chosenPath))
+        // The chosen folder must exist: one that does not (or a file in its
+        // place) could never take the font, which is said now, as an output
+        // that cannot be made is, rather than after the blend. An existing
+        // file is replaced only when the user agrees.
+        if (!QFileInfo(prompt.chosenPath).absoluteDir().exists()) {
+            ShowFileOpenError(FileException(FileException::badPath, prompt.chosenPath, ENOENT));
+            return {};
+        }
+        if (!ConfirmOverwrite(prompt.chosenPath))
             return {};
         return prompt.chosenPath;
     }

@@ -32,6 +32,7 @@
 #include "platform/FolderHelpers.h"
 #include "platform/FontCatalog.h"
 #include "platform/GaijiFontConfig.h"
+#include "platform/GaijiLinks.h"
 #include "platform/MDIChildWnd.h"
 #include "platform/MessageService.h"
 #include "platform/QuitWhenShown.h"
@@ -39,6 +40,7 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/TempFiles.h"
+#include "platform/TextFieldPaste.h"
 #include "platform/UnfinishedSaves.h"
 #include "platform/View.h"
 #include "sysfonts/CreateGaijiCommand.h"
@@ -92,6 +94,9 @@ CMyApp::CMyApp()
     InstallDocumentShell(&m_documentShell);
     InstallDocumentWindows(&m_documentWindows);
     InstallTablePopupMenus();
+    // Every text field pastes from the clipboard's type list, never asking
+    // its owner on a right-click or a paste key.
+    InstallTextFieldPaste();
     // The Edit menu's Copy, Cut and Paste reach the glyph clipboard.
     KvGlyphClipboardHooks() = {CopyActiveGlyph, PasteIntoActiveGlyph, CanPasteIntoGlyph, {}, {}};
     // The character table's cell commands and the glyph picker.
@@ -131,7 +136,8 @@ CMainFrame* CMyApp::GetMainFrame() const
 // Before anything draws text: the temporary fonts a crashed or killed copy
 // left in the user's font folder go (they would stay installed for every
 // program), and so do the partial files of saves it had under way; the
-// program's font folders lose what would hold the font configuration; the
+// program's font configuration file and font folders lose what would hold
+// the font configuration, and the file names no folder but the program's; the
 // interface takes its Japanese families by name.
 void CMyApp::PrepareFonts()
 {
@@ -143,8 +149,9 @@ void CMyApp::PrepareFonts()
         otherCopyRunning = true;
         livePids << qint64(copy.info.mainWindow);
     }
+    const bool gaijiConfigSettled = SettleGaijiFontConfig();
     const bool gaijiFolderSwept = RemoveGaijiLinkFolderHazards();
-    if (RemoveOrphanTemporaryFonts(livePids, otherCopyRunning) || gaijiFolderSwept)
+    if (RemoveOrphanTemporaryFonts(livePids, otherCopyRunning) || gaijiFolderSwept || gaijiConfigSettled)
         FontCatalog::Reload();
     RemoveUnfinishedSavesOfEndedCopies(livePids);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -269,10 +276,39 @@ void CMyApp::CopyDataFolderOnFirstRun()
     WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("FirstOperation"), 1);
 }
 
+namespace {
+
+// Empties the folder of everything but the kept names; a link goes as a
+// link, never what it leads to.
+void removeAllBut(const QString& folder, const QStringList& kept)
+{
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(all)) {
+        if (kept.contains(entry.fileName()))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+} // namespace
+
+// Every setting and the user's data go; what is not the program's settings
+// stays: the gaiji links serve every program that draws the linked fonts
+// (the system keeps them outside the program's key), and the lists of
+// unfinished saves name what the running copies, and the start that follows
+// a killed one, must still remove. The font configuration is then written
+// again from the links kept, so that it names nothing that went.
 void CMyApp::ResetAllSettings()
 {
-    QDir(AppFolders::settingsFolder()).removeRecursively();
-    QDir(AppFolders::userDataFolder()).removeRecursively();
+    removeAllBut(AppFolders::settingsFolder(), {QFileInfo(GaijiLinkStorePath()).fileName()});
+    removeAllBut(AppFolders::userDataFolder(),
+                 {QStringLiteral("UnfinishedSaves"), QFileInfo(GaijiFontLinkFolder()).fileName()});
+    std::vector<GaijiFontInfo> links;
+    ReadGaijiLinks(links);
+    WriteGaijiFontConfig(links);
 }
 
 CDocument* CMyApp::OpenDocumentFile(const QString& path)

@@ -1,5 +1,6 @@
 #include "app/SetThickPenWnd.h"
 
+#include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 
 #include <QComboBox>
@@ -83,12 +84,17 @@ bool CSetThickPenWnd::Create(QWidget* mainFrame)
 
     QPoint stored = kDefaultPos;
     LoadWindowPos(&stored);
+    // The stored corner is the frame's; the main window's frame stands for
+    // this one's until the window manager has drawn it.
     const QPoint onScreen = mainFrame->mapToGlobal(stored);
-    const QScreen* screen = mainFrame->screen() ? mainFrame->screen() : QGuiApplication::primaryScreen();
-    const QRect screens = screen ? screen->virtualGeometry() : QRect(QPoint(0, 0), kClientSize);
-    // The frame's size is known only once a window manager decorates it: the
-    // client area stands for the whole window here.
-    move(KeepInside(onScreen, kClientSize, screens));
+    const QMargins frame = WindowFrameMargins(*this, mainFrame);
+    // Where the user left it, clear of the panels of the screen showing it;
+    // a place no screen shows comes back to the edge of the screens.
+    if (!PlaceAtSavedPlace(*this, QRect(onScreen + QPoint(frame.left(), frame.top()), kClientSize), mainFrame)) {
+        const QScreen* screen = mainFrame->screen() ? mainFrame->screen() : QGuiApplication::primaryScreen();
+        const QRect screens = screen ? screen->virtualGeometry() : QRect(QPoint(0, 0), kClientSize);
+        move(KeepInside(onScreen, kClientSize, screens));
+    }
     m_bCreated = true;
     show();
     return true;

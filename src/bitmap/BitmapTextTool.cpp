@@ -1,5 +1,6 @@
 #include "bitmap/BitmapTextTool.h"
 
+#include "platform/CharacterFaces.h"
 #include "platform/FontSubstitution.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
@@ -20,15 +21,19 @@ const QString kSection = QStringLiteral("FontBitmapView");
 constexpr int kInkLevel = 128;
 
 // Lays the paragraphs out one under another, each wrapped at the width, as
-// the text box lays out its lines (the leading counted into each line).
+// the text box lays out its lines (the leading counted into each line);
+// each character in the first of the font's families that has it.
 void DrawWrappedText(QPainter& painter, int width, const QString& text, const QFont& font)
 {
     QTextOption option;
     option.setWrapMode(kTextBlockWrap);
+    const CharacterFaces faces(font.families());
+    const QFont first = faces.families().isEmpty() ? font : CharacterFaces::RunFont(font, faces.families().front());
     qreal y = 0;
     for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font, painter.device());
+        QTextLayout layout(paragraph, first, painter.device());
         layout.setTextOption(option);
+        layout.setFormats(faces.formats(paragraph, font));
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLeadingIncluded(true);

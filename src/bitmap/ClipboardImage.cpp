@@ -1,11 +1,15 @@
 #include "bitmap/ClipboardImage.h"
 
+#include "bitmap/Dib.h"
 #include "bitmap/ImageLimits.h"
+#include "platform/MemoryFile.h"
 #include "platform/StringTable.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QSet>
 
 namespace {
 
@@ -38,6 +42,41 @@ int MegabytesToRead(QSize size, QImage::Format format)
     return int((stride * size.height() >> 20) + 1);
 }
 
+// A BMP picture, read by our own reader: the header and its sides are
+// checked before anything is allocated, and a form it does not take is
+// named as such.
+QImage DecodeBmpBytes(const QByteArray& bytes, QString& error)
+{
+    MemoryFile file(bytes);
+    CDib read;
+    if (!read.ReadBmp(file, error, false))
+        return {};
+    read.CreateImagePalette();
+    return read.ToImage();
+}
+
+bool IsBmpFile(const QByteArray& bytes)
+{
+    return bytes.startsWith("BM");
+}
+
+// The image types the reader reads, under each of their names (image/x-bmp
+// is image/bmp), in lower case: a type's name is of either case.
+const QSet<QString>& ReadableTypeNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
+        const QMimeDatabase types;
+        for (const QByteArray& readable : QImageReader::supportedMimeTypes()) {
+            all.insert(QString::fromLatin1(readable).toLower());
+            for (const QString& alias : types.mimeTypeForName(QString::fromLatin1(readable)).aliases())
+                all.insert(alias.toLower());
+        }
+        return all;
+    }();
+    return names;
+}
+
 // The picture read, or refused for its size; a picture not read says so.
 QImage Checked(QImage picture, QString& error)
 {
@@ -54,9 +93,8 @@ QImage Checked(QImage picture, QString& error)
 
 QString ClipboardImageType(const QStringList& types)
 {
-    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    const auto canRead = [&](const QString& type) {
-        return type.startsWith(QLatin1String("image/")) && readable.contains(type.toLatin1());
+    const auto canRead = [](const QString& type) {
+        return type.startsWith(QLatin1String("image/"), Qt::CaseInsensitive) && ReadableTypeNames().contains(type.toLower());
     };
     if (types.contains(QStringLiteral("image/png")) && canRead(QStringLiteral("image/png")))
         return QStringLiteral("image/png");
@@ -68,6 +106,8 @@ QString ClipboardImageType(const QStringList& types)
 
 QImage DecodeImageBytes(const QByteArray& bytes, QString& error)
 {
+    if (IsBmpFile(bytes))
+        return DecodeBmpBytes(bytes, error);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -91,11 +131,21 @@ QImage DecodeImageBytes(const QByteArray& bytes, QString& error)
 QImage ReadClipboardImage(const ClipboardOffer& offer, QString& error)
 {
     error.clear();
+    if (offer.NotAnswering()) {
+        error = ClipboardTypes::NotAnsweringText();
+        return {};
+    }
     const QString type = ClipboardImageType(offer.types);
     if (type.isEmpty() || !offer.data)
         return {};
-    if (type != QLatin1String(kQtImageType))
-        return DecodeImageBytes(offer.Bytes(type.toLatin1().constData()), error);
+    if (type != QLatin1String(kQtImageType)) {
+        const QByteArray bytes = offer.Bytes(type.toLatin1().constData());
+        if (offer.NotAnswering()) {
+            error = ClipboardTypes::NotAnsweringText();
+            return {};
+        }
+        return DecodeImageBytes(bytes, error);
+    }
     // A picture this program copied is held as it is, already read.
     return Checked(qvariant_cast<QImage>(offer.data->imageData()), error);
 }

@@ -11,8 +11,9 @@
 #include <QString>
 
 // The type of the offer that gives the picture: encoded bytes of an image
-// type the reader knows (PNG first), else the toolkit's own picture of a copy
-// made in this program; empty when the offer holds no picture.
+// type the reader knows, under any of the type's names (PNG first), else the
+// toolkit's own picture of a copy made in this program; empty when the offer
+// holds no picture.
 QString ClipboardImageType(const QStringList& types);
 inline bool HasClipboardImage(const QStringList& types)
 {
@@ -20,8 +21,11 @@ inline bool HasClipboardImage(const QStringList& types)
 }
 
 // The offer's picture; a null image with `error` set when it holds one that
-// is too large or cannot be read (empty when it holds none).
+// is too large or cannot be read, or its owner does not answer (empty when
+// it holds none).
 QImage ReadClipboardImage(const ClipboardOffer& offer, QString& error);
 
-// Encoded image bytes as the clipboard gives them, under the same limits.
+// Encoded image bytes as the clipboard gives them, under the same limits,
+// refused for their size from the header before anything is decoded; a BMP
+// is read by our own reader, as a BMP file is.
 QImage DecodeImageBytes(const QByteArray& bytes, QString& error);

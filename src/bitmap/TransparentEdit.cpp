@@ -1,14 +1,45 @@
 #include "bitmap/TransparentEdit.h"
 
 #include "bitmap/BitmapTextTool.h"
+#include "platform/CharacterFaces.h"
 
 #include <QInputMethodEvent>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
+// Gives each run of the text the one family that draws it.
+class EditFaceRuns : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+    void SetFamilies(const QStringList& families)
+    {
+        if (families == m_faces.families())
+            return;
+        m_faces = CharacterFaces(families);
+        rehighlight();
+    }
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        if (m_faces.families().size() < 2)
+            return;
+        for (const FaceRun& run : m_faces.runs(text)) {
+            QTextCharFormat format;
+            format.setFontFamilies(QStringList{run.family});
+            setFormat(run.start, run.length, format);
+        }
+    }
+
+private:
+    CharacterFaces m_faces;
+};
+
 CTransparentEdit::CTransparentEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
+    m_faceRuns = new EditFaceRuns(document());
     setFrameShape(QFrame::NoFrame);
     setViewportMargins(0, 0, 0, 0);
     document()->setDocumentMargin(0);
@@ -58,6 +89,13 @@ void CTransparentEdit::ChangeWithinTheBox(const std::function<void()>& change)
     QTextCursor cursor(document());
     cursor.setPosition(std::min(position, int(before.size())));
     setTextCursor(cursor);
+}
+
+void CTransparentEdit::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_faceRuns->SetFamilies(font().families());
 }
 
 void CTransparentEdit::keyPressEvent(QKeyEvent* event)

@@ -6,11 +6,15 @@
 // no line more than the box shows, since the block keeps only those. While
 // transparent it paints no background and has the picture under it
 // repainted after every change, so the image shows through; otherwise it is
-// white behind the text, as the block will be.
+// white behind the text, as the block will be. Each character shows in the
+// face the block will draw it with: the first of the font's families that
+// has it.
 
 #include <QPlainTextEdit>
 
 #include <functional>
+
+class EditFaceRuns;
 
 class CTransparentEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -24,6 +28,7 @@ public:
     bool Overflows() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -33,4 +38,5 @@ private:
     void ChangeWithinTheBox(const std::function<void()>& change);
 
     bool m_transparent = true;
+    EditFaceRuns* m_faceRuns = nullptr;
 };

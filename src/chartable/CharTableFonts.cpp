@@ -9,6 +9,24 @@ QString ResolveFontFamily(const QString& faceName)
     return JapaneseFamilyFor(faceName);
 }
 
+const CharacterFaces& SampleFaces::For(const QString& faceName)
+{
+    if (!m_known || m_name != faceName) {
+        m_faces = CharacterFaces(JapaneseFamiliesFor(faceName));
+        m_name = faceName;
+        m_known = true;
+    }
+    return m_faces;
+}
+
+QFont SampleFaces::FontFor(const QString& faceName, const QFont& font, const QString& text)
+{
+    const CharacterFaces& faces = For(faceName);
+    if (faces.families().isEmpty() || text.isEmpty())
+        return font;
+    return CharacterFaces::RunFont(font, faces.familyFor(char32_t(text.toUcs4().value(0))));
+}
+
 QImage RenderInstalledGlyph(const FreeTypeFace& face, uint16_t glyph, int pixelSize, bool antialias, const QColor& colour)
 {
     if (!face.isOpen() || pixelSize <= 0)

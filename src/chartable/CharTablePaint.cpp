@@ -215,11 +215,11 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
     if (cid && (m_layout.FontKind() != FontKind::Japanese || !m_bSamplePSOpenType))
         return;
     const bool same = m_settings.bSameFrameSampleGlyph;
-    QFont font(ResolveFontFamily(m_layout.FontKind() == FontKind::Latin ? QStringLiteral("Arial") : m_strSampleFontName));
+    const QString sampleFace = m_layout.FontKind() == FontKind::Latin ? QStringLiteral("Arial") : m_strSampleFontName;
+    QFont font(ResolveFontFamily(sampleFace));
     font.setPixelSize(std::max(1, CScreenDpi::PointsToPixels(same ? m_settings.nFontSize : m_settings.nSampleSize)));
     font.setStyleStrategy(m_bAntialias ? QFont::PreferAntialias : QFont::NoAntialias);
     painter.setFont(font);
-    const QFontMetrics metrics(font);
     const bool rotated = m_layout.m_bDispVert && !cid && !m_layout.m_bDrawTextFileChar;
     const QRawFont raw = cid || (m_layout.m_bDispVert && cid) ? QRawFont::fromFont(font) : QRawFont();
     std::vector<uint32_t> open;
@@ -251,15 +251,20 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
             const qreal advance = raw.advancesForGlyphIndexes({glyph}).value(0).x();
             painter.drawGlyphRun(QPointF(same ? x + sx : x + (width - advance) / 2, baseline), run);
         } else if (rotated) {
+            // Each character in the face that draws it.
+            const QString text = CodePointsToUtf16(CellUnicode(cell), 0);
+            painter.setFont(m_sampleFaces.FontFor(sampleFace, font, text));
+            const QFontMetrics metrics = painter.fontMetrics();
             const int ascent = metrics.ascent();
             const int descent = metrics.descent();
             const int extent = ascent + descent;
             painter.translate(x + (same ? sx : width / 2 - extent / 2) + descent, top + sy);
             painter.rotate(90);
-            painter.drawText(QPointF(0, 0), CodePointsToUtf16(CellUnicode(cell), 0));
+            painter.drawText(QPointF(0, 0), text);
         } else {
             const QString text = SampleText(cell);
-            const int textWidth = metrics.horizontalAdvance(text);
+            painter.setFont(m_sampleFaces.FontFor(sampleFace, font, text));
+            const int textWidth = painter.fontMetrics().horizontalAdvance(text);
             painter.drawText(QPointF(same ? x + sx : x + width / 2 - textWidth / 2, baseline), text);
         }
         painter.restore();

@@ -12,6 +12,7 @@
 // back buffer of the client size and turns the user's input into layout
 // changes and glyph openings.
 
+#include "chartable/CharTableFonts.h"
 #include "chartable/CharTableLayout.h"
 #include "chartable/CharTableSettings.h"
 #include "platform/CmdTarget.h"
@@ -87,6 +88,7 @@ public:
     // Settings and state (the members the painters read).
     CharTableSettings m_settings;
     QString m_strSampleFontName;
+    SampleFaces m_sampleFaces; // the families that draw the sample face's characters
     bool m_bSamplePSOpenType = false;
     bool m_bAntialias = true;
     bool m_bNoVertMode = false;

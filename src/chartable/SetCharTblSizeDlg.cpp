@@ -203,15 +203,19 @@ void CSetCharTblSizeDlg::FillFontList()
     QStringList names{QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ ゴシック")};
     if (FontFamilyExists(QStringLiteral("游明朝")))
         names << QStringLiteral("游明朝");
+    // A face chosen before and not offered here (not installed, or of an
+    // outline kind not listed) is offered as it is stored, after the fixed
+    // names, so that OK with nothing touched keeps it.
+    const QString& stored = m_values.strSampleFontName;
+    if (!stored.isEmpty() && !names.contains(stored))
+        names << stored;
     std::vector<FontNamePair> families;
     CollectFontFamilies(families, m_bNotJapanese, true, false);
     for (const FontNamePair& family : families)
         if (!family.faceName.startsWith(u'@') && !names.contains(family.faceName))
             names << family.faceName;
     m_sampleFont->addItems(names);
-    const int current = m_sampleFont->findText(m_values.strSampleFontName);
-    if (current >= 0)
-        m_sampleFont->setCurrentIndex(current);
+    m_sampleFont->setCurrentIndex(std::max(0, m_sampleFont->findText(stored)));
 }
 
 void CSetCharTblSizeDlg::ApplyEnabling()

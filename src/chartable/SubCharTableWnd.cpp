@@ -164,6 +164,7 @@ void CSubCharTableWnd::DrawCellSamples(QPainter& painter)
                                  run);
         } else {
             const QString text = SampleText(index);
+            painter.setFont(m_owner.m_sampleFaces.FontFor(m_owner.m_strSampleFontName, font, text));
             const int width = painter.fontMetrics().horizontalAdvance(text);
             painter.drawText(QPointF(same ? band.left() + CScreenDpi::ScaleX(2) : band.left() + (band.width() - width) / 2,
                                      baseline),

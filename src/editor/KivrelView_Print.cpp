@@ -9,8 +9,11 @@
 #include "editor/PrintPreviewDlg.h"
 #include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
+#include "platform/FileErrors.h"
+#include "platform/FileException.h"
 #include "platform/FrameStrings.h"
 #include "platform/MessageService.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 
 #include <QPageLayout>
@@ -19,6 +22,9 @@
 #include <QPrinterInfo>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +46,28 @@ bool noPrinterSetUp(const QPrinter& printer)
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return printer.outputFileName().isEmpty();
     return !printer.isValid() || QPrinterInfo(printer).isNull();
+}
+
+// Printing into a file writes it as a save would: a file marked read-only
+// is kept, and anything but a regular file (a named pipe the print would
+// wait on for good, a folder) is refused, before a page is laid out, with
+// the message the saves give, naming the file. A name nothing holds yet is
+// the print's to make.
+bool outputFileUsable(const QPrinter& printer)
+{
+    const QString path = printer.outputFileName();
+    if (path.isEmpty())
+        return true;
+    FileException error;
+    const int fd = OpenRegularFile(path, O_WRONLY, &error);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (error.m_cause == FileException::fileNotFound)
+        return true;
+    ShowFileOpenError(error);
+    return false;
 }
 
 bool hasPlane2Groups(const CKivrelDoc& doc)
@@ -211,6 +239,8 @@ void CKivrelView::StartPrintJob()
         KvMessageBoxId(kNoPrinterSetUpId, MB_ICONWARNING);
         return;
     }
+    if (!outputFileUsable(printer))
+        return;
     PrintSettings settings = host->PrintDialog().m_Settings;
     int count = 0;
     {

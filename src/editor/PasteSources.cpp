@@ -93,6 +93,20 @@ bool PasteClipboardImage(CKivrelDoc& doc, int glyph, const ClipboardOffer& offer
     return PasteBitmapAsOutline(doc, glyph, picture);
 }
 
+// The clipboard's owner let a read time out: the paste stops, saying so.
+bool ToldNotAnswering()
+{
+    ClipboardTypes::ShowNotAnswering();
+    return false;
+}
+
+// The offer's metafile pasted, where its owner gave it.
+bool PasteAnsweredMetafile(CKivrelDoc& doc, int glyph, const ClipboardOffer& offer)
+{
+    const QByteArray emf = offer.Bytes(kEmfMime);
+    return !offer.NotAnswering() && PasteMetafileToGlyph(doc, glyph, emf);
+}
+
 } // namespace
 
 bool HasOpenLastContour(const CKivrelDoc& doc, int glyph)
@@ -116,15 +130,22 @@ bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const ClipboardOf
     const int glyph = view.GetShownGlyph();
     if (!offer.data || !doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph))
         return false;
+    if (offer.NotAnswering())
+        return ToldNotAnswering();
     bool pasted = false;
     if (HasPrivateOutline(offer) && PastePrivateOutline(doc, offer, glyph)) {
         CommitGlyphEdit(doc, glyph);
         pasted = true;
+    } else if (offer.NotAnswering()) {
+        return ToldNotAnswering();
     } else if (offer.Has(kRtfMime)) {
         // Rich text decides alone, whether it gave a character or not.
-        pasted = PasteRtfCharacter(doc, glyph, offer.Bytes(kRtfMime));
-    } else if (offer.Has(kEmfMime) && PasteMetafileToGlyph(doc, glyph, offer.Bytes(kEmfMime))) {
+        const QByteArray rtf = offer.Bytes(kRtfMime);
+        pasted = offer.NotAnswering() ? ToldNotAnswering() : PasteRtfCharacter(doc, glyph, rtf);
+    } else if (offer.Has(kEmfMime) && PasteAnsweredMetafile(doc, glyph, offer)) {
         pasted = true;
+    } else if (offer.NotAnswering()) {
+        return ToldNotAnswering();
     } else if (HasClipboardImage(offer.types)) {
         pasted = PasteClipboardImage(doc, glyph, offer);
     }
@@ -153,13 +174,20 @@ bool PasteToGlyph(CKivrelDoc& doc, int glyph, const ClipboardOffer& offer)
     std::vector<CGlyphPoint> previous = std::move(record.m_Outline);
     record.m_Outline.clear();
     bool pasted = false;
-    if (HasPrivateOutline(offer) && PastePrivateOutline(doc, offer, glyph)) {
+    if (offer.NotAnswering()) {
+        ToldNotAnswering();
+    } else if (HasPrivateOutline(offer) && PastePrivateOutline(doc, offer, glyph)) {
         CommitGlyphEdit(doc, glyph);
         pasted = true;
+    } else if (offer.NotAnswering()) {
+        ToldNotAnswering();
     } else if (offer.Has(kRtfMime)) {
-        pasted = PasteRtfCharacter(doc, glyph, offer.Bytes(kRtfMime));
+        const QByteArray rtf = offer.Bytes(kRtfMime);
+        pasted = offer.NotAnswering() ? ToldNotAnswering() : PasteRtfCharacter(doc, glyph, rtf);
     } else if (offer.Has(kEmfMime)) {
-        pasted = PasteMetafileToGlyph(doc, glyph, offer.Bytes(kEmfMime));
+        pasted = PasteAnsweredMetafile(doc, glyph, offer);
+        if (offer.NotAnswering())
+            ToldNotAnswering();
     }
     if (!pasted) {
         record.m_Outline = std::move(previous);

@@ -2,6 +2,8 @@
 
 #include "formats/ByteWriter.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIsoAdobeLastSid = 228;
@@ -78,6 +80,25 @@ bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, 
         ids.clear();
         return false;
     }
+}
+
+bool IsCidKeyedCff(const CffTable& cff)
+{
+    return cff.topDict.ROSRegistry != 0 || !cff.fdArray.empty();
+}
+
+bool CffCharsetReads(const ByteReader& cffTable, const CffTable& cff)
+{
+    const bool cidKeyed = IsCidKeyedCff(cff);
+    std::vector<uint16_t> ids;
+    if (!ParseCffCharset(cffTable, cff.topDict.charset, int(CffCharStringCount(cff)), cidKeyed, ids))
+        return false;
+    if (cidKeyed)
+        return true;
+    const size_t strings = size_t(cff.strings.GetSize());
+    return std::all_of(ids.begin(), ids.end(), [strings](uint16_t sid) {
+        return sid < kFirstCustomSid || size_t(sid - kFirstCustomSid) < strings;
+    });
 }
 
 bool IsIdentityCharset(const std::vector<uint16_t>& ids)

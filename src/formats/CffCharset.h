@@ -3,6 +3,7 @@
 // name-keyed font, a CID in a CID-keyed font; glyph 0 (.notdef) is 0.
 
 #include "formats/ByteReader.h"
+#include "formats/CffTable.h"
 
 #include <QByteArray>
 
@@ -26,6 +27,16 @@ struct CffSourceCharset {
 // predefined charset).
 bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, bool cidKeyed,
                      std::vector<uint16_t>& ids, size_t* end = nullptr);
+
+// Whether the charset of a table read by ReadCffTable (`cffTable` its bytes)
+// reads: every glyph of its CharStrings gets an id, and in a name-keyed font
+// every custom SID names a string of the table. A save writes the charset
+// as read; one that does not read would be replaced by one made up, giving
+// the glyphs other names or CIDs.
+bool CffCharsetReads(const ByteReader& cffTable, const CffTable& cff);
+
+// Whether the table is CID-keyed: it has an ROS or font DICTs.
+bool IsCidKeyedCff(const CffTable& cff);
 
 // Glyph g has id g.
 bool IsIdentityCharset(const std::vector<uint16_t>& ids);

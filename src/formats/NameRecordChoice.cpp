@@ -2,6 +2,8 @@
 
 #include "formats/NameStringEncoding.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -56,14 +58,34 @@ bool IsBlankNameRecord(const sfnt_NameRecord& record)
     return text && IsBlankNameText(*text);
 }
 
+bool IsJapaneseNameText(const QString& text)
+{
+    bool japanese = false;
+    for (const char32_t c : text.toUcs4()) {
+        const bool hangul = (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF);
+        if (hangul)
+            return false;
+        const bool kana = (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+        const bool kanji = (c >= 0x3005 && c <= 0x3007) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
+            || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+        japanese = japanese || kana || kanji;
+    }
+    return japanese;
+}
+
 EditedNameLanguage NameRecordLanguage(const sfnt_NameRecord& record)
 {
-    constexpr uint16_t kMacintosh = 1, kWindows = 3;
+    constexpr uint16_t kUnicode = 0, kMacintosh = 1, kWindows = 3;
     const uint16_t language = record.languageID;
     if ((record.platformID == kWindows && language == 0x411) || (record.platformID == kMacintosh && language == 11))
         return EditedNameLanguage::Japanese;
     if ((record.platformID == kWindows && language == 0x409) || (record.platformID == kMacintosh && language == 0))
         return EditedNameLanguage::English;
+    if (record.platformID == kUnicode && language < NameTable::kFirstLangTagLanguage) {
+        const std::optional<QString> text = ReadNameRecordText(record);
+        if (text && IsJapaneseNameText(*text))
+            return EditedNameLanguage::Japanese;
+    }
     return EditedNameLanguage::Other;
 }
 

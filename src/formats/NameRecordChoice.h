@@ -44,9 +44,15 @@ bool IsBlankNameRecord(const sfnt_NameRecord& record);
 
 // The language of the names the editor edits that a record is in: Japanese
 // (Windows 0x0411, Macintosh 11), English (Windows 0x0409, Macintosh 0), or
-// another (every other platform and language).
+// another (every other platform and language). A record of the Unicode
+// platform names no language (but by a language tag): it is in Japanese
+// when its text is (IsJapaneseNameText), else in another language.
 enum class EditedNameLanguage { Other, Japanese, English };
 EditedNameLanguage NameRecordLanguage(const sfnt_NameRecord& record);
+
+// Whether a text is Japanese: it holds kana or kanji, and no Hangul (a
+// Korean name may hold kanji among its Hangul).
+bool IsJapaneseNameText(const QString& text);
 
 // Whether the record is in the encoding the editor writes for its platform
 // and language: Unicode on Windows, the Japanese script for Macintosh

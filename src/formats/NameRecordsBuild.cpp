@@ -67,6 +67,10 @@ public:
     }
 
     void Keep(const sfnt_NameRecord& record) { m_records.push_back(record); }
+    // A record the save adds on its own, of a name the user left alone (a
+    // Macintosh copy of a Windows notice, say): it is written only where
+    // the table has room for it (Take).
+    void KeepAddedCopy(const sfnt_NameRecord& record) { m_addedCopies.push_back(record); }
 
     const std::vector<sfnt_NameRecord>& Records() const { return m_records; }
 
@@ -80,9 +84,15 @@ public:
     }
 
     // The records laid out, and after their strings those of the language
-    // tags; a table with tags is of format 1.
+    // tags; a table with tags is of format 1. The added copies come in, in
+    // record order, while every string still lies within the 64 KB that
+    // 16-bit offsets address. Strings are stored in record order; in a
+    // table larger than that (a font's own records may make one) the
+    // longest goes last, so that each string starts within reach. Throws
+    // std::length_error when even so one does not.
     NameTable Take(std::vector<sfnt_LangTagRecord> langTags = {})
     {
+        TakeAddedCopiesThatFit(langTags);
         NameTable table;
         table.format = langTags.empty() ? 0 : 1;
         if (m_records.size() > 0xFFFF || langTags.size() > 0xFFFF)
@@ -93,25 +103,66 @@ public:
         if (stringOffset > 0xFFFF)
             throw std::length_error("too many name records");
         table.stringOffset = uint16_t(stringOffset);
-        uint32_t offset = 0;
-        auto place = [&offset](const QByteArray& string, uint16_t& length, uint16_t& at) {
-            if (string.size() > 0xFFFF || offset > 0xFFFF)
-                throw std::length_error("name strings beyond 16-bit offsets");
-            length = uint16_t(string.size());
-            at = uint16_t(offset);
-            offset += length;
+        struct Piece {
+            const QByteArray* string;
+            uint16_t* length;
+            uint16_t* at;
         };
+        std::vector<Piece> pieces;
         for (sfnt_NameRecord& record : m_records)
-            place(record.string, record.length, record.offset);
+            pieces.push_back({&record.string, &record.length, &record.offset});
         for (sfnt_LangTagRecord& tag : langTags)
-            place(tag.string, tag.length, tag.offset);
+            pieces.push_back({&tag.string, &tag.length, &tag.offset});
+        if (StringBytes(langTags) > kStringArea && !pieces.empty()) {
+            const auto longest = std::max_element(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+                return a.string->size() < b.string->size();
+            });
+            std::rotate(longest, longest + 1, pieces.end());
+        }
+        uint32_t offset = 0;
+        for (const Piece& piece : pieces) {
+            if (piece.string->size() > 0xFFFF || offset > 0xFFFF)
+                throw std::length_error("name strings beyond 16-bit offsets");
+            *piece.length = uint16_t(piece.string->size());
+            *piece.at = uint16_t(offset);
+            offset += *piece.length;
+        }
         table.records = std::move(m_records);
         table.langTags = std::move(langTags);
         return table;
     }
 
 private:
+    // The bytes 16-bit string offsets address.
+    static constexpr size_t kStringArea = 0x10000;
+
+    size_t StringBytes(const std::vector<sfnt_LangTagRecord>& langTags) const
+    {
+        size_t bytes = 0;
+        for (const sfnt_NameRecord& record : m_records)
+            bytes += size_t(record.string.size());
+        for (const sfnt_LangTagRecord& tag : langTags)
+            bytes += size_t(tag.string.size());
+        return bytes;
+    }
+
+    void TakeAddedCopiesThatFit(const std::vector<sfnt_LangTagRecord>& langTags)
+    {
+        if (m_addedCopies.empty())
+            return;
+        size_t bytes = StringBytes(langTags);
+        for (sfnt_NameRecord& copy : m_addedCopies) {
+            if (bytes + size_t(copy.string.size()) > kStringArea)
+                continue;
+            bytes += size_t(copy.string.size());
+            m_records.push_back(std::move(copy));
+        }
+        m_addedCopies.clear();
+        Sort();
+    }
+
     std::vector<sfnt_NameRecord> m_records;
+    std::vector<sfnt_NameRecord> m_addedCopies;
 };
 
 } // namespace
@@ -296,6 +347,35 @@ FontNameStrings WithoutStandInJapanese(const FontNameStrings& n, const FontNameS
     return planned;
 }
 
+// Whether a Windows or Macintosh Japanese record gives the name.
+bool GivenInJapaneseOnWrittenPlatform(const NameTable& source, uint16_t nameID)
+{
+    constexpr uint16_t kUnicodePlatform = 0;
+    return std::any_of(source.records.begin(), source.records.end(), [nameID](const sfnt_NameRecord& r) {
+        if (r.nameID != nameID || r.platformID == kUnicodePlatform || NameRecordLanguage(r) != EditedNameLanguage::Japanese)
+            return false;
+        const std::optional<QString> text = ReadNameRecordText(r);
+        return text && !IsBlankNameText(*text);
+    });
+}
+
+// The names the Japanese records are made of: a Japanese name that only the
+// Unicode platform gives (a record in Japanese text there) is the font's own
+// on that platform, and is written into the Windows and Macintosh Japanese
+// records only once the user types it.
+FontNameStrings WithoutUnicodeOnlyJapanese(const FontNameStrings& n, const FontNameStrings* asRead, const NameTable& source)
+{
+    FontNameStrings planned = n;
+    for (const NamePairOfId& of : kNamePairsOfIds) {
+        NameStringPair& names = planned.*of.pair;
+        if (names.japanese.isEmpty() || GivenInJapaneseOnWrittenPlatform(source, of.nameID))
+            continue;
+        if (asRead && names.japanese == ((*asRead).*of.pair).japanese)
+            names.japanese.clear();
+    }
+    return planned;
+}
+
 // The mirror of WithoutStandInJapanese: a name no English record gives
 // shows another language's text in the English field (the Japanese family,
 // say), and written into an English record it would list the font under
@@ -380,13 +460,16 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, co
         namesAsRead ? std::optional<FontNameStrings>(WithoutStandInJapanese(*namesAsRead, namesAsRead, source))
                     : std::nullopt;
     const FontNameStrings* asRead = asReadKept ? &*asReadKept : nullptr;
-    std::vector<PlannedName> planNow = PlanManagedRecords(EnglishRecordsView(names, namesAsRead, source), n, fontKind);
-    LeaveOutJapaneseOfNoName(planNow, n, source);
-    std::vector<PlannedName> planBefore =
-        asRead ? PlanManagedRecords(EnglishRecordsView(*namesAsRead, namesAsRead, source), *asRead, fontKind)
-               : std::vector<PlannedName>();
-    if (asRead)
-        LeaveOutJapaneseOfNoName(planBefore, *asRead, source);
+    const FontNameStrings japaneseNow = WithoutUnicodeOnlyJapanese(n, asRead, source);
+    std::vector<PlannedName> planNow =
+        PlanManagedRecords(EnglishRecordsView(names, namesAsRead, source), japaneseNow, fontKind);
+    LeaveOutJapaneseOfNoName(planNow, japaneseNow, source);
+    std::vector<PlannedName> planBefore;
+    if (asRead) {
+        const FontNameStrings japaneseBefore = WithoutUnicodeOnlyJapanese(*asRead, asRead, source);
+        planBefore = PlanManagedRecords(EnglishRecordsView(*namesAsRead, namesAsRead, source), japaneseBefore, fontKind);
+        LeaveOutJapaneseOfNoName(planBefore, japaneseBefore, source);
+    }
     RecordList now;
     now.Add(planNow);
     RecordList before;
@@ -412,7 +495,12 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, co
         // record's as read until the user types that name, whatever another
         // record (another platform, another encoding) gives in its place.
         const bool keepOwn = was && own && was->string == record.string && !stale->Holds(*own);
-        list.Keep(keepOwn ? *own : record);
+        if (keepOwn)
+            list.Keep(*own);
+        else if (!own && was && was->string == record.string)
+            list.KeepAddedCopy(record);
+        else
+            list.Keep(record);
     }
     NameRecordsLeftOut unused;
     NameRecordsLeftOut& told = leftOut ? *leftOut : unused;

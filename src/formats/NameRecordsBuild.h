@@ -49,7 +49,12 @@ bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // (the names show the English one in its place) until the user types one.
 // The records of language tags (format 1)
 // are kept as the others are, with the font's tags, and the table is then
-// of format 1.
+// of format 1. A record the save adds of a name the user left alone (under a
+// key the font lacks, a Macintosh copy of a Windows notice, say) is written
+// only while the strings stay within the 64 KB that 16-bit offsets address:
+// a save never fails on a record it adds itself. One whose strings cannot
+// all be placed even so (the font's own and those of names the user
+// changed) throws std::length_error.
 struct NameRecordsLeftOut {
     // Readable records that repeat a key in other bytes than the one kept.
     std::vector<sfnt_NameRecord> duplicates;

@@ -49,6 +49,16 @@ RecordTest AnyLanguageOf(uint16_t platform)
     return [platform](const sfnt_NameRecord& r) { return r.platformID == platform; };
 }
 
+// A record of the Unicode platform, which names no language: one in
+// Japanese text gives the Japanese name, any other the English one.
+RecordTest UnicodePlatform(bool japanese)
+{
+    return [japanese](const sfnt_NameRecord& r) {
+        return r.platformID == kPlatformUnicode
+            && (NameRecordLanguage(r) == EditedNameLanguage::Japanese) == japanese;
+    };
+}
+
 // The text of the first rule that gives one.
 QString FirstGiven(const NameTable& table, uint16_t nameID, std::initializer_list<RecordTest> rules)
 {
@@ -66,14 +76,14 @@ QString ReadEnglishNameString(const NameTable& table, uint16_t nameID)
 {
     QString english = FirstGiven(table, nameID, {Windows(kEnglishOnWindows), Mac(kEnglishOnMac)});
     if (english.isEmpty() && FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)}).isEmpty())
-        english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformUnicode)});
+        english = FirstGiven(table, nameID, {UnicodePlatform(false)});
     return english;
 }
 
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish)
 {
     NameStringPair pair;
-    pair.japanese = FirstGiven(table, nameID, {Windows(kJapaneseOnWindows), Mac(kJapaneseOnMac)});
+    pair.japanese = FirstGiven(table, nameID, {Windows(kJapaneseOnWindows), Mac(kJapaneseOnMac), UnicodePlatform(true)});
     pair.english = ReadEnglishNameString(table, nameID);
     if (pair.english.isEmpty())
         pair.english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});

@@ -2,6 +2,7 @@
 // OpenType open sequence with its refusals, the derivations after the table
 // readers and the choice of the first glyph shown.
 
+#include "formats/CffCharset.h"
 #include "formats/CffReader.h"
 #include "formats/CmapLookup.h"
 #include "formats/ReadBudget.h"
@@ -118,8 +119,14 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
         // the file until a glyph needs them: the document reads its glyphs
         // from there as it goes.
         if (ReadCffTable(file, cff->offset, cff->length, doc.m_CFF, true) && CffCharStringCount(doc.m_CFF) > 0
-            && CffCharStringCount(doc.m_CFF) >= doc.m_maxp.numGlyphs)
-            return true;
+            && CffCharStringCount(doc.m_CFF) >= doc.m_maxp.numGlyphs) {
+            // Every save writes the charset as read: one that cannot be read
+            // is damage like any other the reader meets.
+            if (CffCharsetReads(file.sub(cff->offset, cff->length), doc.m_CFF))
+                return true;
+            ShowTableReadError("CFF");
+            return false;
+        }
         Refuse(kDamagedFile);
     } catch (const ReadBudgetExceeded&) {
         RefuseExpansion("CFF");

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -38,6 +39,9 @@ const char* const kRecordsPastTable =
 const char* const kNamesFromCff =
     "名前テーブルに読み込める名前がないため、CFFテーブルの名前（PostScript名、ファミリー名、フルネーム、著作権）と"
     "フォントのバージョン、スタイルから、次の英語の名前レコードを作って保存します。\n%1";
+const char* const kNameTableTooLarge =
+    "名前の文字列が名前テーブルに書ける大きさ（64KB）を超えるため、フォントを保存できません。"
+    "変更した名前があれば短くしてください。";
 constexpr qsizetype kShownNameLength = 40;
 
 // "名前ID 1（3, 1, 0x0409）：" for the record's key.
@@ -166,7 +170,12 @@ bool CKivrelDoc::PrepareNamesForSave()
         m_Names.postScriptName = CleanPostScriptName(m_Names.postScriptName);
         m_Names.fullName.english = m_Names.postScriptName;
     }
-    RebuildNameRecords(m_FontKind);
+    try {
+        RebuildNameRecords(m_FontKind);
+    } catch (const std::length_error&) {
+        KvMessageBox(QString::fromUtf8(kNameTableTooLarge), MB_ICONERROR);
+        return false;
+    }
     return true;
 }
 

@@ -296,23 +296,26 @@ bool CKivrelDoc::LoadSaveBase(SaveBaseFile& source)
 
 bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryEntry& entry, CffTable& base)
 {
-    if (base.charStringOffsets.size() != m_CharData.size() + 1 || !TakeDeferredSubrs(base))
+    const ByteReader table = file.sub(entry.offset, entry.length);
+    // A charset that does not read (the file changed since the open, which
+    // refuses one) is not replaced by one made up: the save stops.
+    if (base.charStringOffsets.size() != m_CharData.size() + 1 || !CffCharsetReads(table, base)
+        || !TakeDeferredSubrs(base))
         return false;
     m_CFF.charStringOffsets = std::move(base.charStringOffsets);
     m_CFF.charStringsInFile = {};
     m_CFF.charStringDataStart = base.charStringDataStart;
 
     m_SourceCharset = CffSourceCharset();
-    m_SourceCharset.cidKeyed = base.topDict.ROSRegistry != 0 || !base.fdArray.empty();
-    const ByteReader table = file.sub(entry.offset, entry.length);
-    if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
-                        m_SourceCharset.ids)) {
-        // A CID-keyed font's glyphs have no names.
-        if (!m_SourceCharset.cidKeyed) {
-            m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
-            for (size_t g = 0; g < m_SourceCharset.ids.size(); ++g)
-                m_SourceCharset.customNames[g] = CffCustomString(base, m_SourceCharset.ids[g]);
-        }
+    m_SourceCharset.cidKeyed = IsCidKeyedCff(base);
+    if (!ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
+                         m_SourceCharset.ids))
+        return false;
+    // A CID-keyed font's glyphs have no names.
+    if (!m_SourceCharset.cidKeyed) {
+        m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
+        for (size_t g = 0; g < m_SourceCharset.ids.size(); ++g)
+            m_SourceCharset.customNames[g] = CffCustomString(base, m_SourceCharset.ids[g]);
     }
     return true;
 }
@@ -333,7 +336,7 @@ bool CKivrelDoc::HoleHoldsCharStrings(const SaveBaseFile& source, const ByteRead
     const uint64_t holeEnd = source.HoleStart() + source.HoleLength();
     std::vector<uint16_t> ids;
     size_t charsetEnd = 0;
-    const bool cidKeyed = base.topDict.ROSRegistry != 0 || !base.fdArray.empty();
+    const bool cidKeyed = IsCidKeyedCff(base);
     if (ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), cidKeyed, ids, &charsetEnd)
         && charsetEnd > 0 && tableStart + uint64_t(base.topDict.charset) < holeEnd
         && tableStart + charsetEnd > source.HoleStart())

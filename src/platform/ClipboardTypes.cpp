@@ -1,5 +1,7 @@
 #include "platform/ClipboardTypes.h"
 
+#include "platform/ClipboardOwner.h"
+#include "platform/MessageService.h"
 #include "platform/WinApp.h"
 
 #include <QClipboard>
@@ -18,8 +20,17 @@ struct KnownTypes {
     bool changed = true;
     QElapsedTimer sinceRead; // from the end of the last read
     qint64 pauseMs = 0;
+    // The owner asked in a read followed by a long pause (0: none known).
+    uint32_t slowOwner = 0;
+    // Whether the owner of the change last read let a read time out.
+    std::shared_ptr<bool> timedOut = std::make_shared<bool>(false);
     QPointer<QClipboard> watched;
 };
+
+bool ReadTimedOut(const QElapsedTimer& took, bool gotNothing)
+{
+    return gotNothing && took.elapsed() >= ClipboardTypes::kOwnerTimeOutMs;
+}
 
 KnownTypes& Known()
 {
@@ -53,14 +64,19 @@ void ReadTypes(QClipboard* clipboard)
     KnownTypes& known = Known();
     // A change that comes while the owner is asked is read next time.
     known.changed = false;
+    const uint32_t owner = ClipboardOwnerId();
     QElapsedTimer took;
     took.start();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     known.types = data ? data->formats() : QStringList();
-    // A read that got nothing (an owner that never answered, and so never
-    // takes the clipboard back either) leaves the next copy its usual pace.
-    const qint64 slow = known.types.isEmpty() ? 0 : took.elapsed() * ClipboardTypes::kSlowReadPauseFactor;
+    // A read that timed out was the slowest of all, whether its owner never
+    // answers or answers late and takes the clipboard back; one that got
+    // nothing at once (no owner) leaves the next copy its usual pace.
+    const bool timedOut = ReadTimedOut(took, known.types.isEmpty());
+    known.timedOut = std::make_shared<bool>(timedOut);
+    const qint64 slow = known.types.isEmpty() && !timedOut ? 0 : took.elapsed() * ClipboardTypes::kSlowReadPauseFactor;
     known.pauseMs = std::max<qint64>(ClipboardTypes::kReadPauseMs, slow);
+    known.slowOwner = known.pauseMs > ClipboardTypes::kReadPauseMs ? owner : 0;
     known.sinceRead.start();
 }
 
@@ -99,12 +115,28 @@ int MsUntilReadDue()
     const KnownTypes& known = Known();
     if (!known.sinceRead.isValid())
         return 0;
-    return int(std::max<qint64>(0, known.pauseMs - known.sinceRead.elapsed()));
+    qint64 pause = known.pauseMs;
+    // Another owner than the slow one is no sign of a slow answer.
+    if (pause > kReadPauseMs && known.sinceRead.elapsed() < pause && known.slowOwner != 0
+        && ClipboardOwnerId() != known.slowOwner)
+        pause = kReadPauseMs;
+    return int(std::max<qint64>(0, pause - known.sinceRead.elapsed()));
 }
 
 bool Has(const QStringList& types, const char* mime)
 {
     return types.contains(QString::fromLatin1(mime));
+}
+
+QString NotAnsweringText()
+{
+    return QStringLiteral("クリップボードの内容を持っているプログラムが応答しないため、貼り付けられません。"
+                          "そのプログラムでもう一度コピーしてから貼り付けてください。");
+}
+
+void ShowNotAnswering()
+{
+    KvMessageBox(NotAnsweringText(), MB_OK | MB_ICONWARNING);
 }
 
 } // namespace ClipboardTypes
@@ -115,12 +147,21 @@ ClipboardOffer::ClipboardOffer(const QMimeData* data) : data(data), types(data ?
 
 QByteArray ClipboardOffer::Bytes(const char* mime) const
 {
-    return data && Has(mime) ? data->data(QString::fromLatin1(mime)) : QByteArray();
+    if (!data || !Has(mime) || NotAnswering())
+        return {};
+    QElapsedTimer took;
+    took.start();
+    QByteArray bytes = data->data(QString::fromLatin1(mime));
+    if (ReadTimedOut(took, bytes.isEmpty()))
+        *timedOut = true;
+    return bytes;
 }
 
 ClipboardOffer ClipboardTypes::OfferForPaste()
 {
     const QStringList& types = ForPaste();
     QClipboard* clipboard = WatchedClipboard();
-    return ClipboardOffer(clipboard ? clipboard->mimeData() : nullptr, types);
+    ClipboardOffer offer(clipboard ? clipboard->mimeData() : nullptr, types);
+    offer.timedOut = Known().timedOut;
+    return offer;
 }

@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <memory>
+
 class QMimeData;
 
 namespace ClipboardTypes {
@@ -28,6 +30,12 @@ inline constexpr int kReadPauseMs = 500;
 // so that an owner answering late holds the program up at most about a fifth
 // of the time, even one that takes the clipboard back after each answer.
 inline constexpr int kSlowReadPauseFactor = 4;
+// The toolkit gives an owner this long to answer a read; a read that came
+// back with nothing after it timed out, and counts as the slowest read
+// there is (the pause after it is the longest). The long pause holds the
+// owner that was slow: another that copies meanwhile is read at the usual
+// pace.
+inline constexpr int kOwnerTimeOutMs = 5000;
 
 // The list as the commands' states see it: the clipboard's types, read once
 // more when it changed since the last read and, in a round of the commands'
@@ -45,11 +53,19 @@ int MsUntilReadDue();
 // Whether the list holds the type.
 bool Has(const QStringList& types, const char* mime);
 
+// The words that tell the user that the clipboard's owner does not answer,
+// and the message that shows them.
+QString NotAnsweringText();
+void ShowNotAnswering();
+
 } // namespace ClipboardTypes
 
 struct ClipboardOffer;
 namespace ClipboardTypes {
 // The system clipboard as a paste the user asked for reads it (ForPaste).
+// Once its owner let a read of the present change time out, the offer says
+// so, and every paste after it asks the owner nothing until the clipboard
+// changes.
 ClipboardOffer OfferForPaste();
 } // namespace ClipboardTypes
 
@@ -63,9 +79,15 @@ struct ClipboardOffer {
     ClipboardOffer(const QMimeData* data, QStringList types) : data(data), types(std::move(types)) {}
 
     bool Has(const char* mime) const { return ClipboardTypes::Has(types, mime); }
-    // The data of a listed type; nothing for another, without asking.
+    // The data of a listed type; nothing for another, without asking, nor
+    // once the owner has not answered.
     QByteArray Bytes(const char* mime) const;
+    // Whether the owner let a read of this offer time out (its type list or
+    // some data): a paste then stops and says so, asking nothing more.
+    bool NotAnswering() const { return *timedOut; }
 
     const QMimeData* data = nullptr;
     QStringList types;
+    // Shared by the offers of one change of the system clipboard.
+    std::shared_ptr<bool> timedOut = std::make_shared<bool>(false);
 };

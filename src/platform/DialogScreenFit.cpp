@@ -301,6 +301,9 @@ bool DialogScreenKeeper::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Show && !event->spontaneous()) {
         const bool placedBefore = dialog->testAttribute(Qt::WA_Moved);
         FitToItsScreen(*dialog, true);
+        // The frame the window manager draws may be taller than the one the
+        // place was reckoned with.
+        KeepClearOfPanelsOnceFramed(*dialog, dialog->geometry());
         if (!placedBefore)
             dialog->setProperty(kPlacedForShow, true);
     } else if (type == QEvent::ShowToParent && dialog->property(kPlacedForShow).toBool()) {

@@ -1,10 +1,14 @@
 #include "platform/FloatEdit.h"
 
 #include "platform/CharacterFilter.h"
+#include "platform/TextFieldPaste.h"
 
 #include <QKeyEvent>
 
-CFloatEdit::CFloatEdit(QWidget* parent) : QLineEdit(parent) {}
+CFloatEdit::CFloatEdit(QWidget* parent) : QLineEdit(parent)
+{
+    LeavePasteKeysToTheFieldsRule(*this);
+}
 
 bool CFloatEdit::Accepts(QChar c, bool noMinus)
 {

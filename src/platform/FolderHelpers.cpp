@@ -1,11 +1,20 @@
 #include "platform/FolderHelpers.h"
 
+#include "platform/FileNameBytes.h"
+#include "platform/RegularFile.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,17 +42,53 @@ bool isRealFolder(const QFileInfo& info)
     return info.isDir() && !info.isSymLink();
 }
 
+// What a copy may put its file in the place of: nothing, or a regular file
+// the user may write. A file marked read-only, a link (which a copy would
+// make a file, or write through to wherever it leads), a folder, a named
+// pipe or a device is the user's and is kept.
+bool replaceableTarget(const QString& targetPath, bool& exists, QDateTime& modified)
+{
+    struct stat status {};
+    exists = ::lstat(FileNameToBytes(targetPath).constData(), &status) == 0;
+    if (!exists)
+        return errno == ENOENT;
+    modified = QFileInfo(targetPath).lastModified();
+    return S_ISREG(status.st_mode) && !FileNameIsReadOnlyFile(targetPath);
+}
+
+// The source's bytes into a new file of the copy's own, which then takes
+// the target's name: the file at the name is replaced whole or not at all,
+// and never opened. The source is read without waiting, as a regular file.
+bool copyIntoNewFile(const QString& sourcePath, const QString& targetPath)
+{
+    QFile source(sourcePath);
+    if (!OpenRegularFile(source, QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 kBlock = qint64(1) << 20;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(kBlock);
+        if (block.isEmpty() || target.write(block) != block.size()) {
+            target.cancelWriting();
+            break;
+        }
+    }
+    return target.commit();
+}
+
 bool copyFile(const QFileInfo& source, const QString& targetPath, bool onlyNewer)
 {
-    const QFileInfo target(targetPath);
-    if (target.exists()) {
-        // A target as new as its source may be the user's own file of that
-        // date (a macro saved over a sample): only a newer source replaces it.
-        if (onlyNewer && source.lastModified() <= target.lastModified())
-            return true;
-        QFile::remove(targetPath);
-    }
-    return QFile::copy(source.filePath(), targetPath);
+    bool exists = false;
+    QDateTime modified;
+    if (!replaceableTarget(targetPath, exists, modified))
+        return false;
+    // A target as new as its source may be the user's own file of that
+    // date (a macro saved over a sample): only a newer source replaces it.
+    if (exists && onlyNewer && source.lastModified() <= modified)
+        return true;
+    return copyIntoNewFile(source.filePath(), targetPath);
 }
 
 } // namespace

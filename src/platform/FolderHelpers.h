@@ -30,8 +30,12 @@ int GetFileLength(const QString& path);
 
 // Copies every entry of source whose name does not begin with "." into target,
 // folders recursively. With onlyNewer, an existing target file newer than its
-// source is kept. 1 done, 0 when the folders are missing, the same, or the
-// source is empty or a subfolder copy failed.
+// source is kept. A target that is no regular file the user may write (a
+// file marked read-only, a link, a folder, a named pipe) is always kept; a
+// file is written as a new file that takes the target's name, and a source
+// is read only as a regular file, never waited on. 1 done, 0 when the
+// folders are missing, the same, or the source is empty or a subfolder copy
+// failed.
 int CopyFolderTree(const QString& source, const QString& target, bool onlyNewer);
 // Deletes the folder with everything in it; 0 when a file cannot be deleted
 // (the folder and the remaining entries then stay).

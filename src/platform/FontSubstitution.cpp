@@ -75,12 +75,80 @@ bool IsJapaneseFaceName(const QString& faceName)
     return folded.contains(QStringLiteral("mincho")) || IsJapaneseLatinFamilyName(folded);
 }
 
-// A Mincho (serif) design by its name: 明朝, Mincho, Serif.
+// The kind of letter a face name's words are cut between.
+enum class LetterKind { upper, lower, digit, han, kana, hangul, other, separator };
+
+LetterKind KindOf(char32_t c)
+{
+    if (IsIdeograph(c) || c == 0x3005)
+        return LetterKind::han;
+    if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F))
+        return LetterKind::kana;
+    if ((c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F))
+        return LetterKind::hangul;
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase)
+        return LetterKind::upper;
+    if (category == QChar::Letter_Lowercase)
+        return LetterKind::lower;
+    if (QChar::isDigit(c))
+        return LetterKind::digit;
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c) ? LetterKind::other : LetterKind::separator;
+}
+
+// The words of a face name, folded to lower case: cut at blanks, hyphens,
+// underscores and other signs, where letters turn to digits or to another
+// script ("ＭＳ Ｐ明朝" is MS, P, 明朝), and where CamelCase starts a word
+// ("NotoSerifJP" is noto, serif, jp; "IPAexMincho" ends in mincho).
+QStringList FaceNameWords(const QString& faceName)
+{
+    const QList<uint> codes = faceName.normalized(QString::NormalizationForm_KC).toUcs4();
+    QStringList words;
+    QList<uint> word;
+    const auto cut = [&] {
+        if (!word.isEmpty())
+            words << QString::fromUcs4(reinterpret_cast<const char32_t*>(word.constData()), word.size()).toCaseFolded();
+        word.clear();
+    };
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const LetterKind kind = KindOf(char32_t(codes[i]));
+        if (kind == LetterKind::separator) {
+            cut();
+            continue;
+        }
+        if (!word.isEmpty()) {
+            const LetterKind previous = KindOf(char32_t(word.back()));
+            const bool next = i + 1 < codes.size();
+            const bool capitalOpensWord = kind == LetterKind::upper && previous == LetterKind::upper && next
+                && KindOf(char32_t(codes[i + 1])) == LetterKind::lower;
+            const bool sameWord = previous == kind || (previous == LetterKind::upper && kind == LetterKind::lower);
+            if (capitalOpensWord || !sameWord)
+                cut();
+        }
+        word.append(codes[i]);
+    }
+    cut();
+    return words;
+}
+
+// Whether a face name says Mincho (a serif design) in its words: a word
+// Mincho, Serif, Myeongjo, or 明朝 (명조) in a word of Chinese characters
+// (Hangul) - and no word Sans, since a sans serif is no serif. A name typed
+// without capitals may glue its style to the family ("ipamincho",
+// "notoserif"), so a word ending in one counts too ("sansserif" is a sans).
 bool IsMinchoFaceName(const QString& faceName)
 {
-    const QString folded = FoldedFaceName(faceName);
-    return folded.contains(QStringLiteral("mincho")) || folded.contains(QStringLiteral("明朝"))
-        || folded.contains(QStringLiteral("serif"));
+    bool serif = false;
+    bool sans = false;
+    for (const QString& word : FaceNameWords(faceName)) {
+        if (word == QStringLiteral("sans") || word.endsWith(QStringLiteral("sansserif")))
+            sans = true;
+        else if (word.endsWith(QStringLiteral("serif")) || word.endsWith(QStringLiteral("mincho"))
+                 || word == QStringLiteral("myeongjo") || word.contains(QStringLiteral("明朝"))
+                 || word.contains(QStringLiteral("명조")))
+            serif = true;
+    }
+    return serif && !sans;
 }
 
 bool CoversJapanese(FcPattern* font)
@@ -114,15 +182,17 @@ bool InstalledFamilyCoversJapanese(const QString& family)
     return false;
 }
 
-// The first installed family of fontconfig's choices for the name asked for
-// Japanese that covers Japanese: the Japanese design that goes with the name
-// (a sans with a sans, a serif with a serif), never a Chinese one that
+// The first installed family of fontconfig's choices for the names asked
+// for Japanese that covers Japanese: the Japanese design that goes with
+// them (a sans with a sans, a serif with a serif), never a Chinese one that
 // merely holds kana. Empty when none is installed.
-QString JapaneseFamilyGoingWith(const QString& faceName)
+QString JapaneseFamilyGoingWith(const QStringList& faceNames)
 {
     Pattern pattern(FcPatternCreate());
-    const QByteArray family = faceName.toUtf8();
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    for (const QString& name : faceNames) {
+        const QByteArray family = name.toUtf8();
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    }
     FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
@@ -140,6 +210,21 @@ QString JapaneseFamilyGoingWith(const QString& faceName)
     return {};
 }
 
+QString JapaneseFamilyGoingWith(const QString& faceName)
+{
+    return JapaneseFamilyGoingWith(QStringList{faceName});
+}
+
+// The Japanese face that goes with a Latin face known by these names (an
+// installed face by all of its names, in every language, so that the
+// partner is the face's own, whichever name was typed): a Mincho where a
+// name's words say so, else the one fontconfig pairs with the names.
+QString JapanesePartnerOf(const QStringList& faceNames)
+{
+    const bool mincho = std::any_of(faceNames.begin(), faceNames.end(), IsMinchoFaceName);
+    return JapaneseFamilyGoingWith(mincho ? QStringList{QStringLiteral("serif")} : faceNames);
+}
+
 // The installed Japanese face that stands for a Japanese face name missing
 // here: a Mincho for a Mincho name, a Gothic for every other.
 QString JapaneseStandIn(const QString& faceName)
@@ -152,12 +237,10 @@ QString MatchedString(const Pattern& match, const char* object)
     return PatternString(match.get(), object);
 }
 
-// The installed family a name stands for, written with any case and blanks;
-// empty when none is installed.
-QString InstalledFamilyNamed(const QString& faceName)
+// The installed face a name stands for, written with any case and blanks.
+bool InstalledFaceNamed(const QString& faceName, InstalledFace& face)
 {
-    InstalledFace face;
-    return FontCatalog::FindFace(faceName, face) && QFontDatabase::hasFamily(face.family) ? face.family : QString();
+    return FontCatalog::FindFace(faceName, face) && QFontDatabase::hasFamily(face.family);
 }
 
 bool FaceHasCharacter(const QString& faceName, char32_t character)
@@ -199,8 +282,13 @@ QStringList JapaneseFamiliesFor(const QString& faceName)
 {
     if (faceName.isEmpty())
         return {};
-    QString family = InstalledFamilyNamed(faceName);
-    if (family.isEmpty()) {
+    InstalledFace face;
+    QString family;
+    QStringList names{faceName};
+    if (InstalledFaceNamed(faceName, face)) {
+        family = face.family;
+        names = face.allNames;
+    } else {
         family = faceName;
         // A Latin name ("Arial") is drawn with the face fontconfig gives that
         // name, Latin as it is; a Japanese one with a Japanese face.
@@ -213,9 +301,8 @@ QStringList JapaneseFamiliesFor(const QString& faceName)
     if (!QFontDatabase::hasFamily(family) || InstalledFamilyCoversJapanese(family))
         return {family};
     // Kana and kanji a Latin face lacks come from the Japanese face that
-    // goes with the name, not from whatever face the system falls back to:
-    // a Mincho where the name's words say so.
-    const QString japanese = JapaneseFamilyGoingWith(IsMinchoFaceName(faceName) ? QStringLiteral("serif") : faceName);
+    // goes with it, not from whatever face the system falls back to.
+    const QString japanese = JapanesePartnerOf(names);
     return japanese.isEmpty() || japanese == family ? QStringList{family} : QStringList{family, japanese};
 }
 

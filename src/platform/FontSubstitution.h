@@ -27,7 +27,11 @@ QString InstalledFaceForCharacter(const QString& faceName, char32_t character);
 // Japanese design; a Latin name ("Arial") keeps the Latin face that stands
 // for it. When that face does not cover Japanese, the second is the
 // Japanese face that goes with it, for its kana and kanji, never a Chinese
-// design. The name alone when fontconfig finds none.
+// design: a Mincho where the words of a name say Mincho, 明朝 or Serif (not
+// "Sans Serif"), else the kind fontconfig pairs with it. An installed face
+// is paired by every name it is known by, in every language, so that it
+// gets one partner whichever name was typed. The name alone when fontconfig
+// finds none.
 QStringList JapaneseFamiliesFor(const QString& faceName);
 // The first of those.
 QString JapaneseFamilyFor(const QString& faceName);

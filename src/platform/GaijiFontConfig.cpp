@@ -13,9 +13,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QMap>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -120,6 +122,55 @@ bool syncLinkFolder(const std::vector<GaijiFontRule>& rules)
     return synced;
 }
 
+bool linkFolderIsOwn()
+{
+    const int fd = OpenOwnFolderInUsersFolder(GaijiFontLinkFolder());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// The name goes, never what a link there leads to; nothing there is fine.
+bool removeConfigFile(const QString& path)
+{
+    return ::unlink(FileNameToBytes(path).constData()) == 0 || errno == ENOENT;
+}
+
+// Nothing the program writes comes near this; a larger file is not its text.
+constexpr qint64 kMaxConfigBytes = qint64(1) << 20;
+
+// Whether the configuration text names no font folder but the program's own
+// link folder, and that only while it is the program's own real folder.
+bool namesOnlyTheOwnLinkFolder(const QByteArray& text)
+{
+    QXmlStreamReader xml(text);
+    bool namesOwn = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("dir"))
+            continue;
+        if (xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed() != GaijiFontLinkFolder())
+            return false;
+        namesOwn = true;
+    }
+    return !xml.hasError() && (!namesOwn || linkFolderIsOwn());
+}
+
+// Removes from the configuration folder, under the file's name, what would
+// make fontconfig wait for good (a named pipe, a socket, a device, a link
+// to one) or walk a folder a link leads to. The folder is the user's and is
+// reached as the user keeps it, links followed.
+bool removeConfigHazard(const QString& path)
+{
+    const QFileInfo config(path);
+    const int folderFd = ::open(FileNameToBytes(config.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return false;
+    const bool removed = RemoveFontFolderHazardAt(folderFd, FileNameToBytes(config.fileName()));
+    ::close(folderFd);
+    return removed;
+}
+
 } // namespace
 
 QString FontFileFamily(const QString& path)
@@ -196,10 +247,14 @@ bool WriteGaijiFontConfig(const std::vector<GaijiFontInfo>& links)
 {
     const QString path = GaijiFontConfigPath();
     const std::vector<GaijiFontRule> rules = GaijiFontRules(links);
-    if (!syncLinkFolder(rules))
+    const bool synced = syncLinkFolder(rules);
+    // The file names the link folder only while that is the program's own
+    // real folder: one made a link would lead every fontconfig program into
+    // whatever it leads to, where a named pipe holds each of them for good.
+    if (rules.empty() || !linkFolderIsOwn())
+        return removeConfigFile(path) && synced && rules.empty();
+    if (!synced)
         return false;
-    if (rules.empty())
-        return !QFileInfo::exists(path) || QFile::remove(path);
     const QByteArray text = GaijiFontConfigText(rules);
     // Compared without waiting, as a regular file alone.
     QFile current(path);
@@ -212,4 +267,27 @@ bool WriteGaijiFontConfig(const std::vector<GaijiFontInfo>& links)
         return false;
     file.write(text);
     return file.commit();
+}
+
+bool SettleGaijiFontConfig()
+{
+    const QString path = GaijiFontConfigPath();
+    // Read without waiting, as a regular file alone.
+    QFile file(path);
+    FileException error;
+    if (!OpenRegularFile(file, QIODevice::ReadOnly, &error)) {
+        const bool notAFile = error.m_cause == FileException::notRegularFile || error.m_cause == FileException::isDirectory;
+        return notAFile && removeConfigHazard(path);
+    }
+    const QByteArray text = file.read(kMaxConfigBytes + 1);
+    file.close();
+    if (text.size() <= kMaxConfigBytes && namesOnlyTheOwnLinkFolder(text))
+        return false;
+    // Gone before anything could read it again, then written anew from the
+    // stored links where the link folder is still the program's to write.
+    removeConfigFile(path);
+    std::vector<GaijiFontInfo> links;
+    if (ReadGaijiLinks(links))
+        WriteGaijiFontConfig(links);
+    return true;
 }

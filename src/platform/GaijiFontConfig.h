@@ -34,6 +34,16 @@ QString FontFileFamily(const QString& path);
 // gaiji files there. Nothing a link leads to goes. True when anything went.
 bool RemoveGaijiLinkFolderHazards();
 
+// Brings the configuration file, before the font configuration first reads
+// it at a start, to name only what the program may name: read without
+// waiting, as a regular file alone, a named pipe, a socket or a device under
+// its name, or a link to one or to a folder, goes (every fontconfig program
+// would wait on it, or walk into the folder); a file that names any font
+// folder but the program's own real link folder (one made a link since it
+// was written, say) is written anew from the stored links, or goes where
+// the link folder is not the program's. True when anything changed.
+bool SettleGaijiFontConfig();
+
 // The configuration file of the links.
 QString GaijiFontConfigPath();
 // The folder of the symbolic links to the linked gaiji files.
@@ -48,5 +58,7 @@ QByteArray GaijiFontConfigText(const std::vector<GaijiFontRule>& rules);
 
 // Brings the link folder and the configuration file in line with the links:
 // a link per gaiji file of the rules and no other, the file written when its
-// text differs; both removed when no rule is left. False when that fails.
+// text differs; both removed when no rule is left. Where the link folder is
+// not the program's own real folder (a link, another's) the file goes and
+// the result is false. False when that fails.
 bool WriteGaijiFontConfig(const std::vector<GaijiFontInfo>& links);

@@ -27,11 +27,6 @@ const QString kSection = QStringLiteral("[EUDC\\932]");
 const QString kEnglishPGothic = QStringLiteral("MS PGothic");
 const QString kJapanesePGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
-QString gaijiStorePath()
-{
-    return QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("GaijiLinks.ini"));
-}
-
 // One stored value: a face name and the path as stored.
 struct StoredLink {
     QString name;
@@ -43,7 +38,7 @@ std::optional<std::vector<StoredLink>> readStore()
 {
     // Without waiting, as a regular file alone: a named pipe under the
     // store's name would hold every font open for good.
-    QFile file(gaijiStorePath());
+    QFile file(GaijiLinkStorePath());
     if (!OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     std::vector<StoredLink> links;
@@ -67,7 +62,7 @@ std::optional<std::vector<StoredLink>> readStore()
 bool writeStore(const std::vector<StoredLink>& links)
 {
     QDir().mkpath(AppFolders::settingsFolder());
-    QSaveFile file(gaijiStorePath());
+    QSaveFile file(GaijiLinkStorePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QString text = kSection + u'\n';
@@ -149,6 +144,11 @@ bool isJapaneseOutlineFont(FcPattern* pattern, bool cffOnly)
 }
 
 } // namespace
+
+QString GaijiLinkStorePath()
+{
+    return QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("GaijiLinks.ini"));
+}
 
 QString UserFontFolder()
 {

@@ -37,6 +37,9 @@ bool ApplyGaijiLinks(const std::vector<GaijiFontInfo>& links);
 // through the links (GaijiLinkSignals::linksChanged).
 bool ChangeGaijiLinks(const std::vector<GaijiFontInfo>& links);
 
+// The store's file.
+QString GaijiLinkStorePath();
+
 // The user's font folder, where bare file names of links lie.
 QString UserFontFolder();
 // The families of the installed Japanese fonts (covering Japanese, or

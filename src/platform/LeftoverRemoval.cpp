@@ -228,6 +228,21 @@ bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<F
     return ::unlinkat(folderFd, name.constData(), 0) == 0;
 }
 
+MadeFileRemoval RemoveMadeFileAt(int folderFd, const QByteArray& name, const FileIdentity& identity)
+{
+    struct stat status {};
+    if (folderFd < 0 || !isEntryName(name))
+        return MadeFileRemoval::Gone;
+    if (::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? MadeFileRemoval::Gone : MadeFileRemoval::OutOfReach;
+    if (!S_ISREG(status.st_mode) || identity != identityOf(status))
+        return MadeFileRemoval::Gone;
+    runLeftoverCheckedHook(name);
+    if (::unlinkat(folderFd, name.constData(), 0) == 0)
+        return MadeFileRemoval::Removed;
+    return errno == ENOENT ? MadeFileRemoval::Gone : MadeFileRemoval::OutOfReach;
+}
+
 int OpenOwnFileAt(int folderFd, const QByteArray& name)
 {
     if (folderFd < 0 || !isEntryName(name))

@@ -55,6 +55,16 @@ int OpenOwnFileAt(int folderFd, const QByteArray& name);
 // made under it.
 bool RemoveOwnFileAt(int folderFd, const QByteArray& name, const std::optional<FileIdentity>& identity = {});
 
+// What became of a file the program made, asked for by the identity it was
+// made under: removed; not there, or something else in its place; or out of
+// reach now (the folder cannot be searched, the file cannot be removed),
+// for a later try.
+enum class MadeFileRemoval { Removed, Gone, OutOfReach };
+// Removes `name` from the open folder while it is the regular file made
+// under `identity`, whoever owns it now: a save by root gives its file the
+// font's owner at once, and the device and inode alone prove it the save's.
+MadeFileRemoval RemoveMadeFileAt(int folderFd, const QByteArray& name, const FileIdentity& identity);
+
 // Removes `name` from the open folder when it is a named pipe, a socket or a
 // device, or a symbolic link to one or to a folder (the link goes, never
 // what it leads to): what the font configuration, scanning a font folder of

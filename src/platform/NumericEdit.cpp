@@ -1,10 +1,14 @@
 #include "platform/NumericEdit.h"
 
 #include "platform/CharacterFilter.h"
+#include "platform/TextFieldPaste.h"
 
 #include <QKeyEvent>
 
-CNumericEdit::CNumericEdit(QWidget* parent) : QLineEdit(parent) {}
+CNumericEdit::CNumericEdit(QWidget* parent) : QLineEdit(parent)
+{
+    LeavePasteKeysToTheFieldsRule(*this);
+}
 
 bool CNumericEdit::Accepts(QChar c, bool unsignedOnly)
 {

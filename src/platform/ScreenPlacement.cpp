@@ -1,5 +1,7 @@
 #include "platform/ScreenPlacement.h"
 
+#include "platform/DesktopPanels.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegion>
@@ -22,7 +24,13 @@ QMargins& ScreenPanelsForTesting()
 
 QRect FreeAreaOf(const QScreen& screen)
 {
-    return screen.availableGeometry().marginsRemoved(ScreenPanelsForTesting());
+    QRect free = screen.availableGeometry();
+    // Over several monitors Qt leaves the X desktop's panels in; they are
+    // taken out here, each from the monitor it is on.
+    if (const std::optional<QRect> lessPanels = ScreenLessPanelStrips(screen))
+        if (const QRect common = free.intersected(*lessPanels); !common.isEmpty())
+            free = common;
+    return free.marginsRemoved(ScreenPanelsForTesting());
 }
 
 void SetScreenPanelsForTesting(const QMargins& panels)
@@ -193,6 +201,19 @@ void KeepFrameClearOfPanels(QWidget& window, const QRect& place)
         KeepFrameInsideArea(window, FreeAreaOf(*screen));
 }
 
+void KeepClearOfPanelsOnceFramed(QWidget& window, const QRect& place)
+{
+    const auto fit = [place](QWidget& framed) {
+        // A window maximized or full screen is the window manager's to place.
+        if (framed.windowState() == Qt::WindowNoState)
+            KeepFrameClearOfPanels(framed, place);
+    };
+    if (const QWindow* handle = window.windowHandle(); handle && handle->isExposed())
+        fit(window);
+    else
+        new FitOnceExposed(window, fit);
+}
+
 QScreen* ScreenOfOwner(const QWidget* owner)
 {
     const QWidget* ownerWindow = owner ? owner->window() : nullptr;
@@ -212,6 +233,7 @@ void PlaceOverOwner(QWidget& window, const QWidget* owner)
     const QRect over = ownerWindow ? ownerWindow->frameGeometry() : area;
     window.setScreen(screen);
     window.setGeometry(CentredInsideArea(window.size(), over, area, WindowFrameMargins(window, ownerWindow)));
+    KeepClearOfPanelsOnceFramed(window, window.geometry());
 }
 
 void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size, QPoint step)
@@ -223,6 +245,7 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
     }
     window.setScreen(screen);
     window.setGeometry(AtCornerInsideArea(size, step, FreeAreaOf(*screen), WindowFrameMargins(window, owner)));
+    KeepClearOfPanelsOnceFramed(window, window.geometry());
 }
 
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner)
@@ -235,5 +258,6 @@ bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner
     window.setGeometry(WhollyOnTheScreens(saved.marginsAdded(frame))
                            ? saved
                            : FittedInsideArea(saved, FreeAreaOf(*screen), frame));
+    KeepClearOfPanelsOnceFramed(window, window.geometry());
     return true;
 }

@@ -15,6 +15,8 @@ class QScreen;
 class QWidget;
 
 // A screen's free area: the screen less the panels the desktop keeps on it.
+// Every window the program places itself, dialogs included, is placed in it,
+// frame included.
 QRect FreeAreaOf(const QScreen& screen);
 
 // Tests: panels of these widths along the edges of every screen, taken from
@@ -68,6 +70,12 @@ void FitNowAndOnceFramed(QWidget& window, const std::function<void(QWidget&)>& f
 // left alone when no screen shows the place, or hanging over a screen's
 // outer edge.
 void KeepFrameClearOfPanels(QWidget& window, const QRect& place);
+
+// Moves a window placed at that place, once the window manager has framed
+// it, as KeepFrameClearOfPanels does: the frame it draws may be taller than
+// the one its place was reckoned with. A window maximized meanwhile is left
+// alone.
+void KeepClearOfPanelsOnceFramed(QWidget& window, const QRect& place);
 
 // The screen a window opened from `owner` belongs on: the one showing the
 // owner's window, else the one the owner is on, else the primary screen;

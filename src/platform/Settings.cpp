@@ -110,6 +110,19 @@ std::optional<QString> readRaw(const QString& section, const QString& name)
     return raw.toString();
 }
 
+// QSettings takes "<store>.lock" for every write and waits until it can,
+// for good and deaf to SIGTERM where the name holds anything but its own
+// kind of file: a named pipe is opened and waited on, and a folder or a link
+// is never taken for a lock it could remove. So the store is written only
+// while that name is free or a regular file, asked without following it.
+bool storeLockUsable()
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(storePath() + QStringLiteral(".lock")).constData(), &status) != 0)
+        return errno == ENOENT;
+    return S_ISREG(status.st_mode);
+}
+
 // Whether the store may be written: missing, or the program's regular file.
 // Checked without waiting before QSettings, which reads the file first and
 // would wait on a named pipe, opens it by name.
@@ -119,7 +132,7 @@ bool storeWritable()
     const int fd = openStoreFile(storePath(), kind);
     if (fd >= 0)
         ::close(fd);
-    return kind != StoreKind::NotOurs;
+    return kind != StoreKind::NotOurs && storeLockUsable();
 }
 
 // Every batch's store reads what was just written, not what it loaded: the

@@ -5,7 +5,9 @@
 // value names and its two value types, 32-bit integers and strings. A store
 // file larger than 4 MiB, or anything but a regular file under its name (a
 // named pipe, a device, a folder), is not the program's: it reads as empty
-// and is never written, and it is never waited on.
+// and is never written, and it is never waited on. Nor is the store written
+// while the settings library's lock beside it ("Kivrel.ini.lock") is
+// anything but a regular file: the library would wait on it for good.
 // Readers leave the output unchanged when the value is absent, so callers
 // preset the default.
 

@@ -1,11 +1,15 @@
 #include "platform/TabEdit.h"
 
 #include "platform/CharacterFilter.h"
+#include "platform/TextFieldPaste.h"
 #include "platform/Messages.h"
 
 #include <QKeyEvent>
 
-CTabEdit::CTabEdit(QWidget* parent) : QLineEdit(parent) {}
+CTabEdit::CTabEdit(QWidget* parent) : QLineEdit(parent)
+{
+    LeavePasteKeysToTheFieldsRule(*this);
+}
 
 bool CTabEdit::Accepts(QChar c)
 {

@@ -162,8 +162,7 @@ bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRun
     bool removed = RemoveFontFolderHazardsAt(programFd);
     const std::vector<QByteArray> names = EntryNamesAt(programFd);
     for (const QByteArray& name : names) {
-        const std::optional<qint64> pid = JudgedCopyEntryPid(name);
-        if (!pid || livePids.contains(*pid))
+        if (!EndedCopyEntryPid(name, livePids))
             continue;
         const int copyFd = OpenOwnFolderAt(programFd, name);
         if (copyFd < 0)

@@ -33,9 +33,10 @@ QString OwnTempFontFolder();
 // left in it.
 void RemoveOwnTempFontFolderIfEmpty();
 
-// Removes the temporary fonts of copies of this session that no longer run:
-// those in the subfolders of process ids not in `livePids`, with the subfolders once
-// empty, and the loose files older versions left directly in the folder
+// Removes the temporary fonts of copies that no longer run: those in the
+// subfolders of copies of this session whose process ids are not in
+// `livePids`, or of copies of this machine whose process has ended
+// (CopyEntryNames.h), with the subfolders once empty, and the loose files older versions left directly in the folder
 // when no other copy runs. Only fonts named as the program names them go,
 // each a file of this user; no link is followed, so a link put in the
 // folder under a copy's name leads nowhere. Named pipes, sockets, devices,

@@ -35,13 +35,26 @@ QByteArray keptForLaterList()
     return CopyEntryName(0);
 }
 
-// A listed path; a save's temporary file comes with the target it is for
-// and the identity of the file made, a dialog's private folder with its own.
+// A listed path; a save's temporary file comes with the target it is for,
+// the identity of the file made and the device of its folder then, a
+// dialog's private folder with its own identity.
 struct Unfinished {
     QString path;
     QString target;
     std::optional<FileIdentity> identity;
+    std::optional<quint64> folderDevice;
 };
+
+// The device the folder of that path lies on; nothing when it cannot be asked.
+std::optional<quint64> FolderDeviceOf(const QString& path)
+{
+    const QByteArray bytes = FileNameToBytes(path);
+    const qsizetype slash = bytes.lastIndexOf('/');
+    struct stat status {};
+    if (slash < 0 || ::stat(slash == 0 ? "/" : bytes.left(slash).constData(), &status) != 0)
+        return std::nullopt;
+    return quint64(status.st_dev);
+}
 
 QMutex g_unfinishedMutex;
 std::vector<Unfinished> g_unfinished; // this copy's, guarded by the mutex
@@ -141,14 +154,15 @@ void WriteOwnList(const std::vector<Unfinished>& entries)
         return;
     // A line for each, its paths as their bytes (a folder named in bytes
     // that are not UTF-8 is listed as it is on the disk); a target follows
-    // its temporary file after a NUL, which no file name holds, and the
-    // file's identity follows after another; a folder's identity follows it
-    // after one NUL.
+    // its temporary file after a NUL, which no file name holds, the file's
+    // identity after another and its folder's device after a third; a
+    // folder's identity follows it after one NUL.
     QByteArray text;
     for (const Unfinished& entry : entries) {
         text += FileNameToBytes(entry.path);
         if (!entry.target.isEmpty())
-            text += '\0' + FileNameToBytes(entry.target) + '\0' + (entry.identity ? IdentityText(*entry.identity) : QByteArray());
+            text += '\0' + FileNameToBytes(entry.target) + '\0' + (entry.identity ? IdentityText(*entry.identity) : QByteArray())
+                + '\0' + (entry.folderDevice ? QByteArray::number(*entry.folderDevice) : QByteArray());
         else if (entry.identity)
             text += '\0' + IdentityText(*entry.identity);
         text += '\n';
@@ -172,6 +186,14 @@ bool IsSaveTemporaryOf(const QByteArray& temporary, const QByteArray& target)
     return stem && name.size() == stem->size() + 6 && name.startsWith(*stem) && IsSaveTemporaryName(name);
 }
 
+// A device number as a list writes it: decimal digits alone, as in an
+// identity's text.
+std::optional<quint64> DeviceFromText(const QByteArray& text)
+{
+    const std::optional<FileIdentity> identity = IdentityFromText(text + ":0");
+    return identity ? std::optional<quint64>(identity->device) : std::nullopt;
+}
+
 enum class LineVerdict {
     Removed, // what the line names was a leftover of ours, and went
     Done,    // nothing to remove, now or later
@@ -187,27 +209,47 @@ bool FolderMayBeReachedLater(int walkError)
 }
 
 // A save's temporary file, only while it lies beside its target under the
-// name the save gave it, as a regular file of this user reached without a
-// link, and is still the file the save made (its identity as listed: a
-// user's file that only looks like one is another); removed through its
+// name the save gave it, as a regular file reached without a link, and is
+// still the file the save made (its identity as listed: a user's file that
+// only looks like one is another), whoever owns it now; removed through its
 // folder's descriptor. A save never names its file after a link: it saves
-// into the file the link leads to. A folder that cannot be reached now
-// keeps the line for a later start.
-LineVerdict RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target, const QByteArray& identityText)
+// into the file the link leads to. While the file's disk cannot be reached
+// the line stays for a later start: its folder cannot be walked to or
+// searched, or lies on another device than the file was made on (a disk
+// not mounted leaves its mount point, an empty folder of the disk below);
+// so does a file that could not be removed now.
+LineVerdict RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target, const QByteArray& identityText,
+                              const std::optional<QByteArray>& folderDeviceText)
 {
     const std::optional<FileIdentity> identity = IdentityFromText(identityText);
-    if (!identity || !IsSaveTemporaryOf(temporary, target))
+    // A line of an older build gives no folder device: its folder is taken
+    // as it is found.
+    const std::optional<quint64> folderDevice = folderDeviceText ? DeviceFromText(*folderDeviceText) : std::nullopt;
+    if (!identity || (folderDeviceText && !folderDevice) || !IsSaveTemporaryOf(temporary, target))
         return LineVerdict::Done;
     const qsizetype slash = temporary.lastIndexOf('/');
     const int folder = OpenFolderWithoutLinks(slash == 0 ? QByteArray("/") : temporary.left(slash));
     if (folder < 0)
         return FolderMayBeReachedLater(errno) ? LineVerdict::Later : LineVerdict::Done;
+    struct stat folderStatus {};
     struct stat targetStatus {};
-    const bool targetIsLink = ::fstatat(folder, target.mid(slash + 1).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISLNK(targetStatus.st_mode);
-    const bool removed = !targetIsLink && RemoveOwnFileAt(folder, temporary.mid(slash + 1), identity);
+    LineVerdict verdict = LineVerdict::Later;
+    if (::fstat(folder, &folderStatus) == 0 && (!folderDevice || quint64(folderStatus.st_dev) == *folderDevice)) {
+        const bool targetIsLink = ::fstatat(folder, target.mid(slash + 1).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(targetStatus.st_mode);
+        switch (targetIsLink ? MadeFileRemoval::Gone : RemoveMadeFileAt(folder, temporary.mid(slash + 1), *identity)) {
+        case MadeFileRemoval::Removed:
+            verdict = LineVerdict::Removed;
+            break;
+        case MadeFileRemoval::Gone:
+            verdict = LineVerdict::Done;
+            break;
+        case MadeFileRemoval::OutOfReach:
+            break;
+        }
+    }
     ::close(folder);
-    return removed ? LineVerdict::Removed : LineVerdict::Done;
+    return verdict;
 }
 
 // Calls `take` with each line of the list, its line end (a line feed, or a
@@ -243,7 +285,8 @@ QByteArray ForEachListLine(QFile& list, int& budget, const std::function<void(co
     return {};
 }
 
-// A save's line holds its file, its target and the file's identity; a
+// A save's line holds its file, its target, the file's identity and, but
+// from an older build, its folder's device; a
 // dialog's its folder and the folder's identity, or, from an older build,
 // its folder alone. A save's line of an older build, without the identity,
 // is left alone. A dialog's folder is judged where it lies, whatever the
@@ -252,8 +295,9 @@ QByteArray ForEachListLine(QFile& list, int& budget, const std::function<void(co
 LineVerdict JudgeListLine(const QByteArray& line)
 {
     const QList<QByteArray> fields = line.split('\0');
-    if (fields.size() == 3)
-        return RemoveIfASavesOwn(fields[0], fields[1], fields[2]);
+    if (fields.size() == 3 || fields.size() == 4)
+        return RemoveIfASavesOwn(fields[0], fields[1], fields[2],
+                                 fields.size() == 4 ? std::optional<QByteArray>(fields[3]) : std::nullopt);
     if (fields.size() > 2)
         return LineVerdict::Done;
     const QString folder = FileNameFromBytes(fields[0]);
@@ -267,53 +311,73 @@ LineVerdict JudgeListLine(const QByteArray& line)
     return LeftDialogFolderRemains(folder, *identity) ? LineVerdict::Later : LineVerdict::Done;
 }
 
-// Judges the lists of copies that no longer run in the open folder, while
-// the budget lasts, adding what went to `removed`.
-void RemoveUnfinishedSavesListedIn(int folder, const QList<qint64>& livePids, int& budget, QStringList& removed)
+// A list of a copy that no longer runs, with when it was last written.
+struct EndedList {
+    int folder = -1;
+    QByteArray name;
+    qint64 written = 0; // in nanoseconds
+};
+
+// The lists of copies that no longer run in the open folders, the longest
+// unwritten first: a list a start has written lines back to goes behind the
+// lists not judged since, so that lines kept for a disk out of reach never
+// hold back the other lists either, whichever folder holds them.
+std::vector<EndedList> EndedListsIn(const std::vector<int>& folders, const QList<qint64>& livePids)
 {
-    const qint64 ownPid = QCoreApplication::applicationPid();
-    for (const QByteArray& name : EntryNamesAt(folder)) {
-        const std::optional<qint64> listed = JudgedCopyEntryPid(name);
-        const qint64 pid = listed.value_or(0);
-        if (!listed || (pid != ownPid && livePids.contains(pid)))
-            continue;
-        if (budget-- <= 0)
-            break;
-        const int fd = OpenOwnFileAt(folder, name);
-        const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
-        QFile list;
-        if (fd < 0 || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
-            continue;
+    QList<qint64> othersLive = livePids;
+    othersLive.removeAll(QCoreApplication::applicationPid());
+    std::vector<EndedList> lists;
+    for (const int folder : folders) {
+        for (const QByteArray& name : EntryNamesAt(folder)) {
+            struct stat status {};
+            if (EndedCopyEntryPid(name, othersLive)
+                && ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                lists.push_back({folder, name, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec});
         }
-        QByteArray later;
-        const QByteArray unread = ForEachListLine(list, budget, [&removed, &later](const QByteArray& line) {
-            switch (JudgeListLine(line)) {
-            case LineVerdict::Removed:
-                removed.append(FileNameFromBytes(line.split('\0').front()));
-                break;
-            case LineVerdict::Later:
-                later += line + '\n';
-                break;
-            case LineVerdict::Done:
-                break;
-            }
-        });
-        // Lines not judged yet come first, so that lines kept for a folder
-        // out of reach never hold back the ones behind them.
-        later = unread + later;
-        list.close();
-        // What is left for a later start stays listed; this copy's own list
-        // is written over by its saves, so its lines move to a list no copy
-        // owns.
-        if (!later.isEmpty() && pid == ownPid)
-            WriteListAt(folder, keptForLaterList(), ReadListAt(folder, keptForLaterList()) + later, ListDurability::Whenever);
-        else if (!later.isEmpty())
-            WriteListAt(folder, name, later, ListDurability::Whenever);
-        if (later.isEmpty() || pid == ownPid)
-            RemoveOwnFileAt(folder, name, identity);
     }
+    std::stable_sort(lists.begin(), lists.end(),
+                     [](const EndedList& a, const EndedList& b) { return a.written < b.written; });
+    return lists;
+}
+
+// Judges the list `name` of the open folder while the budget lasts, adding
+// what went to `removed`.
+void RemoveUnfinishedSavesListedIn(int folder, const QByteArray& name, int& budget, QStringList& removed)
+{
+    const bool own = name == OwnCopyEntryName();
+    const int fd = OpenOwnFileAt(folder, name);
+    const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
+    QFile list;
+    if (fd < 0 || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    QByteArray later;
+    const QByteArray unread = ForEachListLine(list, budget, [&removed, &later](const QByteArray& line) {
+        switch (JudgeListLine(line)) {
+        case LineVerdict::Removed:
+            removed.append(FileNameFromBytes(line.split('\0').front()));
+            break;
+        case LineVerdict::Later:
+            later += line + '\n';
+            break;
+        case LineVerdict::Done:
+            break;
+        }
+    });
+    // Lines not judged yet come first, so that lines kept for a folder out
+    // of reach never hold back the ones behind them.
+    later = unread + later;
+    list.close();
+    // What is left for a later start stays listed; this copy's own list is
+    // written over by its saves, so its lines move to a list no copy owns.
+    if (!later.isEmpty() && own)
+        WriteListAt(folder, keptForLaterList(), ReadListAt(folder, keptForLaterList()) + later, ListDurability::Whenever);
+    else if (!later.isEmpty())
+        WriteListAt(folder, name, later, ListDurability::Whenever);
+    if (later.isEmpty() || own)
+        RemoveOwnFileAt(folder, name, identity);
 }
 
 } // namespace
@@ -336,7 +400,7 @@ bool IsSaveTemporaryName(const QString& fileName)
 void NoteUnfinishedSave(const QString& path, const QString& target, const std::optional<FileIdentity>& identity)
 {
     const QMutexLocker lock(&g_unfinishedMutex);
-    g_unfinished.push_back({path, target, identity});
+    g_unfinished.push_back({path, target, identity, target.isEmpty() ? std::nullopt : FolderDeviceOf(path)});
     WriteOwnList(g_unfinished);
 }
 
@@ -355,12 +419,16 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
 {
     QStringList removed;
     int budget = kUnfinishedStepsPerStart;
-    for (const QString& folder : listsFolders()) {
-        const int fd = OpenOwnFolderInUsersFolder(folder);
-        if (fd < 0)
-            continue;
-        RemoveUnfinishedSavesListedIn(fd, livePids, budget, removed);
-        ::close(fd);
+    std::vector<int> folders;
+    for (const QString& folder : listsFolders())
+        if (const int fd = OpenOwnFolderInUsersFolder(folder); fd >= 0)
+            folders.push_back(fd);
+    for (const EndedList& list : EndedListsIn(folders, livePids)) {
+        if (budget-- <= 0)
+            break;
+        RemoveUnfinishedSavesListedIn(list.folder, list.name, budget, removed);
     }
+    for (const int fd : folders)
+        ::close(fd);
     return removed;
 }

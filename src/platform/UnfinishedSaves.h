@@ -8,7 +8,7 @@
 // "UnfinishedSaves" of the user data folder, or of the program's runtime
 // folder where the user data folder's is not this user's or is a link;
 // a line of its bytes for each, FileNameBytes.h, with the target the file
-// is for and the file's device and inode), and drops each once it is
+// is for, the file's device and inode and its folder's device), and drops each once it is
 // renamed or removed; the private folder of a Save As dialog open on a
 // folder named in bytes (DialogFolderLink.h) is listed the same way, with
 // the folder's device and inode, while the dialog lives. At start-up the lists of
@@ -35,15 +35,18 @@ void ForgetUnfinishedSave(const QString& path);
 // back: a step for each list and one for each line.
 constexpr int kUnfinishedStepsPerStart = 500;
 
-// Removes the files listed by copies of this session whose process ids are
-// not among the live ones, then their lists; lines past this start's steps,
-// the private folders only a later start can judge, and saves whose folder
-// cannot be reached now (a disk not mounted yet), stay listed for it. The
+// Removes the files listed by copies that no longer run (CopyEntryNames.h:
+// of this session, those whose process ids are not among the live ones),
+// then their lists, the lists written longest ago first; lines past this
+// start's steps, the private folders only a later start can judge, and
+// saves whose disk cannot be reached now (their folder missing, not
+// searchable, or on another device than when the save began: a disk not
+// mounted), stay listed for it, behind the lines not judged yet. The
 // lists and their folder are read only as regular files and folders of this
 // user, reached without a link and never waited on. A listed file goes only
-// while it is a save's own: a regular file of this user lying beside the
-// target listed with it, named from it as ".<target>.XXXXXX", reached
-// without a link, and still the file (device and inode) the save listed. A
+// while it is a save's own: a regular file lying beside the target listed
+// with it, named from it as ".<target>.XXXXXX", reached without a link, and
+// still the file (device and inode) the save listed, whoever owns it. A
 // listed folder goes only while it is a dialog's private folder
 // (DialogFolderLink.h), and its line stays until it is gone. Anything else a
 // list names is left alone. This copy's own list is taken as a dead copy's

@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "platform/UnixSignals.h"
+#include "platform/WindowManagerHold.h"
 #include "platform/WindowManagerRequests.h"
 
 #include <QApplication>
@@ -202,13 +203,15 @@ void RequestCommandStateUpdate()
 namespace {
 
 constexpr char kTakenOffScreenProperty[] = "kivrelTakenOffScreen";
+constexpr char kHeldByWindowManagerProperty[] = "kivrelHeldByWindowManager";
 
 // Follows a window's life for the commands' states, and whether another
 // client (a window manager, a tool) took it off the screen behind the
 // program's back: unmapped, it stays shown as far as the program's own
 // window state goes, so only its exposure tells; iconified, moved to another
-// desktop or shaded by a window manager, it is minimized as Qt tells it (the
-// window manager marks it iconic for all three).
+// desktop or shaded by a window manager, its state properties say so (Qt
+// calls it minimized only where the window manager marks it hidden, which a
+// shaded window is not), else Qt's minimized state.
 class WindowLifeFollower : public QObject {
 public:
     explicit WindowLifeFollower(QWidget& window) : QObject(&window), m_window(window)
@@ -235,6 +238,7 @@ public:
             }
             // Shown or hidden by the program: whatever came before is over.
             m_exposedSinceShown = false;
+            SetHeld(false);
             SetTakenOff(false);
             RequestCommandStateUpdate();
             break;
@@ -251,8 +255,13 @@ private:
         if (QWindow* handle = m_window.windowHandle(); handle && handle != m_handle) {
             m_handle = handle;
             handle->installEventFilter(this);
+            OnWindowManagerStateChange(m_window, *this, [this] {
+                SetHeld(ReadHeldOutOfView(m_window));
+                JudgeExposure();
+            });
         }
     }
+    void SetHeld(bool held) { m_window.setProperty(kHeldByWindowManagerProperty, held); }
     // A window the program shows is exposed once the window system has
     // mapped it; unexposed after that while still shown, or minimized, someone
     // else took it away: the program minimizes none of the windows it follows.
@@ -262,7 +271,8 @@ private:
             return;
         const bool exposed = m_handle->isExposed();
         m_exposedSinceShown = m_exposedSinceShown || exposed;
-        SetTakenOff(m_window.isVisible() && (m_window.isMinimized() || (m_exposedSinceShown && !exposed)));
+        const bool held = m_window.isMinimized() || m_window.property(kHeldByWindowManagerProperty).toBool();
+        SetTakenOff(m_window.isVisible() && (held || (m_exposedSinceShown && !exposed)));
     }
     void SetTakenOff(bool takenOff)
     {
@@ -299,7 +309,7 @@ bool ShowAgainIfTakenOffScreen(QWidget& window)
 {
     if (!IsTakenOffScreen(window))
         return false;
-    if (window.isMinimized()) {
+    if (window.isMinimized() || window.property(kHeldByWindowManagerProperty).toBool()) {
         // Held out of view by a window manager (iconified, shaded or on
         // another desktop): asked to bring it here, unshaded, and mapped
         // again out of its iconic state. Withdrawn and mapped anew instead,

@@ -9,15 +9,24 @@ struct RangeCheck {
     int minimum;
     int maximum;
     const char* message;
+    // The value is the one the page was filled with.
+    bool asFilled = false;
 };
 
 template <size_t N>
 QString FirstFailure(const std::array<RangeCheck, N>& checks)
 {
     for (const RangeCheck& c : checks)
-        if (c.value < c.minimum || c.value > c.maximum)
+        if (!c.asFilled && (c.value < c.minimum || c.value > c.maximum))
             return QString::fromUtf8(c.message);
     return {};
+}
+
+// Whether the value of `field` is still the one filled in.
+template <typename Values>
+bool AsFilled(const Values& v, const Values* filled, int Values::*field)
+{
+    return filled && v.*field == filled->*field;
 }
 
 constexpr int kMetric = 30000;
@@ -90,26 +99,38 @@ std::optional<int> ParsePageInteger(const QString& text)
     return value;
 }
 
-QString ValidateHmtx(const HmtxPageValues& v)
+QString ValidateHmtx(const HmtxPageValues& v, const HmtxPageValues* filled)
 {
+    using H = HmtxPageValues;
+    const bool advanceAsFilled = AsFilled(v, filled, &H::advance);
     return FirstFailure(std::array<RangeCheck, 6> {{
-        {v.advance, 0, 1 << 30, "文字幅がマイナス値です。"},
-        {v.advance, 0, kMetric, "文字幅は0～30,000の範囲で設定してください。"},
-        {v.leftSideBearing, -kMetric, kMetric, "レフトサイドベアリングは-30,000～30,000の範囲で設定してください。"},
-        {v.rightSideBearing, -kMetric, kMetric, "ライトサイドベアリングは-30,000～30,000の範囲で設定してください。"},
-        {v.paltPlacement, -kDelta, kDelta, "X方向位置増減量は-5,000～5,000の範囲で設定してください。"},
-        {v.paltAdvance, -kDelta, kDelta, "文字幅増減量は-5,000～5,000の範囲で設定してください。"},
+        {v.advance, 0, 1 << 30, "文字幅がマイナス値です。", advanceAsFilled},
+        {v.advance, 0, kMetric, "文字幅は0～30,000の範囲で設定してください。", advanceAsFilled},
+        {v.leftSideBearing, -kMetric, kMetric, "レフトサイドベアリングは-30,000～30,000の範囲で設定してください。",
+         AsFilled(v, filled, &H::leftSideBearing)},
+        {v.rightSideBearing, -kMetric, kMetric, "ライトサイドベアリングは-30,000～30,000の範囲で設定してください。",
+         AsFilled(v, filled, &H::rightSideBearing)},
+        {v.paltPlacement, -kDelta, kDelta, "X方向位置増減量は-5,000～5,000の範囲で設定してください。",
+         AsFilled(v, filled, &H::paltPlacement)},
+        {v.paltAdvance, -kDelta, kDelta, "文字幅増減量は-5,000～5,000の範囲で設定してください。",
+         AsFilled(v, filled, &H::paltAdvance)},
     }});
 }
 
-QString ValidateVmtx(const VmtxPageValues& v)
+QString ValidateVmtx(const VmtxPageValues& v, const VmtxPageValues* filled)
 {
+    using V = VmtxPageValues;
     return FirstFailure(std::array<RangeCheck, 6> {{
-        {v.topLine, -kMetric, kMetric, "上端ラインは-30,000～30,000の範囲で設定してください。"},
-        {v.bottomLine, -kMetric, kMetric, "下端ラインは-30,000～30,000の範囲で設定してください。"},
-        {v.topSideBearing, -kMetric, kMetric, "トップサイドベアリングは-30,000～30,000の範囲で設定してください。"},
-        {v.bottomSideBearing, -kMetric, kMetric, "ボトムサイドベアリングは-30,000～30,000の範囲で設定してください。"},
-        {v.vpalPlacement, -kDelta, kDelta, "Y方向位置増減量は-5,000～5,000の範囲で設定してください。"},
-        {v.vpalAdvance, -kDelta, kDelta, "文字高さ増減量は-5,000～5,000の範囲で設定してください。"},
+        {v.topLine, -kMetric, kMetric, "上端ラインは-30,000～30,000の範囲で設定してください。", AsFilled(v, filled, &V::topLine)},
+        {v.bottomLine, -kMetric, kMetric, "下端ラインは-30,000～30,000の範囲で設定してください。",
+         AsFilled(v, filled, &V::bottomLine)},
+        {v.topSideBearing, -kMetric, kMetric, "トップサイドベアリングは-30,000～30,000の範囲で設定してください。",
+         AsFilled(v, filled, &V::topSideBearing)},
+        {v.bottomSideBearing, -kMetric, kMetric, "ボトムサイドベアリングは-30,000～30,000の範囲で設定してください。",
+         AsFilled(v, filled, &V::bottomSideBearing)},
+        {v.vpalPlacement, -kDelta, kDelta, "Y方向位置増減量は-5,000～5,000の範囲で設定してください。",
+         AsFilled(v, filled, &V::vpalPlacement)},
+        {v.vpalAdvance, -kDelta, kDelta, "文字高さ増減量は-5,000～5,000の範囲で設定してください。",
+         AsFilled(v, filled, &V::vpalAdvance)},
     }});
 }

@@ -52,8 +52,10 @@ bool IsUnfinishedNumber(const QString& text);
 std::optional<int> ParsePageInteger(const QString& text);
 
 // The first value outside its range, as the message the page shows; empty
-// when every value fits.
-QString ValidateHmtx(const HmtxPageValues& v);
-QString ValidateVmtx(const VmtxPageValues& v);
+// when every value fits. With `filled`, a value still as the page was filled
+// with it is not checked: the ranges limit what the user sets, not what a
+// font holds (an advance of 40,000 stays as it is while nobody changes it).
+QString ValidateHmtx(const HmtxPageValues& v, const HmtxPageValues* filled = nullptr);
+QString ValidateVmtx(const VmtxPageValues& v, const VmtxPageValues* filled = nullptr);
 
 inline const char kNotAnInteger[] = "整数を入力してください。";

@@ -111,6 +111,8 @@ void CSetCharInfoSheet::Fill(const CharInfoFill& fill)
     m_vmtx.vpalPlacement = v.vpalPlacement;
     m_vmtx.vpalAdvance = v.vpalAdvance;
     FillVmtxBearings(m_vmtx);
+    m_filledHmtx = m_hmtx;
+    m_filledVmtx = m_vmtx;
     if (!fill.hasVerticalPage)
         RemovePage(&m_vmtxPage);
 
@@ -204,7 +206,7 @@ void CSetCharInfoSheet::BuildHorizontalPage()
         HmtxPageValues v = m_hmtx;
         QString message = ReadHmtx(v);
         if (message.isEmpty())
-            message = ValidateHmtx(v);
+            message = ValidateHmtx(v, &m_filledHmtx);
         if (!PassesOrTells(message))
             bySide->setChecked(!on);
         UpdateHmtxState();
@@ -333,7 +335,7 @@ void CSetCharInfoSheet::OnHmtxEdited(HmtxField field)
     if (!m_ready || IsUnfinishedNumber(edit(names[int(field)])->text()))
         return;
     HmtxPageValues v = m_hmtx;
-    if (!ReadHmtx(v).isEmpty() || !ValidateHmtx(v).isEmpty())
+    if (!ReadHmtx(v).isEmpty() || !ValidateHmtx(v, &m_filledHmtx).isEmpty())
         return;
     LinkHmtx(v, field);
     m_hmtx = v;
@@ -346,7 +348,7 @@ void CSetCharInfoSheet::OnVmtxEdited(VmtxField field)
     if (!m_ready || IsUnfinishedNumber(edit(names[int(field)])->text()))
         return;
     VmtxPageValues v = m_vmtx;
-    if (!ReadVmtx(v).isEmpty() || !ValidateVmtx(v).isEmpty())
+    if (!ReadVmtx(v).isEmpty() || !ValidateVmtx(v, &m_filledVmtx).isEmpty())
         return;
     LinkVmtx(v, field);
     m_vmtx = v;
@@ -376,14 +378,14 @@ QString CSetCharInfoSheet::CheckHmtx() const
 {
     HmtxPageValues v = m_hmtx;
     const QString message = ReadHmtx(v);
-    return message.isEmpty() ? ValidateHmtx(v) : message;
+    return message.isEmpty() ? ValidateHmtx(v, &m_filledHmtx) : message;
 }
 
 QString CSetCharInfoSheet::CheckVmtx() const
 {
     VmtxPageValues v = m_vmtx;
     const QString message = ReadVmtx(v);
-    return message.isEmpty() ? ValidateVmtx(v) : message;
+    return message.isEmpty() ? ValidateVmtx(v, &m_filledVmtx) : message;
 }
 
 CharInfoValues CSetCharInfoSheet::Values() const

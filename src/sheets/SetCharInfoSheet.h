@@ -75,6 +75,9 @@ private:
     CharInfoFill m_fill;
     HmtxPageValues m_hmtx;
     VmtxPageValues m_vmtx;
+    // The values as filled: only values that differ from them are checked.
+    HmtxPageValues m_filledHmtx;
+    VmtxPageValues m_filledVmtx;
     bool m_ready = false;
     QLabel* m_metricsPicture = nullptr;
     CCheckedPage m_hmtxPage {QStringLiteral("横書き")};

@@ -176,9 +176,17 @@ bool CGlyphPreviewView::CanPaste() const
 void CGlyphPreviewView::PasteFrames()
 {
     const ClipboardOffer offer = ClipboardTypes::OfferForPaste();
+    if (offer.NotAnswering()) {
+        ClipboardTypes::ShowNotAnswering();
+        return;
+    }
     if (!offer.types.contains(kFramesMimeType) || !offer.data)
         return;
-    const QByteArray record = offer.data->data(kFramesMimeType);
+    const QByteArray record = offer.Bytes(kFramesMimeType.toLatin1().constData());
+    if (offer.NotAnswering()) {
+        ClipboardTypes::ShowNotAnswering();
+        return;
+    }
     InvalidateSelected();
     m_page.Paste(record);
     InvalidateSelected();

@@ -5,6 +5,7 @@
 // clipboard commands of the document float and lift selections.
 
 #include "common/MainWindowFixture.h"
+#include "common/NamedLatinFaces.h"
 #include "BitmapRows.h"
 
 #include "app/ChildFrameBmp.h"
@@ -684,23 +685,30 @@ protected:
         CScreenDpi::SetForTesting(0, 0);
         BitmapSelectionView::TearDown();
     }
-    std::vector<std::string> typedIn(const QString& face, const QString& text)
+    // The text typed into a box opened in the face; null when no box opened.
+    CTransparentEdit* typedInBox(const QString& face, const QString& text)
     {
         WriteSettingString(QStringLiteral("FontBitmapView"), QStringLiteral("TextFontName"), face);
         if (!open(400, 200)) {
             ADD_FAILURE() << "the bitmap window did not open";
-            return {};
+            return nullptr;
         }
         command(32950);
         drag({{10, 190}, {390, 180}});
         CTransparentEdit* edit = view->textEdit();
         if (!edit->isVisible()) {
             ADD_FAILURE() << "no text box";
-            return {};
+            return nullptr;
         }
         QInputMethodEvent typed;
         typed.setCommitString(text);
         QApplication::sendEvent(edit, &typed);
+        return edit;
+    }
+    std::vector<std::string> typedIn(const QString& face, const QString& text)
+    {
+        if (!typedInBox(face, text))
+            return {};
         command(EraserTool);
         return Rows(doc->m_dib);
     }
@@ -813,6 +821,103 @@ TEST_F(BitmapJapaneseText, ALatinFaceTakesItsKanaAndKanjiFromTheJapaneseFaceThat
         SCOPED_TRACE(face);
         EXPECT_EQ(Ink(typedIn(QString::fromUtf8(face), text)), *japanese);
     }
+}
+
+// Kanji no Latin face here has: Japanese forms, not in Korean sets either.
+const QString kJapaneseOnlyKanji = QStringLiteral("込働枠");
+
+// Faces by name, each with the Japanese kind its kanji must be drawn in.
+class JapanesePartners : public BitmapJapaneseText {
+protected:
+    struct Row {
+        const char* name;
+        bool mincho;
+    };
+    // Types the kanji in each row's face, in order and again the other way
+    // round (so that no row passes for the font a row before it left
+    // behind): each in the Gothic or the Mincho as the row says.
+    void ExpectKinds(const std::vector<Row>& rows)
+    {
+        const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseOnlyKanji));
+        const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), kJapaneseOnlyKanji));
+        ASSERT_NE(gothic, mincho);
+        for (const bool reversed : {false, true}) {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const Row& row = rows[reversed ? rows.size() - 1 - i : i];
+                SCOPED_TRACE(std::string(row.name) + (reversed ? " (typed the other way round)" : ""));
+                EXPECT_EQ(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic)
+                    << (row.mincho ? "a Mincho" : "a Gothic");
+            }
+        }
+    }
+};
+
+// A Latin face, installed or standing for a name missing here, takes the
+// kanji it lacks from the Japanese face its name's words ask for: a Mincho
+// for a word Serif or Mincho, a Gothic for a sans serif ("Sans Serif") and
+// for the rest what the font configuration pairs with the face. The face
+// follows from the name alone, not from what was typed before: rows that
+// share their Latin face with another partner are typed one after another.
+TEST_F(JapanesePartners, ALatinFaceTakesTheJapaneseKindItsNamesWordsAskFor)
+{
+    const NamedLatinFaces named;
+    ASSERT_TRUE(named.added());
+    ExpectKinds({
+                    // Missing here, each drawn with DejaVu Sans for its letters.
+                    {"DejaVu Sans", false}, {"Noto Serif", true}, {"Microsoft Sans Serif", false},
+                    {"Roboto Serif", true}, {"Sans Serif", false}, {"sans-serif", false}, {"MS Sans Serif", false},
+                    {"NotoSerif", true},
+                    // Installed, the kind told by the font configuration or by the words alone.
+                    {"DejaVu Serif", true}, {"DejaVu Serif Condensed", true}, {"Nimbus Roman", true},
+                    {"Nimbus Sans", false}, {"serif", true}, {"KivrelTest Serif", true},
+                    {"KivrelTest Sans Serif", false}, {"KivrelTest Mincho", true}, {"kivreltest serif", true},
+                });
+}
+
+// The text box shows each character in the face the image will have it
+// from, whatever was typed before with the same Latin face: the letters in
+// the Latin face, the kanji in the Japanese face of the row's kind.
+TEST_F(JapanesePartners, TheTextBoxShowsEachCharacterInTheFaceThatDrawsIt)
+{
+    const struct {
+        const char* name;
+        const char* latin;
+        const char* japanese;
+    } rows[] = {
+        {"DejaVu Sans", "DejaVu Sans", "Noto Sans CJK JP"}, {"Noto Serif", "DejaVu Sans", "Noto Serif CJK JP"},
+        {"Microsoft Sans Serif", "DejaVu Sans", "Noto Sans CJK JP"}, {"Nimbus Roman", "Nimbus Roman", "Noto Serif CJK JP"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTransparentEdit* edit = typedInBox(QString::fromUtf8(row.name), QStringLiteral("A") + kJapaneseOnlyKanji);
+        ASSERT_TRUE(edit);
+        // The line laid out as the box lays out its block: in its font, with
+        // the formats the box gives the characters.
+        const QTextBlock block = edit->document()->firstBlock();
+        QTextLayout line(block.text(), edit->document()->defaultFont());
+        line.setFormats(block.layout()->formats());
+        line.beginLayout();
+        line.createLine().setLineWidth(400);
+        line.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : line.glyphRuns())
+            families << run.rawFont().familyName();
+        families.sort();
+        QStringList expected{QString::fromUtf8(row.latin), QString::fromUtf8(row.japanese)};
+        expected.sort();
+        EXPECT_EQ(families, expected);
+        command(EraserTool);
+    }
+}
+
+// An installed face known by names in several languages takes one Japanese
+// partner by whichever name it is typed: the face decides, not the name.
+TEST_F(JapanesePartners, AFaceTakesOneJapanesePartnerByEveryNameItIsKnownBy)
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Baekmuk Batang")))
+        GTEST_SKIP() << "fonts-baekmuk is not installed: no face with names in two languages";
+    ExpectKinds({{"Baekmuk Batang", true}, {"백묵 바탕", true}, {"Baekmuk Dotum", false}, {"백묵 돋움", false},
+                 {"Baekmuk Gulim", false}, {"백묵 굴림", false}});
 }
 
 } // namespace

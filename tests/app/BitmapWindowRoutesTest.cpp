@@ -279,7 +279,7 @@ TEST_F(BitmapWindowRoutes, AScanOfTheLargestSizeTracesIntoTheGlyph)
 }
 
 // Another program's copy of a page of 2^26 pixels, in each form X clients
-// offer, pastes through 編集 > 貼り付け: traced into the glyph in the glyph
+// offer (a BMP under either of its names), pastes through 編集 > 貼り付け: traced into the glyph in the glyph
 // window, floated in the bitmap window. A copy past the limits is refused
 // naming them, and changes nothing.
 TEST_F(BitmapWindowRoutes, ACopiedScanUpToTheLimitPastesInBothWindowsAndALargerOneIsRefused)
@@ -295,6 +295,7 @@ TEST_F(BitmapWindowRoutes, ACopiedScanUpToTheLimitPastesInBothWindowsAndALargerO
         {"image/png", PageScanKind::GreyPng, {8192, 8192}},
         {"image/jpeg", PageScanKind::ColourJpeg, {8192, 8192}},
         {"image/bmp", PageScanKind::MonoBmp, {8192, 8192}},
+        {"image/x-bmp", PageScanKind::MonoBmp, {8192, 8192}},
         {"image/png", PageScanKind::ColourPng, {8193, 8192}},
         {"image/png", PageScanKind::ColourPng, {32768, 2}},
     };

@@ -478,6 +478,26 @@ TEST_F(CommandStatesFollowChanges, ACopyIsAskedForItsTypesOnceAndClicksAndKeysAs
     }
 }
 
+// A copy the commands' states have read is not read again until the
+// clipboard changes, however long after that read the clicks and keys come:
+// the pause after a read only paces the reads of changes.
+TEST_F(CommandStatesFollowChanges, ClicksAndKeysLongAfterACopyWasReadAskItNothingMore)
+{
+    auto asked = std::make_shared<int>(0);
+    QGuiApplication::clipboard()->setMimeData(new CountedCopy({QStringLiteral("image/png")}, asked));
+    ASSERT_TRUE(comesTo(kPasteId, true));
+    ASSERT_EQ(*asked, 1);
+    // The program's own word that the pause after the read is over.
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClipboardTypes::MsUntilReadDue() == 0; }, 10 * kPromptlyMs));
+    // A round has run since: Ctrl+A brought Copy on.
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(comesTo(kCopyId, true));
+    clickAndPressKeys();
+    EXPECT_TRUE(comesTo(kPasteId, true));
+    EXPECT_EQ(*asked, 1) << "asked again after the pause";
+}
+
 // Other clients of the X server copying one after another while the user
 // does nothing in this program: 貼り付け follows each copy, also one after
 // two copies of the same kind, and greys when the clipboard's owner ends.
@@ -616,28 +636,38 @@ TEST_F(CommandStatesFollowChanges, AnXClientThatAnswersLateIsAskedOnceForItsType
     EXPECT_EQ(owner->Requests(), 2) << "the paste asked for the picture alone";
 }
 
-// An X client that answers a second late and takes the clipboard back after
-// each answer, with other types each time: each read is followed by a pause
-// of several times its length, so over a stretch of time the program spends
-// most of it free. Needs the X platform, as above.
+// An X client that answers late and takes the clipboard back after each
+// answer, with other types each time: each read is followed by a pause of
+// several times its length, so over a stretch of time the program spends
+// most of it free. One that answers only after the toolkit gave up on it
+// held the program for the whole time-out, the longest read there is, and
+// gets the longest pause. Needs the X platform, as above.
 TEST_F(CommandStatesFollowChanges, AnXClientThatAnswersLateAndTakesTheClipboardBackIsReadWithALongPauseAfterEachRead)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
     const QString display = qEnvironmentVariable("DISPLAY");
-    XClipboardOwner::Answers late;
-    late.delayMs = 1000;
-    auto owner = std::make_unique<XClipboardOwner>(
-        display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}, {"image/png"}, {"text/rtf"}}, true, late);
-    ASSERT_TRUE(owner->Running());
-    QElapsedTimer stretch;
-    stretch.start();
-    // A stretch of time: nothing ends it early.
-    (void)QTest::qWaitFor([] { return false; }, 12000);
-    const double seconds = double(stretch.elapsed()) / 1000.0;
-    const int cycle = late.delayMs * (1 + ClipboardTypes::kSlowReadPauseFactor);
-    EXPECT_GE(owner->Reads(), 1);
-    EXPECT_LE(owner->Requests(), int(seconds * 1000 / cycle) + 2) << "requests in " << seconds << " s";
+    const struct {
+        int delayMs;
+        int stretchMs;
+    } owners[] = {{1000, 12000}, {ClipboardTypes::kOwnerTimeOutMs + 1000, 27000}};
+    for (const auto& kind : owners) {
+        SCOPED_TRACE("answering " + std::to_string(kind.delayMs) + " ms late");
+        XClipboardOwner::Answers late;
+        late.delayMs = kind.delayMs;
+        auto owner = std::make_unique<XClipboardOwner>(
+            display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}, {"image/png"}, {"text/rtf"}}, true, late);
+        ASSERT_TRUE(owner->Running());
+        QElapsedTimer stretch;
+        stretch.start();
+        // A stretch of time: nothing ends it early.
+        (void)QTest::qWaitFor([] { return false; }, kind.stretchMs);
+        const double seconds = double(stretch.elapsed()) / 1000.0;
+        const int read = std::min(kind.delayMs, ClipboardTypes::kOwnerTimeOutMs);
+        const int cycle = read * (1 + ClipboardTypes::kSlowReadPauseFactor);
+        EXPECT_GE(owner->Reads(), 1);
+        EXPECT_LE(owner->Requests(), int(seconds * 1000 / cycle) + 2) << "requests in " << seconds << " s";
+    }
 }
 
 // Closing the font closes its tool windows: their buttons go grey and
@@ -725,7 +755,8 @@ TEST_F(CommandStatesFollowChanges, AToolWindowAnotherClientUnmapsUnchecksItsButt
 
 // A window manager takes a tool window out of view without closing it:
 // iconified, shaded, or moved to another desktop (a task bar's or a pager's
-// request, sent as another client sends it). Its button unchecks, and one
+// request, sent as another client sends it, or the window manager's own
+// binding on the title bar). Its button unchecks, and one
 // click brings the same window back in view: mapped, normal, unshaded, on the
 // desktop in view. Needs a window manager: TestsOnAPrivateXDisplay runs it
 // under one.
@@ -738,14 +769,31 @@ TEST_F(CommandStatesFollowChanges, AToolWindowTakenOutOfViewUnderAWindowManagerU
         tool.start(QStringLiteral("xdotool"), arguments);
         return QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 30000) && tool.exitCode() == 0;
     };
+    // The user's own route to a shade: the wheel turned up over the title
+    // bar (openbox's binding), which also lowers the window and gives the
+    // focus away; the window is first brought to the top, under the pointer.
+    const auto wheelOverTitleBar = [&](QWidget* window) {
+        const QString id = QString::number(window->winId());
+        if (!xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id})
+            || !QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, kPromptlyMs))
+            return false;
+        const QRect frame = window->frameGeometry();
+        const QPoint title(frame.center().x(), (frame.top() + window->geometry().top()) / 2);
+        return xdotool({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y())})
+            && xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    };
     const struct {
         const char* how;
-        std::function<bool(WId)> takeAway;
+        std::function<bool(QWidget*)> takeAway;
     } routes[] = {
-        {"iconified", [&](WId id) { return xdotool({QStringLiteral("windowminimize"), QString::number(id)}); }},
+        {"iconified",
+         [&](QWidget* w) { return xdotool({QStringLiteral("windowminimize"), QString::number(w->winId())}); }},
         {"moved to another desktop",
-         [&](WId id) { return xdotool({QStringLiteral("set_desktop_for_window"), QString::number(id), QStringLiteral("1")}); }},
-        {"shaded", [](WId id) { return AskTheWindowManagerToShade(id); }},
+         [&](QWidget* w) {
+             return xdotool({QStringLiteral("set_desktop_for_window"), QString::number(w->winId()), QStringLiteral("1")});
+         }},
+        {"shaded", [](QWidget* w) { return AskTheWindowManagerToShade(w->winId()); }},
+        {"shaded with the wheel over its title bar", wheelOverTitleBar},
     };
     openToolWindows();
     // Asked afresh each time: a click that closes the window deletes it.
@@ -764,7 +812,7 @@ TEST_F(CommandStatesFollowChanges, AToolWindowTakenOutOfViewUnderAWindowManagerU
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(inView(w.find));
             ASSERT_TRUE(comesTo(w.id, true, true));
-            ASSERT_TRUE(route.takeAway(window->winId()));
+            ASSERT_TRUE(route.takeAway(window));
             EXPECT_TRUE(QTest::qWaitFor([&] { return !ShownInViewByTheWindowManager(window->winId()); }, kPromptlyMs))
                 << "the window manager took it out of view";
             EXPECT_TRUE(comesTo(w.id, true, false)) << "unchecked once out of view";

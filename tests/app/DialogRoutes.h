@@ -26,6 +26,7 @@
 #include "sheets/EditKerningGroupDlg.h"
 #include "sheets/MetricsDetailDlg.h"
 #include "sheets/NameTableDlg.h"
+#include "sheets/NewFontSheet.h"
 #include "sheets/RefSideBearingDlg.h"
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
 #include "sysfonts/PreviewSetupDlg.h"
@@ -201,6 +202,19 @@ protected:
         settle();
         ASSERT_NE(dynamic_cast<CChildFrameBmp*>(main().MDIGetActive()), nullptr);
         WalkTheMenus();
+    }
+
+    // The dialogs reached only another way, each shown as its opener shows
+    // it, then the new-font wizard; false when the wizard did not come up.
+    bool WalkTheDialogsReachedAnotherWay()
+    {
+        FontInfoValues values;
+        for (const auto& [make, open] : DialogsReachedAnotherWay(values, *m_doc)) {
+            const std::unique_ptr<QDialog> dialog = make();
+            m_walk.WalkWhat(dialog->windowTitle(), [&dialog, &open] { open(*dialog); });
+        }
+        CNewFontSheet wizard(&main());
+        return m_walk.WalkWhat(QStringLiteral("新規作成"), [&wizard] { wizard.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9); });
     }
 
     Walker m_walk;

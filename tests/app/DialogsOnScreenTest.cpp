@@ -123,13 +123,7 @@ TEST_F(DialogsOnScreen, EveryDialogAndSheetOpensInsideTheScreenWithOkAndCancelIn
     WalkEveryMenuRoute();
     if (HasFatalFailure())
         return;
-    FontInfoValues values;
-    for (const auto& [make, open] : dialog_walk::DialogsReachedAnotherWay(values, *m_doc)) {
-        const std::unique_ptr<QDialog> dialog = make();
-        m_walk.WalkWhat(dialog->windowTitle(), [&dialog, &open] { open(*dialog); });
-    }
-    CNewFontSheet wizard(&main());
-    EXPECT_TRUE(m_walk.WalkWhat(QStringLiteral("新規作成"), [&wizard] { wizard.DoModalWithFont(QStringLiteral("MS UI Gothic"), 9); }));
+    EXPECT_TRUE(WalkTheDialogsReachedAnotherWay()) << "the new-font wizard came up";
     EXPECT_GT(m_walk.seen.size(), 40) << m_walk.seen.join(u',').toStdString();
     EXPECT_TRUE(m_walk.faults.isEmpty()) << m_walk.faults.join(u'\n').toStdString();
 }

@@ -2,11 +2,13 @@
 // main window (offscreen): its point, metrics, code, edit and file members.
 
 #include "AutomationFixture.h"
+#include "common/NamedLatinFaces.h"
 #include "app/KivrelDocAuto.h"
 #include "platform/DocumentShell.h"
 #include "platform/FontCatalog.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QProcess>
 
 namespace {
@@ -382,6 +384,50 @@ TEST_F(DocumentAutomation, OutlinesComeFromAnImageAndFromAnInstalledFont)
     ASSERT_EQ(errorNumber("doc.ImportBMPFile('" + scanImage() + "')"), 0);
     settle();
     EXPECT_GT(doc->m_CharData[doc->GetGlyphIndex(0x20, 0, 3, 0)].m_Outline.size(), size_t(2 * pasted));
+}
+
+// The outline macro takes each character from the face that draws it: an
+// installed Latin face's letters from itself, the kanji it lacks from the
+// Japanese face of its kind, whichever of its names the macro gives.
+TEST_F(DocumentAutomation, PasteFontTakesEachCharacterFromTheFaceThatDrawsIt)
+{
+    CKivrelDoc* doc = openShowing(0x20);
+    ASSERT_NE(doc, nullptr);
+    const NamedLatinFaces named;
+    ASSERT_TRUE(named.added());
+    const auto pasted = [&](const char* face, char32_t character) {
+        evaluate("doc.SelectAll(); doc.Delete();");
+        EXPECT_EQ(errorNumber(QStringLiteral("doc.PasteFont('%1', 2, %2)").arg(QString::fromUtf8(face)).arg(uint(character))), 0);
+        std::vector<std::pair<int, int>> points;
+        for (const CGlyphPoint& p : outline(*doc))
+            points.emplace_back(p.x, p.y);
+        return points;
+    };
+    const bool twoLanguages = QFontDatabase::hasFamily(QStringLiteral("Baekmuk Batang"));
+    const struct {
+        const char* face;
+        char32_t character;
+        const char* drawnBy;
+        bool namedInTwoLanguages;
+    } rows[] = {
+        {"DejaVu Sans", U'込', "Noto Sans CJK JP", false}, {"DejaVu Serif", U'込', "Noto Serif CJK JP", false},
+        {"Nimbus Roman", U'込', "Noto Serif CJK JP", false}, {"Nimbus Sans", U'A', "Nimbus Sans", false},
+        {"KivrelTest Serif", U'込', "Noto Serif CJK JP", false},
+        {"KivrelTest Sans Serif", U'込', "Noto Sans CJK JP", false},
+        {"Microsoft Sans Serif", U'込', "Noto Sans CJK JP", false},
+        {"Baekmuk Batang", U'込', "Noto Serif CJK JP", true}, {"백묵 바탕", U'込', "Noto Serif CJK JP", true},
+        {"Baekmuk Dotum", U'込', "Noto Sans CJK JP", true}, {"백묵 돋움", U'込', "Noto Sans CJK JP", true},
+    };
+    for (const auto& row : rows) {
+        if (row.namedInTwoLanguages && !twoLanguages)
+            continue;
+        SCOPED_TRACE(row.face);
+        const auto expected = pasted(row.drawnBy, row.character);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(pasted(row.face, row.character), expected) << "from " << row.drawnBy;
+    }
+    if (!twoLanguages)
+        GTEST_SKIP() << "fonts-baekmuk is not installed: the faces named in two languages were left out";
 }
 
 TEST_F(DocumentAutomation, GlyphCsvFilesGoOutAndComeBack)

@@ -260,18 +260,45 @@ INSTANTIATE_TEST_SUITE_P(Parts, DamagedSubtableParts, ::testing::ValuesIn(kDeepC
 
 // ---- A table named twice in the directory ----
 
-// The font with a second record of `tag` before the first, naming the same
-// bytes: the directory grows by one record and every table moves with it.
-QByteArray WithTableNamedTwice(const QByteArray& font, uint32_t tag)
+std::vector<sfnt_TableDirectoryEntry> DirectoryRecords(const QByteArray& font)
 {
     SfntDirectory directory;
     ReadSfntOffsetTable(ByteReader(font), 0, directory);
     ReadSfntTableDirectory(ByteReader(font), 0, directory);
-    std::vector<sfnt_TableDirectoryEntry> records(directory.entries.begin(),
-                                                  directory.entries.begin() + directory.numTables);
+    return {directory.entries.begin(), directory.entries.begin() + directory.numTables};
+}
+
+// The bytes of the last record of `tag`, the one a reader that takes the
+// last (as the program does) reads.
+QByteArray LastTableNamed(const QByteArray& font, uint32_t tag)
+{
+    const std::vector<sfnt_TableDirectoryEntry> records = DirectoryRecords(font);
+    const auto last = std::find_if(records.rbegin(), records.rend(), [tag](const auto& r) { return r.tag == tag; });
+    return last == records.rend() ? QByteArray() : font.mid(qsizetype(last->offset), qsizetype(last->length));
+}
+
+// The font with a second record of `tag` before the first, naming a stale
+// copy of the layout table appended to the file: the same bytes but for a
+// LookupList that holds no lookup yet. The directory grows by one record
+// and every table moves with it.
+QByteArray WithTableNamedTwice(const QByteArray& font, uint32_t tag)
+{
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    std::vector<sfnt_TableDirectoryEntry> records = DirectoryRecords(font);
+    const size_t moved = SfntDirectory::kRecordSize;
+    QByteArray stale = LastTableNamed(font, tag);
+    const qsizetype lookupList = (uchar(stale[8]) << 8) | uchar(stale[9]);
+    stale[lookupList] = 0;
+    stale[lookupList + 1] = 0;
+    const QByteArray body = font.mid(qsizetype(SfntDirectory::kOffsetTableSize + records.size() * moved));
+    const uint32_t staleAt = uint32_t(font.size() + moved + (4 - (font.size() + moved) % 4) % 4);
     for (auto at = records.begin(); at != records.end(); ++at) {
         if (at->tag == tag) {
-            records.insert(at, *at);
+            sfnt_TableDirectoryEntry copy = *at;
+            copy.offset = staleAt - uint32_t(moved);
+            copy.length = uint32_t(stale.size());
+            records.insert(at, copy);
             break;
         }
     }
@@ -284,48 +311,53 @@ QByteArray WithTableNamedTwice(const QByteArray& font, uint32_t tag)
     for (const sfnt_TableDirectoryEntry& record : records) {
         out.u32(record.tag);
         out.u32(record.checkSum);
-        out.u32(record.offset + uint32_t(SfntDirectory::kRecordSize));
+        out.u32(record.offset + uint32_t(moved));
         out.u32(record.length);
     }
-    return out.take() + font.mid(qsizetype(SfntDirectory::kOffsetTableSize + directory.numTables * SfntDirectory::kRecordSize));
+    QByteArray twice = out.take() + body;
+    twice.append(qsizetype(staleAt) - twice.size(), '\0');
+    return twice + stale;
 }
 
 int RecordsOf(const QString& font, uint32_t tag)
 {
-    const QByteArray bytes = ReadWholeFile(font);
-    SfntDirectory directory;
-    ReadSfntOffsetTable(ByteReader(bytes), 0, directory);
-    ReadSfntTableDirectory(ByteReader(bytes), 0, directory);
-    return int(std::count_if(directory.entries.begin(), directory.entries.begin() + directory.numTables,
-                             [tag](const sfnt_TableDirectoryEntry& entry) { return entry.tag == tag; }));
+    const std::vector<sfnt_TableDirectoryEntry> records = DirectoryRecords(ReadWholeFile(font));
+    return int(std::count_if(records.begin(), records.end(), [tag](const auto& entry) { return entry.tag == tag; }));
 }
 
-// An edited save writes one GPOS record, the edited table: no stale copy is
-// left for a reader that finds the other record first.
-TEST_F(LayoutDamageTest, ATableNamedTwiceIsSavedOnce)
+// An edited save writes one record of a table named twice, the table the
+// document read: the edited GPOS, a GSUB as read; no stale copy is left for
+// a reader that finds the other record first, nor carried in its place.
+TEST_F(LayoutDamageTest, ATableNamedTwiceIsSavedOnceAsRead)
 {
-    const uint32_t gpos = SfntTagValue(SfntTag::GPOS);
-    const QString source = Path(QStringLiteral("twice.otf"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(WithTableNamedTwice(ReadWholeFile(FixturePath(QStringLiteral("keep-languages.otf"))), gpos));
+    for (const SfntTag named : {SfntTag::GPOS, SfntTag::GSUB}) {
+        const uint32_t tag = SfntTagValue(named);
+        SCOPED_TRACE(tag);
+        const QString source = Path(QStringLiteral("twice.otf"));
+        const QByteArray twice = WithTableNamedTwice(ReadWholeFile(FixturePath(QStringLiteral("keep-languages.otf"))), tag);
+        {
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(twice);
+        }
+        ASSERT_EQ(RecordsOf(source, tag), 2);
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenDamagedFont(doc, source));
+        doc.SetKernPairs(GlyphOfCode(doc, u'あ'), {{GlyphOfCode(doc, u'い'), -77}});
+        const QString text = QStringLiteral("あい");
+        doc.SetModifiedFlag(true);
+        const QString target = Path(QStringLiteral("saved.otf"));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_EQ(RecordsOf(target, tag), 1);
+        EXPECT_EQ(OtsVerdict(target), QStringLiteral("ok"));
+        // The pair went where kern was, under JAN.
+        const auto advance = [&](const char* options) {
+            return Shape(target, text, QString::fromLatin1(options).split(u' '))[0].ax;
+        };
+        EXPECT_EQ(advance("--script=kana --language=ja") - advance("--script=kana --language=ja --features=-kern"), -77);
+        if (named == SfntTag::GSUB)
+            EXPECT_EQ(LastTableNamed(ReadWholeFile(target), tag), LastTableNamed(twice, tag));
     }
-    ASSERT_EQ(RecordsOf(source, gpos), 2);
-    CKivrelDoc doc;
-    ASSERT_TRUE(OpenDamagedFont(doc, source));
-    doc.SetKernPairs(GlyphOfCode(doc, u'あ'), {{GlyphOfCode(doc, u'い'), -77}});
-    const QString text = QStringLiteral("あい");
-    doc.SetModifiedFlag(true);
-    const QString target = Path(QStringLiteral("saved.otf"));
-    ASSERT_TRUE(doc.WriteFontFile(target));
-    EXPECT_EQ(RecordsOf(target, gpos), 1);
-    EXPECT_EQ(OtsVerdict(target), QStringLiteral("ok"));
-    // The pair went where kern was, under JAN.
-    const auto advance = [&](const char* options) {
-        return Shape(target, text, QString::fromLatin1(options).split(u' '))[0].ax;
-    };
-    EXPECT_EQ(advance("--script=kana --language=ja") - advance("--script=kana --language=ja --features=-kern"), -77);
 }
 
 // ---- A GPOS of version 1.1 ----

@@ -46,6 +46,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 
 namespace {
 
@@ -533,6 +535,94 @@ TEST_F(MacroCommands, TheSampleCopyKeepsTheUsersMacroUnlessTheSampleIsNewer)
             else
                 EXPECT_EQ(now, sample);
         }
+    }
+}
+
+// ツール > マクロ with no folder set, はい: under a sample's name the user
+// already holds something the copy must not replace, though it is older
+// than the sample: a file marked read-only, a link to a file of the user's
+// elsewhere, a link leading nowhere, a named pipe. Each stays as it was
+// (bytes, rights, link and where it leads), and the other sample is copied.
+TEST_F(MacroCommands, TheSampleCopyKeepsWhatTheUserHoldsUnderASamplesName)
+{
+    const QString folder = DefaultMacroFolder();
+    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+    const QString name = QStringLiteral("新規フォント.js");
+    const QString mine = folder + u'/' + name;
+    const QString elsewhere = m_dir.filePath(QStringLiteral("mine.js"));
+    const QByteArray myBytes = "function Main() { /* mine */ }\n";
+    const auto writeMine = [&myBytes](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(myBytes) == myBytes.size()) << path.toStdString();
+    };
+    // Older than the sample, whose copy would otherwise replace it.
+    const auto makeOlder = [&](const QString& path, int flags) {
+        const qint64 seconds = QFileInfo(MacroSampleFolder() + u'/' + name).lastModified().toSecsSinceEpoch() - 24 * 3600;
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, flags), 0) << path.toStdString();
+    };
+    enum class Held { ReadOnlyFile, LinkToAFile, LinkLeadingNowhere, NamedPipe };
+    const struct {
+        const char* what;
+        Held held;
+    } rows[] = {
+        {"a file marked read-only", Held::ReadOnlyFile},
+        {"a link to a file of the user's", Held::LinkToAFile},
+        {"a link leading nowhere", Held::LinkLeadingNowhere},
+        {"a named pipe", Held::NamedPipe},
+    };
+    for (const auto& [what, held] : rows) {
+        SCOPED_TRACE(what);
+        WriteSettingString("Settings", "strMacroFolder", QString());
+        QDir(folder).removeRecursively();
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = held == Held::LinkLeadingNowhere ? m_dir.filePath(QStringLiteral("gone.js")) : elsewhere;
+        switch (held) {
+        case Held::ReadOnlyFile:
+            writeMine(mine);
+            ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0444), 0);
+            makeOlder(mine, 0);
+            break;
+        case Held::LinkToAFile:
+            writeMine(elsewhere);
+            makeOlder(elsewhere, 0);
+            [[fallthrough]];
+        case Held::LinkLeadingNowhere:
+            ASSERT_TRUE(QFile::link(target, mine));
+            makeOlder(mine, AT_SYMLINK_NOFOLLOW);
+            break;
+        case Held::NamedPipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(mine).constData(), 0600), 0);
+            makeOlder(mine, 0);
+            break;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(mine).constData(), &before), 0);
+
+        recorder().clear();
+        recorder().scriptAnswers({IDYES});
+        WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<CMacroDlg*>(modal);
+            if (dialog)
+                EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->m_strFolder.isEmpty(); }));
+            static_cast<QDialog*>(modal)->reject();
+        });
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ツール(&T)"), QStringLiteral("マクロ(&M)...")}));
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(mine).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "what holds the name is another kind of file now";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+        if (held == Held::ReadOnlyFile)
+            EXPECT_EQ(ReadWholeFile(mine), myBytes);
+        if (held == Held::LinkToAFile || held == Held::LinkLeadingNowhere)
+            EXPECT_EQ(QFile::symLinkTarget(mine), target);
+        EXPECT_EQ(ReadWholeFile(elsewhere), held == Held::LinkToAFile ? myBytes : QByteArray());
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("gone.js"))));
+        const QString other = QStringLiteral("/長い処理の中止.js");
+        EXPECT_EQ(ReadWholeFile(folder + other), ReadWholeFile(MacroSampleFolder() + other));
+        QFile::remove(mine);
     }
 }
 

@@ -51,6 +51,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray fileHash(const QString& path)
@@ -217,6 +219,46 @@ TEST_F(MenuCommandRoute, WithoutAPrinterPrintSaysSoAndPrintingToPdfThenWorks)
     ASSERT_TRUE(pdfinfo.waitForFinished(60000));
     const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]")))) << info.toStdString();
+}
+
+// Printed once into a PDF file, the file is then marked read-only, or its
+// name made a link to a read-only file of the user's: the next print, which
+// asks nothing more, is refused with the file-open message naming the file,
+// as the saves refuse it, and the file keeps its bytes.
+TEST_F(MenuCommandRoute, PrintingIntoAFileKeepsAFileMarkedReadOnly)
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("sheet.pdf"));
+    const QString users = m_dir.filePath(QStringLiteral("users.pdf"));
+    const struct {
+        const char* what;
+        bool link;
+    } rows[] = {{"the file marked read-only", false}, {"a link to a read-only file", true}};
+    for (const auto& [what, link] : rows) {
+        SCOPED_TRACE(what);
+        QFile::remove(pdf);
+        recorder().clear();
+        PrintToPdfWhenAsked(pdf);
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+        ASSERT_TRUE(QFileInfo(pdf).size() > 0);
+        if (link) {
+            ASSERT_TRUE(QFile::rename(pdf, users));
+            ASSERT_TRUE(QFile::link(users, pdf));
+        }
+        const QString kept = link ? users : pdf;
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
+        const QByteArray before = fileHash(kept);
+
+        recorder().clear();
+        WhenModal([](QWidget* print) { Click(print, "1279"); });
+        ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("印刷(&P)...")}));
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("ファイル%1のオープンに失敗しました。").arg(pdf)))
+            << recorder().last().text.toStdString();
+        EXPECT_EQ(fileHash(kept), before);
+        EXPECT_EQ(QFileInfo(pdf).isSymLink(), link);
+        QFile::remove(pdf);
+        QFile::remove(users);
+    }
 }
 
 // The mouse resting on a menu item shows the item's prompt in the status bar.

@@ -295,6 +295,39 @@ TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)
     main().removeEventFilter(&counter);
 }
 
+// The save dialog answered with a name in a folder that does not exist, or
+// below a file: the job says, in the message of an output that cannot be
+// made, naming the file, that it cannot write there, and blends nothing. A
+// copy started for the job by its switch says so too, then quits; one the
+// user started stays.
+TEST_F(MiddleFileCommand, AnOutputFolderThatDoesNotExistIsSaidBeforeTheBlend)
+{
+    QTemporaryDir folder;
+    const QString aFile = folder.filePath(QStringLiteral("notes.txt"));
+    QFile notes(aFile);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const QString outputs[] = {folder.filePath(QStringLiteral("none/middle.otf")), aFile + QStringLiteral("/middle.otf")};
+    for (const QString& output : outputs) {
+        for (const bool bySwitch : {false, true}) {
+            SCOPED_TRACE(output.toStdString() + (bySwitch ? ", started by the switch" : ""));
+            m_app->m_cmdInfo.m_bMakeMiddleFile = bySwitch;
+            AnswerDialogs(folder.path(), output);
+            recorder().clear();
+            ExitCounter counter;
+            main().installEventFilter(&counter);
+            main().RunCommand(ID_START_MIDDLE_FONT);
+            settle();
+            main().removeEventFilter(&counter);
+            EXPECT_TRUE(ShownOnce(61216, QStringLiteral("ファイル%1のオープンに失敗しました。\n原因：不正パス").arg(output)));
+            EXPECT_FALSE(QFileInfo::exists(output));
+            EXPECT_FALSE(QFileInfo::exists(folder.filePath(QString::fromUtf8(kMiddleFontLogName)))) << "the job went on";
+            EXPECT_EQ(counter.exits, bySwitch ? 1 : 0);
+        }
+    }
+    m_app->m_cmdInfo.m_bMakeMiddleFile = false;
+}
+
 TEST_F(MiddleFileCommand, ACopyStartedForTheJobQuitsWhenItEnds)
 {
     m_app->m_cmdInfo.m_bMakeMiddleFile = true;

@@ -4,6 +4,7 @@
 // each window by its user's route.
 
 #include "app/MainFrame.h"
+#include "app/SetThickPenWnd.h"
 #include "app/WindowPlacement.h"
 #include "chartable/BushuRelationshipWnd.h"
 #include "chartable/CharTableDialogBar.h"
@@ -11,6 +12,7 @@
 #include "chartable/CharTableWnd.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
+#include "sheets/ModalDriver.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 
 #include "PlacementShownNormally.h"
@@ -18,18 +20,22 @@
 #include "common/MainWindowFixture.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QMainWindow>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+constexpr unsigned kThickPencilCommand = 33078;
 
 std::string PanelPlaceText(const QRect& rect)
 {
@@ -179,12 +185,18 @@ TEST_F(PlacementUnderAPanel, EachWindowIsPlacedInTheScreensFreeArea)
 }
 
 // Under a window manager's panel (a dock reserving a strip along the top of
-// the primary monitor), the frames the window manager draws lie clear of
-// the strip once drawn, title bars included: the main window at a place
-// saved under the strip, the main window brought back from a monitor since
-// unplugged (a place in the corner that no monitor shows, below the smaller
-// one), and the character table at a place saved under the strip. Needs a
-// window manager: TestsOnAPrivateXDisplay runs it under one.
+// the primary monitor, on a desktop of two monitors, where Qt counts no
+// panel in a screen's free area), every frame the window manager draws lies
+// clear of the strip once drawn, title bars included: the main window at a
+// place saved under the strip or brought back from a monitor since unplugged
+// (a place in the corner that no monitor shows, below the smaller one); with
+// the main window just below the strip, the first showings of the preview,
+// the related characters and the character table, the character table and
+// the thick pencil's window at places saved under the strip, and a dialog
+// taller than the main window opened over it; a window placed with no owner
+// to lend it its frame is moved clear once framed. The smaller monitor, without a
+// panel, keeps its whole area. Needs a window manager:
+// TestsOnAPrivateXDisplay runs it under one.
 TEST_F(PlacementUnderAPanel, FramesLieClearOfThePanelUnderAWindowManager)
 {
     const int panel = qEnvironmentVariableIntValue("KIVREL_TEST_PANEL");
@@ -194,36 +206,100 @@ TEST_F(PlacementUnderAPanel, FramesLieClearOfThePanelUnderAWindowManager)
     ASSERT_EQ(screens.size(), 2) << "two monitors";
     QScreen* primary = QGuiApplication::primaryScreen();
     const QScreen* smaller = screens[0] == primary ? screens[1] : screens[0];
-    ASSERT_TRUE(QTest::qWaitFor([&] { return primary->availableGeometry().top() == panel; }, 5000))
-        << "the panel is taken off the primary monitor's free area";
-    const QRect area = FreeAreaOf(*primary);
+    const QRect area = primary->geometry().adjusted(0, panel, 0, 0);
+    EXPECT_EQ(FreeAreaOf(*primary), area) << "the panel is taken off the primary monitor's free area";
+    EXPECT_EQ(FreeAreaOf(*smaller), smaller->geometry()) << "the smaller monitor has no panel";
     const QRect underTheStrip(100, 10, 800, 600);
     const QRect onNoMonitor(smaller->geometry().left() + 100, smaller->geometry().bottom() + 100, 500, 400);
     ASSERT_EQ(ScreenShowing(onNoMonitor), nullptr);
 
-    const auto clearOfThePanel = [&](QWidget* window) -> ::testing::AssertionResult {
-        if (QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry() && area.contains(window->frameGeometry()); },
-                            5000))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the frame " << PanelPlaceText(window->frameGeometry())
-                                             << " is not inside the free area " << PanelPlaceText(area);
+    const auto framed = [](QWidget* window) {
+        return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed()
+            && window->frameGeometry() != window->geometry();
     };
-    for (const auto& [what, saved] : {std::pair{"the main window at a place saved under the strip", underTheStrip},
-                                      std::pair{"the main window brought back from an unplugged monitor", onNoMonitor}}) {
-        SCOPED_TRACE(what);
-        ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(saved)));
-        QMainWindow window;
-        window.setWindowTitle(QString::fromUtf8(what));
-        ShowMainWindow(window, kShowNormal, /*otherCopyWasRunning*/ false);
-        EXPECT_TRUE(clearOfThePanel(&window));
-    }
-    {
-        SCOPED_TRACE("文字一覧 at a place saved under the strip");
-        SaveCharTablePlacement({0, 1, -1, -1, -1, -1, QRect(60, 10, 500, 400)});
-        QWidget* table = openCharTable();
-        ASSERT_NE(table, nullptr) << "no character table";
-        EXPECT_TRUE(clearOfThePanel(table));
-        table->close();
+    // The main window just below the strip, lower than the windows opened over it.
+    const auto mainBelowTheStrip = [&] {
+        main().showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return framed(&main()); }, 5000)) << "the main window is framed";
+        const int titleBar = main().geometry().top() - main().frameGeometry().top();
+        main().setGeometry(area.left() + 200, area.top() + titleBar + 10, 700, 200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main().frameGeometry().top() == area.top() + 10; }, 5000))
+            << "the main window below the strip: " << PanelPlaceText(main().frameGeometry());
+    };
+    std::unique_ptr<QMainWindow> restoredMain;
+    const auto restoreMainWindow = [&](const QRect& saved, const char* title) -> QWidget* {
+        EXPECT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(saved)));
+        restoredMain = std::make_unique<QMainWindow>();
+        restoredMain->setWindowTitle(QString::fromUtf8(title));
+        ShowMainWindow(*restoredMain, kShowNormal, /*otherCopyWasRunning*/ false);
+        return restoredMain.get();
+    };
+    QRect dialogFrame;
+    const auto openDialog = [&]() -> QWidget* {
+        WhenModal([&](QWidget* dialog) {
+            QTest::qWaitFor([&] { return framed(dialog) && area.contains(dialog->frameGeometry()); }, 5000);
+            dialogFrame = dialog->frameGeometry();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        if (!chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}))
+            return nullptr;
+        settle();
+        return dialogFrame.isValid() ? &main() : nullptr;
+    };
+    const auto thickPen = [&]() -> QWidget* {
+        main().RunCommand(kThickPencilCommand);
+        settle();
+        return main().ThickPenWindow();
+    };
+
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::function<QWidget*()> open;
+        // The frame to judge, where it is not the window's own.
+        std::function<QRect()> frame = nullptr;
+    } rows[] = {
+        {"the main window at a place saved under the strip", [] {},
+         [&] { return restoreMainWindow(underTheStrip, "saved under the strip"); }},
+        {"the main window brought back from an unplugged monitor", [] {},
+         [&] { return restoreMainWindow(onNoMonitor, "brought back"); }},
+        {"プレビュー, first shown", mainBelowTheStrip, [&] { return openPreview(); }},
+        {"関連文字一覧, first shown", mainBelowTheStrip, [&] { return openRelated(); }},
+        {"文字一覧, first shown", mainBelowTheStrip, [&] { return openCharTable(); }},
+        {"文字一覧 at a place saved under the strip",
+         [] { SaveCharTablePlacement({0, 1, -1, -1, -1, -1, QRect(60, 10, 500, 400)}); },
+         [&] { return openCharTable(); }},
+        {"太鉛筆の設定 at a place saved under the strip",
+         [&] {
+             mainBelowTheStrip();
+             WriteSettingString(QStringLiteral("SetThickPenWnd"), QStringLiteral("WindowPos"),
+                                QStringLiteral("50,-100"));
+         },
+         thickPen},
+        {"設定 > カーニング over the main window", mainBelowTheStrip, openDialog, [&] { return dialogFrame; }},
+        // No window lends it the frame it will get: placed by its client
+        // area alone, its title bar is moved clear once drawn.
+        {"a window placed at the free area's corner with no owner", [] {},
+         [] {
+             auto* window = new QWidget(nullptr, Qt::Window);
+             window->setAttribute(Qt::WA_DeleteOnClose);
+             PlaceAtOwnersScreenCorner(*window, nullptr, QSize(400, 300), QPoint(0, 0));
+             window->show();
+             return window;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        forgetPlaces();
+        ASSERT_NO_FATAL_FAILURE(row.before());
+        QWidget* window = row.open();
+        ASSERT_NE(window, nullptr) << "the window did not come up";
+        const auto frame = [&] { return row.frame ? row.frame() : window->frameGeometry(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return framed(window) && area.contains(frame()); }, 5000))
+            << "the frame " << PanelPlaceText(frame()) << " is not inside the free area " << PanelPlaceText(area);
+        if (window != &main() && window != restoredMain.get())
+            window->close();
+        restoredMain.reset();
         settle();
     }
 }

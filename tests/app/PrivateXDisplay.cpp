@@ -296,7 +296,7 @@ namespace {
 std::vector<uint32_t> RootCardinals(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t property)
 {
     const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, root, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
+        xcb_get_property(connection, 0, root, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32)
@@ -389,12 +389,39 @@ bool PrivateXDisplay::StartWindowManager()
     if (!m_windowManager.waitForStarted(kToolMs))
         return false;
     // It sets the work area once it manages the windows mapped before it,
-    // the panel's strip left out.
+    // the panel's strip left out; and it tells what it supports (a shaded
+    // window not marked hidden, among others), which a program started on
+    // this display reads as it starts, as on a desktop already running.
+    const xcb_atom_t hidden = InternAtom(connection.get(), "_NET_WM_STATE_HIDDEN");
+    const QDeadlineTimer deadline(kToolMs);
     return WaitForRootProperty(connection.get(), "_NET_WORKAREA",
                                [this](const std::vector<uint32_t>& area) {
                                    return area.size() >= 4 && area[1] >= uint32_t(m_panelHeight);
                                },
-                               QDeadlineTimer(kToolMs));
+                               deadline)
+        && WaitForRootProperty(connection.get(), "_NET_SUPPORTED",
+                               [hidden](const std::vector<uint32_t>& supported) {
+                                   return std::find(supported.begin(), supported.end(), hidden) != supported.end();
+                               },
+                               deadline);
+}
+
+bool PrivateXDisplay::GiveNumberToASupportedName(uint32_t number, const char* name) const
+{
+    const QByteArray display = m_name.toLocal8Bit();
+    XcbConnection connection(xcb_connect(display.constData(), nullptr));
+    if (!connection || xcb_connection_has_error(connection.get()))
+        return false;
+    // Names no one uses take the numbers up to it, one at a time.
+    for (int filler = 0;; ++filler) {
+        const QByteArray unused = "KIVREL_TEST_FILLER_" + QByteArray::number(filler);
+        const xcb_atom_t next = InternAtom(connection.get(), unused.constData());
+        if (next == XCB_ATOM_NONE || next >= number)
+            return false;
+        if (next + 1 == number)
+            break;
+    }
+    return InternAtom(connection.get(), name) == number;
 }
 
 bool PrivateXDisplay::AddPanel(const QRect& strip)

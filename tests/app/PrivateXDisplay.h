@@ -40,6 +40,10 @@ public:
     // Cuts the screen into monitors (RandR monitors, which xrandr makes), the
     // first of them primary; false when it could not.
     bool SplitIntoMonitors(const std::vector<QRect>& monitors) const;
+    // Makes the server give that number to that name, which no client may
+    // have used yet: it numbers names in the order its clients first use
+    // them. False when the number is taken already.
+    bool GiveNumberToASupportedName(uint32_t number, const char* name) const;
     // A panel over that strip along the top of the screen (a dock window
     // reserving it, as a desktop's panel does), kept until the object goes;
     // added before the window manager starts, which takes it in as it

@@ -36,6 +36,7 @@
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -49,12 +50,17 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
+#include <iostream>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <linux/capability.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -134,6 +140,9 @@ void pump(int ms)
 // The folder under which the copies of the running test keep their settings,
 // as a user's copies share theirs; empty for the test program's own.
 QString g_copiesConfigHome;
+// Whether the copies started meanwhile are held back by folders' modes as
+// any user is, root too: root passes every folder whatever its mode.
+bool g_copiesBoundByFolderModes = false;
 
 // One process of the program, ended (at worst killed) when it goes. Offscreen,
 // or on the X display named; with a limit on the size of the files it writes.
@@ -153,12 +162,17 @@ public:
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
         m_process.setProcessEnvironment(environment);
-        if (fileSizeLimit != RLIM_INFINITY) {
-            m_process.setChildProcessModifier([fileSizeLimit] {
+        m_process.setChildProcessModifier([fileSizeLimit, bound = g_copiesBoundByFolderModes] {
+            if (fileSizeLimit != RLIM_INFINITY) {
                 const rlimit limit{fileSizeLimit, fileSizeLimit};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
-        }
+            }
+            // Root's program gets none of the powers left out of the bound set.
+            if (bound) {
+                ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+                ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+            }
+        });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QDir(QStringLiteral(KIVREL_APP_DIR)).filePath(QStringLiteral("kivrel")), arguments);
     }
@@ -1189,9 +1203,11 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         const QByteArray home = QFile::encodeName(QDir::homePath());
         struct stat homeStatus {};
         ASSERT_EQ(::stat(home.constData(), &homeStatus), 0);
+        // No test after this one finds the lists' folder a link or a stranger's.
         const auto restoreFolders = qScopeGuard([&] {
             ASSERT_EQ(::chown(home.constData(), homeStatus.st_uid, homeStatus.st_gid), 0);
             QFile::remove(dataLists);
+            QDir(dataLists).removeRecursively();
         });
         if (listsFolder == ListsFolder::LinkToDocuments) {
             ASSERT_TRUE(QFile::link(documents, dataLists));
@@ -1229,14 +1245,16 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         const QList<QByteArray> left = SaveTemporaryFilesBeside(m_large);
         ASSERT_EQ(left.size(), 1) << "the killed save left no new file: nothing to remove";
         EXPECT_EQ(ReadBytesPath(FileNameToBytes(m_large)), m_original);
-        // The new file, then after a NUL the font it was saved for, and
-        // after another the device and inode of the new file.
+        // The new file, then after a NUL the font it was saved for, after
+        // another the device and inode of the new file, and after a third
+        // the device of its folder.
         struct stat leftStatus {};
         ASSERT_EQ(::lstat((folder + '/' + left.front()).constData(), &leftStatus), 0);
         EXPECT_EQ(ReadWholeFile(list).toHex(' ').toStdString(),
                   (folder + '/' + left.front() + '\0' + folder + "/Large.otf" + '\0'
                       + QByteArray::number(quint64(leftStatus.st_dev)) + ':'
-                      + QByteArray::number(quint64(leftStatus.st_ino)) + '\n').toHex(' ').toStdString());
+                      + QByteArray::number(quint64(leftStatus.st_ino)) + '\0'
+                      + QByteArray::number(quint64(leftStatus.st_dev)) + '\n').toHex(' ').toStdString());
 
         KivrelProcess next({});
         ASSERT_TRUE(next.started());
@@ -1248,6 +1266,215 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         if (folderName.isEmpty())
             EXPECT_TRUE(FontIsComplete(m_large, 65535));
         next.kill();
+    }
+}
+
+namespace {
+
+// What the lists of unfinished saves hold: every line of every list in the
+// data folder's and the runtime folder's lists.
+QByteArray AllListedLines()
+{
+    QByteArray lines;
+    for (const QString& folder :
+         {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kivrel/UnfinishedSaves"),
+          QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/kivrel/UnfinishedSaves")}) {
+        const QDir lists(folder);
+        for (const QString& list : lists.entryList(QDir::Files | QDir::Hidden))
+            lines += ReadWholeFile(lists.filePath(list));
+    }
+    return lines;
+}
+
+// The fonts the program installed for a while, in any copy's folder.
+QStringList TemporaryFontsInstalled()
+{
+    QStringList fonts;
+    for (QDirIterator it(TempFontFolder(), {QStringLiteral("Temp*.otf")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        fonts << it.next();
+    return fonts;
+}
+
+} // namespace
+
+// A copy saving the small font, killed while the save's new file is being
+// written, and the starts after it, in every state the next start may find
+// the new file in: a disk that is not mounted (its mount point left as an
+// empty folder), the font's folder not searchable, the new file owned by
+// the font's owner (root saved another user's font), the copy started with
+// another runtime folder (su, ssh or cron) after installing the font for a
+// while, the data folder's lists a link. While the disk or the folder
+// cannot be reached, a start keeps the save listed; the first start that
+// reaches it again removes the new file, and its list goes.
+class KilledSaves : public CopiesOnADisplay {
+protected:
+    void SetUp() override
+    {
+        CopiesOnADisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_gate = QFile::encodeName(m_dir.filePath(QStringLiteral("held-flush")));
+        ASSERT_EQ(::mkfifo(m_gate.constData(), 0600), 0);
+    }
+    void TearDown() override
+    {
+        g_copiesBoundByFolderModes = false;
+        CopiesOnADisplay::TearDown();
+    }
+    // A copy of `font` edits and saves it (Ctrl+S), after `before` has run
+    // in its window; killed once the save's new file shows beside the font,
+    // its flush held until then. The new file's name goes into `left`.
+    ::testing::AssertionResult KilledDuringASave(const QString& font, const QByteArray& runtimeFolder,
+                                                 const std::function<::testing::AssertionResult(const QString&, qint64)>& before,
+                                                 QByteArray& left)
+    {
+        std::optional<ScopedEnvironment> runtime;
+        if (!runtimeFolder.isEmpty())
+            runtime.emplace("XDG_RUNTIME_DIR", runtimeFolder);
+        std::optional<HeldSaveFlushes> held(std::in_place, m_gate);
+        KivrelProcess copy({font}, m_display.Name());
+        held.reset();
+        runtime.reset();
+        if (!copy.started())
+            return ::testing::AssertionFailure() << "the copy did not start";
+        const auto window = WaitForWindow(QStringLiteral("^キブレル試験小"));
+        if (!window)
+            return ::testing::AssertionFailure() << "the font did not open";
+        if (before) {
+            if (const ::testing::AssertionResult done = before(*window, copy.pid()); !done)
+                return done;
+        }
+        if (const ::testing::AssertionResult edited = MoveAPointOfTheShownGlyph(m_display, *window); !edited)
+            return edited;
+        if (!m_display.Xdotool(QStringLiteral("windowfocus --sync %1 key ctrl+s").arg(*window)))
+            return ::testing::AssertionFailure() << "Ctrl+S could not be typed";
+        QList<QByteArray> found;
+        for (QDeadlineTimer deadline(kEndMs); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(10))
+            found = SaveTemporaryFilesBeside(font);
+        copy.kill();
+        if (found.size() != 1)
+            return ::testing::AssertionFailure() << "no save's new file showed beside the font";
+        left = found.front();
+        return ::testing::AssertionSuccess();
+    }
+    // A start of the program that runs until its window is up, then is killed.
+    ::testing::AssertionResult Started()
+    {
+        KivrelProcess next({});
+        if (!next.started())
+            return ::testing::AssertionFailure() << "the program did not start";
+        const ::testing::AssertionResult running = next.waitUntilRunning();
+        next.kill();
+        return running;
+    }
+    QByteArray m_gate;
+};
+
+TEST_F(KilledSaves, TheNewFileStaysListedWhileOutOfReachAndGoesAtTheFirstStartThatReachesIt)
+{
+    enum class Route { DiskNotMounted, FolderNotSearchable, FontOfAnotherUser, AnotherRuntimeFolder, ListsFolderALink };
+    const struct {
+        const char* what;
+        Route route;
+        bool rootOnly;
+    } rows[] = {
+        {"a disk not mounted", Route::DiskNotMounted, true},
+        {"the font's folder not searchable", Route::FolderNotSearchable, false},
+        {"the font owned by another user, saved by root", Route::FontOfAnotherUser, true},
+        {"the killed copy with another runtime folder and a font installed for a while", Route::AnotherRuntimeFolder, false},
+        {"the data folder's lists a link to the documents", Route::ListsFolderALink, false},
+    };
+    const QString dataLists = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kivrel/UnfinishedSaves");
+    const QString documents = m_dir.filePath(QStringLiteral("Documents"));
+    const QByteArray original = ReadWholeFile(FixturePath("aj1-small.otf"));
+    for (const auto& [what, route, rootOnly] : rows) {
+        SCOPED_TRACE(what);
+        if (rootOnly && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED ROW ] " << what << ": only root may mount a disk or save another user's font\n";
+            continue;
+        }
+        const QString row = m_dir.filePath(QStringLiteral("row%1").arg(int(route)));
+        const QString store = row + QStringLiteral("-disk"); // the disk's own folder
+        QString folder = row;
+        ASSERT_TRUE(QDir().mkpath(row));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        // Each row on its own: it finds the lists' folder as a user's first
+        // start makes it, and no font installed for a while outlives it.
+        QFile::remove(dataLists);
+        QDir(dataLists).removeRecursively();
+        std::vector<std::function<void()>> undo {[] { QDir(TempFontFolder()).removeRecursively(); }};
+        const auto cleanUp = qScopeGuard([&] {
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+                (*it)();
+        });
+        const QByteArray mountPoint = QFile::encodeName(row);
+        if (route == Route::DiskNotMounted) {
+            ASSERT_TRUE(QDir().mkpath(store));
+            if (::mount("tmpfs", QFile::encodeName(store).constData(), "tmpfs", 0, "mode=0700,size=16m") != 0) {
+                std::cout << "[ SKIPPED ROW ] " << what << ": no disk can be mounted here (" << std::strerror(errno) << ")\n";
+                continue;
+            }
+            undo.push_back([store] { ::umount2(QFile::encodeName(store).constData(), MNT_DETACH); });
+            ASSERT_EQ(::mount(QFile::encodeName(store).constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr), 0);
+            undo.push_back([mountPoint] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+        }
+        const QString font = folder + QStringLiteral("/Small.otf");
+        ASSERT_TRUE(QFile::copy(FixturePath("aj1-small.otf"), font));
+        QFile::setPermissions(font, QFile::ReadOwner | QFile::WriteOwner);
+        if (route == Route::FontOfAnotherUser)
+            ASSERT_EQ(::chown(QFile::encodeName(font).constData(), 4242, 4242), 0);
+        if (route == Route::ListsFolderALink) {
+            QDir(dataLists).removeRecursively();
+            ASSERT_TRUE(QFile::link(documents, dataLists));
+            undo.push_back([dataLists] { QFile::remove(dataLists); });
+        }
+        QTemporaryDir otherRuntime;
+        ASSERT_TRUE(otherRuntime.isValid());
+        const auto installForAWhile = [&](const QString& window, qint64 pid) {
+            if (!m_display.KeysThroughMenus(window, pid, {QStringLiteral("alt+f"), QStringLiteral("l")}, kStartMs))
+                return ::testing::AssertionFailure() << "ファイル > 一時的にインストールする could not be chosen";
+            return waitUntil([] { return !TemporaryFontsInstalled().isEmpty(); }, kStartMs, "the font installed for a while");
+        };
+        QByteArray left;
+        ASSERT_TRUE(KilledDuringASave(font,
+                                      route == Route::AnotherRuntimeFolder ? QFile::encodeName(otherRuntime.path()) : QByteArray(),
+                                      route == Route::AnotherRuntimeFolder ? std::function(installForAWhile) : nullptr, left));
+        const QByteArray partial = QFile::encodeName(folder) + '/' + left;
+        struct stat status {};
+        ASSERT_EQ(::lstat(partial.constData(), &status), 0);
+        if (route == Route::FontOfAnotherUser)
+            EXPECT_EQ(status.st_uid, 4242u) << "the new file has the font's owner";
+        EXPECT_TRUE(AllListedLines().contains(partial)) << "the save was not listed";
+
+        // Out of reach: the start keeps the save listed.
+        if (route == Route::DiskNotMounted) {
+            ASSERT_EQ(::umount2(mountPoint.constData(), 0), 0);
+        } else if (route == Route::FolderNotSearchable) {
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner));
+            undo.push_back([folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+            g_copiesBoundByFolderModes = true;
+        }
+        if (route == Route::DiskNotMounted || route == Route::FolderNotSearchable) {
+            ASSERT_TRUE(Started());
+            g_copiesBoundByFolderModes = false;
+            EXPECT_TRUE(AllListedLines().contains(partial)) << "the save is no longer listed";
+            if (route == Route::DiskNotMounted)
+                EXPECT_TRUE(QFileInfo::exists(store + u'/' + QFile::decodeName(left)));
+            // Within reach again.
+            if (route == Route::DiskNotMounted)
+                ASSERT_EQ(::mount(QFile::encodeName(store).constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr), 0);
+            else
+                ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            ASSERT_EQ(::lstat(partial.constData(), &status), 0) << "the new file went while out of reach";
+        }
+
+        ASSERT_TRUE(Started());
+        EXPECT_NE(::lstat(partial.constData(), &status), 0) << "the new file is left";
+        EXPECT_FALSE(AllListedLines().contains(partial));
+        EXPECT_EQ(TemporaryFontsInstalled(), QStringList());
+        EXPECT_EQ(ReadWholeFile(font), original);
+        EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
     }
 }
 

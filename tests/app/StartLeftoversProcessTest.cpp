@@ -7,6 +7,7 @@
 #include "app/RunningCopyRecord.h"
 #include "platform/GaijiFontConfig.h"
 #include "platform/TempFiles.h"
+#include "platform/UnfinishedSaves.h"
 
 #include "common/TestSupport.h"
 #include "common/UnwrittenFifo.h"
@@ -21,8 +22,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -297,12 +300,14 @@ TEST_F(StartAmongLeftovers, PipesInOrBehindTheFontFoldersHoldNoStartBack)
 }
 
 // A named pipe no one writes in place of a file the program reads by a name
-// of its own: the settings, a running-copy record, the gaiji links' store
-// and the default guide lines a font's window reads, and one deeper in the
-// folder of temporary fonts than any font the program puts there, which
+// of its own: the settings and the settings library's lock beside them, a
+// running-copy record, the gaiji links' store and their font configuration
+// file, the default guide lines a font's window reads, and one deeper in
+// the folder of temporary fonts than any font the program puts there, which
 // the font configuration would open. Every start, with a font open where
-// the file is read for one, shows its window and ends on SIGTERM; the pipe
-// in the font folder goes, the others are left as they are.
+// the file is read for one, shows its window and ends on SIGTERM; the pipes
+// every fontconfig program would open (in the font folder, as the
+// configuration file) go, the others are left as they are.
 TEST_F(StartAmongLeftovers, PipesInPlaceOfTheProgramsOwnFilesHoldNoStartBack)
 {
     const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Kivrel");
@@ -314,6 +319,8 @@ TEST_F(StartAmongLeftovers, PipesInPlaceOfTheProgramsOwnFilesHoldNoStartBack)
         bool removed;
     } rows[] = {
         {settings + QStringLiteral("/Kivrel.ini"), {}, false},
+        {settings + QStringLiteral("/Kivrel.ini.lock"), {}, false},
+        {GaijiFontConfigPath(), {}, true},
         {CRunningCopyRecord::Folder() + QStringLiteral("/KivrelOpenFileInfo0"), {}, false},
         {settings + QStringLiteral("/GaijiLinks.ini"), withFont, false},
         {ChildDataFolder() + QStringLiteral("/Data/補助線初期値データ.guide"), withFont, false},
@@ -333,9 +340,162 @@ TEST_F(StartAmongLeftovers, PipesInPlaceOfTheProgramsOwnFilesHoldNoStartBack)
         EXPECT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status) != 0, removed);
         if (!removed)
             EXPECT_TRUE(S_ISFIFO(status.st_mode));
-        else
+        else if (pipe.startsWith(TempFontFolder()))
             EXPECT_TRUE(QFileInfo(deepFolder).isDir()) << "a folder of the user's went";
     }
+}
+
+// What holds the name of the settings library's lock beside the settings
+// store, where every write of a setting would wait for good: a named pipe,
+// a folder, a link leading nowhere or to a user's pipe. Every start, which
+// writes settings on its way and when it quits, shows its window and ends
+// on SIGTERM; what holds the name stays as it was, and the user's pipe too.
+TEST_F(StartAmongLeftovers, WhatHoldsTheSettingsLocksNameHoldsNoStartBack)
+{
+    const QString lock = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Kivrel/Kivrel.ini.lock");
+    const QString usersPipe = m_documents + QStringLiteral("/pipe");
+    Pipe(usersPipe);
+    enum class Form { Folder, LinkLeadingNowhere, LinkToAPipe };
+    const struct {
+        const char* what;
+        Form form;
+    } rows[] = {
+        {"a folder", Form::Folder},
+        {"a link leading nowhere", Form::LinkLeadingNowhere},
+        {"a link to a user's pipe", Form::LinkToAPipe},
+    };
+    for (const auto& [what, form] : rows) {
+        SCOPED_TRACE(what);
+        QDir().mkpath(QFileInfo(lock).absolutePath());
+        QFile::remove(lock);
+        QDir(lock).removeRecursively();
+        const QString target = form == Form::LinkToAPipe ? usersPipe : m_documents + QStringLiteral("/gone");
+        ASSERT_TRUE(form == Form::Folder ? QDir().mkpath(lock) : QFile::link(target, lock));
+
+        StartTwice();
+        const QFileInfo held(lock);
+        EXPECT_EQ(held.isSymLink(), form != Form::Folder);
+        if (form == Form::Folder)
+            EXPECT_TRUE(held.isDir());
+        else
+            EXPECT_EQ(held.symLinkTarget(), target);
+    }
+    QFile::remove(lock);
+    QDir(lock).removeRecursively();
+    struct stat status {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(usersPipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+}
+
+// The gaiji links' font configuration file, written while the program's
+// link folder was its own, then found naming what is not: the link folder
+// made a link to a user's folder, or a user's folder named beside it. Both
+// hold a named pipe, which would hold every fontconfig program, and every
+// start, for good. Every start shows its window and ends on SIGTERM; after
+// it the file names no folder but the program's own real one (written anew
+// from the stored link, or gone where the folder is not the program's),
+// fc-list runs through, and the user's folder and pipe stay.
+TEST_F(StartAmongLeftovers, TheFontConfigurationNamesNoFolderButTheProgramsOwn)
+{
+    const QString gaijiLinks = ChildDataFolder() + QStringLiteral("/GaijiLinks");
+    const QString users = m_documents + QStringLiteral("/fonts");
+    const QString usersPipe = users + QStringLiteral("/pipe.otf");
+    const QString gaiji = m_documents + QStringLiteral("/gaiji.kvl");
+    const QString store = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Kivrel/GaijiLinks.ini");
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("gaiji.kvl")), gaiji));
+    WriteText(store, "[EUDC\\932]\nIPAexGothic\t" + QFile::encodeName(gaiji) + '\n');
+    Pipe(usersPipe);
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(GaijiFontConfigPath());
+        QFile::remove(store);
+        QFile::remove(gaijiLinks);
+        QDir(gaijiLinks).removeRecursively();
+    });
+    const auto configText = [](const QByteArrayList& folders) {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>";
+        for (const QByteArray& folder : folders)
+            text += "<dir>" + folder + "</dir>";
+        return text + "</fontconfig>\n";
+    };
+    const struct {
+        const char* what;
+        bool folderIsLink;
+        QByteArrayList named;
+    } rows[] = {
+        {"the link folder made a link", true, {QFile::encodeName(gaijiLinks)}},
+        {"a user's folder named beside the link folder", false, {QFile::encodeName(gaijiLinks), QFile::encodeName(users)}},
+    };
+    for (const auto& [what, folderIsLink, named] : rows) {
+        SCOPED_TRACE(what);
+        QFile::remove(gaijiLinks);
+        QDir(gaijiLinks).removeRecursively();
+        ASSERT_TRUE(folderIsLink ? QFile::link(users, gaijiLinks) : QDir().mkpath(gaijiLinks));
+        WriteText(GaijiFontConfigPath(), configText(named));
+
+        StartTwice();
+        QStringList folders;
+        QFile config(GaijiFontConfigPath());
+        if (config.open(QIODevice::ReadOnly)) {
+            QXmlStreamReader xml(&config);
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("dir"))
+                    folders << xml.readElementText().trimmed();
+        }
+        EXPECT_EQ(folders, folderIsLink ? QStringList() : QStringList{gaijiLinks});
+        EXPECT_EQ(QFileInfo(gaijiLinks).isSymLink(), folderIsLink);
+        if (!folderIsLink)
+            EXPECT_EQ(QDir(gaijiLinks).entryInfoList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot).value(0).symLinkTarget(), gaiji);
+        QProcess list;
+        list.start(QStringLiteral("fc-list"), {QStringLiteral("-f"), QStringLiteral("%{file}\n")});
+        EXPECT_TRUE(list.waitForFinished(kStartLeftoversStartMs)) << "fc-list waits";
+        list.kill();
+        list.waitForFinished(5000);
+        struct stat status {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(usersPipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+        EXPECT_EQ(QDir(users).entryList(QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("pipe.otf")})
+            << "written into the user's folder";
+    }
+}
+
+// Two dead copies' lists, each longer than a start judges: lines of saves
+// on a disk not mounted (kept for a later start), then the line of a save
+// whose new file is there to remove. Each start judges its share and keeps
+// what it must; the lines kept go behind the lines not judged yet, and a
+// list written back goes behind the lists not judged since, so within a few
+// starts both new files go and no kept line is lost.
+TEST_F(StartAmongLeftovers, EveryLineOfLongListsIsJudgedWithinAFewStarts)
+{
+    const QByteArray unmounted = QFile::encodeName(m_dir.filePath(QStringLiteral("unmounted")));
+    const QByteArray fonts = QFile::encodeName(m_documents);
+    constexpr int kKept = kUnfinishedStepsPerStart + 100;
+    QList<QByteArray> partials;
+    for (const qint64 pid : {qint64(4000061), qint64(4000062)}) {
+        QByteArray list;
+        for (int i = 0; i < kKept; ++i)
+            list += unmounted + "/.font" + QByteArray::number(i) + ".otf.Ab12Cd" + '\0' + unmounted + "/font"
+                + QByteArray::number(i) + ".otf" + '\0' + "1:2\n";
+        const QByteArray partial = fonts + "/.font" + QByteArray::number(pid) + ".otf.Ef34Gh";
+        WriteText(QFile::decodeName(partial), "part");
+        struct stat status {};
+        ASSERT_EQ(::lstat(partial.constData(), &status), 0);
+        list += partial + '\0' + fonts + "/font" + QByteArray::number(pid) + ".otf" + '\0'
+            + QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino)) + '\n';
+        WriteText(ChildListsFolder() + QStringLiteral("/copy-%1").arg(pid), list);
+        partials << partial;
+    }
+    const auto anyLeft = [&] {
+        return std::any_of(partials.begin(), partials.end(), [](const QByteArray& p) { return QFileInfo::exists(QFile::decodeName(p)); });
+    };
+    // Two starts for each list: one judges its first share, the next the rest.
+    for (int start = 0; start < 2 * partials.size() && anyLeft(); ++start)
+        ASSERT_TRUE(ShowsItsWindow());
+    for (const QByteArray& partial : partials)
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(partial))) << partial.toStdString();
+    QByteArray kept;
+    for (const QFileInfo& list : QDir(ChildListsFolder()).entryInfoList(QDir::Files))
+        kept += ReadWholeFile(list.filePath());
+    EXPECT_EQ(kept.count(unmounted + "/.font"), 2 * kKept) << "a kept line was lost or listed twice";
 }
 
 // A copy restarted in place of another waits at its start until that one

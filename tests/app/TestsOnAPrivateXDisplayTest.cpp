@@ -32,6 +32,15 @@ std::optional<const char*> PrepareDesktop(PrivateXDisplay& display, Desktop desk
 {
     if (desktop == Desktop::Bare)
         return std::nullopt;
+    // Qt asks whether the window manager marks iconified windows hidden by
+    // looking up the number of its own flag for that state (256) among the
+    // names the window manager supports, so the answer rests on which name
+    // the server numbered 256: a name the window manager supports here, as
+    // it may be on any desktop. Qt then counts a shaded window, which is not
+    // marked hidden, as not minimized, and the program must see the shade
+    // itself.
+    if (!display.GiveNumberToASupportedName(256, "_NET_WM_STATE_HIDDEN"))
+        return "the window manager's names";
     const QRect first(0, 0, 1600, 1200);
     if (!display.SplitIntoMonitors({first, QRect(1600, 0, 800, 600)}))
         return "the monitors";
@@ -52,13 +61,12 @@ std::optional<const char*> PrepareDesktop(PrivateXDisplay& display, Desktop desk
     if (const auto missing = PrepareDesktop(display, desktop))
         return ::testing::AssertionFailure() << *missing << " did not come up";
     QProcessEnvironment environment = display.ClientEnvironment(QProcessEnvironment::systemEnvironment());
-    if (desktop == Desktop::WindowManagerAndPanel) {
+    // As on an ordinary desktop of several monitors, Qt is not told to take
+    // a screen's free area from the window manager's one work area: the
+    // program finds the panels itself.
+    environment.remove(QStringLiteral("QT_RELY_ON_NET_WORKAREA_ATOM"));
+    if (desktop == Desktop::WindowManagerAndPanel)
         environment.insert(QStringLiteral("KIVREL_TEST_PANEL"), QString::number(kPanelHeight));
-        // Over several monitors Qt takes a screen's free area from the work
-        // area only when told to (the one rectangle does not say which
-        // monitor a panel is on); here it does, as it does over one.
-        environment.insert(QStringLiteral("QT_RELY_ON_NET_WORKAREA_ATOM"), QStringLiteral("1"));
-    }
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("KIVREL_TEST_ON_X"), QStringLiteral("1"));
     // A process of its own runs from a fresh state already; the reset that
@@ -109,7 +117,16 @@ TEST(TestsOnAPrivateXDisplay, ClipboardOfOtherXClients)
 {
     if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
         GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
-    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.*XClient*")));
+    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("CommandStatesFollowChanges.*XClient*:TextFieldsOfTheWindows.*XClient*:TextFieldsOfTheWindows.*XSelection*")));
+}
+
+// Pastes beside owners that list their types and then do not send the data
+// in time: a process of their own, as each waits out a time-out or two.
+TEST(TestsOnAPrivateXDisplay, PastesBesideOwnersThatDoNotAnswer)
+{
+    if (const QStringList missing = PrivateXDisplay::MissingTools(); !missing.isEmpty())
+        GTEST_SKIP() << "needs " << missing.join(u", ").toStdString() << " (packages xvfb, x11-utils, xdotool, imagemagick)";
+    EXPECT_TRUE(PassOnAPrivateXDisplay(QStringLiteral("PasteBesideSilentXClients.*")));
 }
 
 } // namespace

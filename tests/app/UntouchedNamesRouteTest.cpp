@@ -160,7 +160,31 @@ public:
     }
 
     std::string LastMessage() { return recorder().empty() ? std::string("(nothing said)") : recorder().last().text.toStdString(); }
+
+    // Ctrl+H in the glyph view for 文字情報, its vertical page shown where it
+    // has one, then OK. A sheet that refuses its OK is a failure and is
+    // cancelled.
+    void CharInformationOk();
+    void PressOnView(int key, Qt::KeyboardModifiers modifiers) { pressOnView(key, modifiers); }
 };
+
+void ShowSheetTab(QWidget* sheet, int index);
+
+void FontInformationRoute::CharInformationOk()
+{
+    bool closed = false;
+    WhenModal([&closed](QWidget* sheet) {
+        auto* tabs = sheet->findChild<QTabBar*>(QStringLiteral("tabs"));
+        if (tabs && tabs->count() > 1)
+            ShowSheetTab(sheet, 1);
+        Click(sheet, "ok");
+        closed = !sheet->isVisible();
+        if (!closed)
+            Click(sheet, "cancel");
+    });
+    pressOnView(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(closed) << "文字情報 refused its OK: " << LastMessage();
+}
 
 void ShowSheetTab(QWidget* sheet, int index)
 {
@@ -273,6 +297,106 @@ TEST_P(UntouchedNamesRoute, OkWithNothingTypedKeepsEveryNameByteForByte)
     if (QString::fromUtf8(font) != u"noto-names.otf")
         EXPECT_EQ(after.records, source.records) << "the font holds every record a save writes";
     EXPECT_TRUE(recorder().empty()) << LastMessage();
+}
+
+// Fonts whose names lie where a save writes none of its own: in Japanese on
+// the Unicode platform alone, which names no language (the Japanese fields
+// show them, no English record is made of them), or a notice too long for
+// the copy a save would add on the other platform.
+const char* const kNamesAsHeldFonts[] = {
+    "names-unicode-ja-maker.otf", "names-unicode-ja.otf",      "names-unicode-ja-latin.otf",
+    "names-huge-notice-win.otf",  "names-huge-notice-mac.otf",
+};
+
+const char kTypedFullName[] = "KivrelTyped-Name";
+
+// The routes that save the font: 名前を付けて保存 as opened, Ctrl+S after a
+// glyph was cleared, Ctrl+S after フォント情報 with the English full name
+// typed, 名前を付けて保存 after 文字情報 OK with nothing typed (its vertical
+// page shown, where the font has one).
+struct SaveRoute {
+    const char* name;
+    std::function<void(FontInformationRoute& test)> save;
+    bool typed;
+};
+
+const SaveRoute kSaveRoutes[] = {
+    {"SaveAsUnchanged", [](FontInformationRoute& test) { test.SaveAs(QStringLiteral("saved.otf")); }, false},
+    {"GlyphClearedCtrlS",
+     [](FontInformationRoute& test) {
+         test.PressOnView(Qt::Key_A, Qt::ControlModifier);
+         test.PressOnView(Qt::Key_Delete, Qt::NoModifier);
+         test.PressOnView(Qt::Key_S, Qt::ControlModifier);
+     },
+     false},
+    {"EnglishFullNameTypedCtrlS",
+     [](FontInformationRoute& test) {
+         test.FontInformation([](QWidget* sheet) { TypeOverField(sheet, 1030, QString::fromLatin1(kTypedFullName)); });
+         test.PressOnView(Qt::Key_S, Qt::ControlModifier);
+     },
+     true},
+    {"CharInfoOkSaveAs",
+     [](FontInformationRoute& test) {
+         test.CharInformationOk();
+         test.SaveAs(QStringLiteral("saved.otf"));
+     },
+     false},
+};
+
+class NamesAsHeldRoute : public FontInformationRoute,
+                         public ::testing::WithParamInterface<std::tuple<const char*, size_t>> {};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NamesAsHeldRoute,
+                         ::testing::Combine(::testing::ValuesIn(kNamesAsHeldFonts),
+                                            ::testing::Range(size_t(0), std::size(kSaveRoutes))),
+                         [](const auto& info) {
+                             return QString::fromUtf8(std::get<0>(info.param)).section(u'.', 0, 0).remove(u'-').toStdString()
+                                 + "_" + kSaveRoutes[std::get<1>(info.param)].name;
+                         });
+
+// fontTools reads the saved table as the source's, byte for byte, but the
+// records of the name typed: each record the save changed or added holds
+// it (in UTF-16BE or in one byte a character), and each one it no longer
+// has was replaced by one under the same key.
+TEST_P(NamesAsHeldRoute, EveryRecordIsSavedAsReadButThoseOfWhatWasTyped)
+{
+    const auto& [font, routeIndex] = GetParam();
+    const SaveRoute& route = kSaveRoutes[routeIndex];
+    const QString fixture = FixturePath(QString::fromUtf8(font));
+    const QStringList source = ReadNamesAndMetrics(fixture).records;
+    ASSERT_FALSE(source.isEmpty());
+    CKivrelDoc* doc = OpenWithView(font);
+    ASSERT_NE(doc, nullptr);
+    const QByteArray opened = ReadWholeFile(doc->GetPathName());
+    route.save(*this);
+    ASSERT_FALSE(doc->IsModified()) << LastMessage();
+    ASSERT_NE(ReadWholeFile(doc->GetPathName()), opened) << "not saved";
+    const QStringList saved = ReadNamesAndMetrics(doc->GetPathName()).records;
+    EXPECT_TRUE(recorder().empty()) << LastMessage();
+    if (!route.typed) {
+        EXPECT_EQ(saved, source);
+        EXPECT_EQ(OwnReaderRecordLines(doc->GetPathName()), OwnReaderRecordLines(fixture));
+        return;
+    }
+    const QByteArray typed(kTypedFullName);
+    const QString typedHex = QString::fromLatin1(typed.toHex());
+    QString utf16be;
+    for (const char c : typed)
+        utf16be += QStringLiteral("00%1").arg(uint8_t(c), 2, 16, QChar(u'0'));
+    auto key = [](const QString& line) { return line.section(QStringLiteral(": "), 0, 0); };
+    QStringList changedKeys;
+    for (const QString& line : saved) {
+        if (source.contains(line))
+            continue;
+        changedKeys << key(line);
+        const QString bytes = line.section(QStringLiteral(": "), 1);
+        EXPECT_TRUE(bytes.contains(utf16be) || bytes.contains(typedHex)) << "not typed: " << line.toStdString();
+    }
+    EXPECT_FALSE(changedKeys.isEmpty());
+    for (const QString& line : source) {
+        if (!saved.contains(line))
+            EXPECT_TRUE(changedKeys.contains(key(line))) << "lost: " << line.toStdString();
+    }
 }
 
 // A Japanese full name typed on the names page, then OK there or after 詳細:

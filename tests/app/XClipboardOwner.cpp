@@ -39,11 +39,12 @@ XClipboardOwner::~XClipboardOwner()
         m_thread.join();
 }
 
-bool XClipboardOwner::WaitToAnswer() const
+bool XClipboardOwner::WaitToAnswer(bool forData) const
 {
-    if (m_answers.never)
+    if (m_answers.never || (forData && m_answers.dataNever))
         return false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_answers.delayMs);
+    const int delayMs = forData ? m_answers.dataDelayMs.value_or(m_answers.delayMs) : m_answers.delayMs;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
     while (!m_stop && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return !m_stop;
@@ -91,8 +92,8 @@ void XClipboardOwner::Serve(const QByteArray& display)
         const bool requested = (event->response_type & 0x7F) == XCB_SELECTION_REQUEST;
         if (requested)
             ++m_requests;
-        if (requested && WaitToAnswer()) {
-            const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        if (requested && WaitToAnswer(request->target != targets)) {
             const std::vector<xcb_atom_t>& types = lists[offered % lists.size()];
             xcb_atom_t property = request->property == XCB_ATOM_NONE ? request->target : request->property;
             if (request->target == targets) {

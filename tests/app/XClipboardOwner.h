@@ -14,17 +14,22 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
 class XClipboardOwner {
 public:
     // How it answers: at once, after a delay, or never; and what each type
-    // holds (one byte "A" for a type not named).
+    // holds (one byte "A" for a type not named). Its data (any type but the
+    // list) may be answered otherwise than its list: after another delay,
+    // or never (a program that lists its types and then hangs).
     struct Answers {
         int delayMs = 0;
         bool never = false;
         std::map<QByteArray, QByteArray> contents;
+        std::optional<int> dataDelayMs;
+        bool dataNever = false;
     };
 
     // Connects to the display and takes the clipboard; Running() says
@@ -47,8 +52,9 @@ public:
 
 private:
     void Serve(const QByteArray& display);
-    // Waits out the answer's delay; false when told to stop meanwhile.
-    bool WaitToAnswer() const;
+    // Waits out the answer's delay; false when told to stop meanwhile or
+    // never to answer.
+    bool WaitToAnswer(bool forData) const;
 
     std::vector<std::vector<QByteArray>> m_typeLists;
     bool m_takeBack;

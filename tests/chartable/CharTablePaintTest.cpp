@@ -14,6 +14,7 @@
 #include "common/ByteCharacters.h"
 #include "common/FreeTypeRaster.h"
 #include "common/MainWindowFixture.h"
+#include "common/NamedLatinFaces.h"
 #include "platform/ScreenDpi.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -83,6 +85,34 @@ protected:
                     return QRect(cell.left(), top, layout.m_nCellWidth, layout.m_nCellHeight);
                 }
         return {};
+    }
+    // 設定 opened and closed by OK, the sample face chosen first unless null.
+    void ChooseInSettings(CCharTableWnd& table, const QString& face)
+    {
+        QTimer::singleShot(0, [face] {
+            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            if (!face.isNull()) {
+                QComboBox* fonts = dialog->sampleFontCombo();
+                const int item = fonts->findText(face);
+                if (item >= 0)
+                    fonts->setCurrentIndex(item);
+                else
+                    ADD_FAILURE() << face.toStdString() << " is not offered";
+            }
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        table.dialogBar()->settingsButton()->click();
+        settle();
+    }
+    // The sample band of the code's cell.
+    QImage SampleBand(CCharTableWnd& table, uint32_t code)
+    {
+        const QRect glyph = GlyphBand(table, code);
+        const int height = table.layout().m_nSampleHeight;
+        return Shot(table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
     }
     static QImage Shot(CCharTableWnd& table)
     {
@@ -244,24 +274,8 @@ TEST_F(CharTablePixels, TheChosenSampleFaceIsKeptAndDrawnByItsKind)
     table->dialogBar()->showSampleBox()->click();
     settle();
     const auto sampleIn = [&](const QString& face) {
-        QTimer::singleShot(0, [face] {
-            auto* dialog = dynamic_cast<CSetCharTblSizeDlg*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            QComboBox* fonts = dialog->sampleFontCombo();
-            const int item = fonts->findText(face);
-            if (item >= 0)
-                fonts->setCurrentIndex(item);
-            else
-                ADD_FAILURE() << face.toStdString() << " is not offered";
-            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        table->dialogBar()->settingsButton()->click();
-        settle();
-        const QRect glyph = GlyphBand(*table, 0x3042);
-        const int height = table->layout().m_nSampleHeight;
-        return Shot(*table).copy(QRect(glyph.left(), glyph.top() - height, glyph.width(), height));
+        ChooseInSettings(*table, face);
+        return SampleBand(*table, 0x3042);
     };
     const QImage gothic = sampleIn(QStringLiteral("Noto Sans CJK JP"));
     const QImage mincho = sampleIn(QStringLiteral("Noto Serif CJK JP"));
@@ -738,5 +752,54 @@ INSTANTIATE_TEST_SUITE_P(
                            : info.param.fontKind == FontKind::Symbol ? "Symbol"
                                                                       : "Japanese");
     });
+
+// The sample band draws each character in the face that draws it: a Latin
+// sample face chosen in 設定 its letters itself, and the kana and kanji it
+// lacks in the Japanese face of its kind (a Mincho for a serif, by the font
+// configuration or by the words of its name), never in a fallback face; a
+// Japanese face draws all of them. A face stored before and not installed
+// here stays chosen when OK touches nothing, and draws as its name says.
+TEST_F(CharTablePixels, EachSampleCharacterIsDrawnByTheFaceThatDrawsIt)
+{
+    const NamedLatinFaces named;
+    ASSERT_TRUE(named.added());
+    WriteSettingString(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_SampleFontNameAJ1-x"),
+                       QStringLiteral("メイリオ"));
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 2);
+    ASSERT_TRUE(table);
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    const auto settings = [&](const QString& face) { ChooseInSettings(*table, face); };
+    const auto band = [&](uint32_t code) { return SampleBand(*table, code); };
+    const uint32_t kanji = 0x4E9C, kana = 0x3042; // 亜, あ
+    settings(QString());
+    QString stored;
+    ASSERT_TRUE(ReadSettingString(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_SampleFontNameAJ1-x"), stored));
+    EXPECT_EQ(stored, QStringLiteral("メイリオ")) << "OK with nothing touched keeps the face";
+    const QImage storedKanji = SampleInkOf(band(kanji));
+    std::map<bool, std::pair<QImage, QImage>> japanese; // by Mincho: the kanji's and the kana's ink
+    for (const bool mincho : {false, true}) {
+        settings(mincho ? QStringLiteral("Noto Serif CJK JP") : QStringLiteral("Noto Sans CJK JP"));
+        japanese[mincho] = {SampleInkOf(band(kanji)), SampleInkOf(band(kana))};
+        ASSERT_FALSE(japanese[mincho].first.isNull());
+    }
+    ASSERT_NE(japanese[false].first, japanese[true].first);
+    EXPECT_EQ(storedKanji, japanese[false].first) << "メイリオ is a Gothic";
+    const struct {
+        const char* face;
+        bool mincho;
+    } rows[] = {
+        {"Nimbus Roman", true}, {"Nimbus Sans", false}, {"P052", true}, {"KivrelTest Serif", true},
+        {"KivrelTest Sans Serif", false}, {"KivrelTest Mincho", true}, {"ＭＳ 明朝", true}, {"ＭＳ ゴシック", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.face);
+        settings(QString::fromUtf8(row.face));
+        EXPECT_EQ(SampleInkOf(band(kanji)), japanese[row.mincho].first);
+        EXPECT_EQ(SampleInkOf(band(kana)), japanese[row.mincho].second);
+        const QImage letter = band('A');
+        ExpectSameSample(letter, ReferenceSample(*table, QStringLiteral("A"), letter.size()), QStringLiteral("A"));
+    }
+}
 
 } // namespace

@@ -189,6 +189,30 @@ TEST_F(SettingsDialog, SampleFontListKeepsTheFixedNamesAndALatinDocumentsName)
     EXPECT_EQ(latin.m_values.strSampleFontName, "Arial");
 }
 
+// A sample face stored before stays chosen as it is stored, offered or not
+// (not installed here, or TrueType in a Japanese document's list), and OK
+// with nothing touched keeps it; the fixed names keep their places.
+TEST_F(SettingsDialog, AStoredSampleFaceStaysChosenWhenOkTouchesNothing)
+{
+    for (const char* stored : {"メイリオ", "MS Mincho", "Arial", "IPAexGothic", "Baekmuk Batang", "ＭＳ ゴシック",
+                               "ＭＳ 明朝", "Noto Serif CJK JP", "游明朝"}) {
+        SCOPED_TRACE(stored);
+        CSetCharTblSizeDlg& dialog = Dialog(true);
+        dialog.m_values.strSampleFontName = QString::fromUtf8(stored);
+        dialog.OnInitDialog();
+        QComboBox* fonts = dialog.sampleFontCombo();
+        EXPECT_EQ(fonts->currentText(), QString::fromUtf8(stored));
+        EXPECT_EQ(fonts->itemText(0), "ＭＳ 明朝");
+        EXPECT_EQ(fonts->itemText(1), "ＭＳ ゴシック");
+        int offered = 0;
+        for (int i = 0; i < fonts->count(); ++i)
+            offered += fonts->itemText(i) == QString::fromUtf8(stored) ? 1 : 0;
+        EXPECT_EQ(offered, 1);
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.m_values.strSampleFontName, QString::fromUtf8(stored));
+    }
+}
+
 class TableSettings : public MainWindowTest {
 protected:
     void SetUp() override

@@ -13,6 +13,7 @@
 #include "common/TestSupport.h"
 #include "platform/AppFolders.h"
 #include "platform/FileDialogDetails.h"
+#include "platform/TextFieldPaste.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
     MessageService::install(&MessageRecorder::instance());
     // The windows' pop-up menus, as the program has them.
     InstallTablePopupMenus();
+    // The text fields' paste, as the program has it.
+    InstallTextFieldPaste();
     // Qt's file dialogs too: a dialog that read the files it lists would
     // block on one the system makes up (a test types /proc paths).
     InstallFileDialogDetails();

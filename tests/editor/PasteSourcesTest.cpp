@@ -3,6 +3,7 @@
 
 #include "../common/FreeTypeOutline.h"
 #include "../common/MessageRecorder.h"
+#include "../common/NamedLatinFaces.h"
 #include "bitmap/TraceSettings.h"
 #include "editor/PasteSources.h"
 #include "editor/RtfCharacter.h"
@@ -190,7 +191,20 @@ TEST_F(PasteSources, RichTextTakesEachCharacterFromTheFaceThatDrawsIt)
         {"IPAex Mincho", U'永', "IPAexMincho"},          {"IPAexMincho ", U'あ', "IPAexMincho"},
         {"Arial", U'A', "Nimbus Sans"},                  {"Arial", U'永', "Noto Sans CJK JP"},
         {"Times New Roman", U'永', "Noto Serif CJK JP"},
+        // An installed Latin face: its letters itself, the kanji it lacks from
+        // the Japanese kind its words or the font configuration give it.
+        {"DejaVu Sans", U'A', "DejaVu Sans"},            {"DejaVu Sans", U'永', "Noto Sans CJK JP"},
+        {"DejaVu Serif", U'g', "DejaVu Serif"},          {"DejaVu Serif", U'永', "Noto Serif CJK JP"},
+        {"DejaVu Serif Condensed", U'込', "Noto Serif CJK JP"}, {"Nimbus Roman", U'あ', "Noto Serif CJK JP"},
+        {"Nimbus Sans", U'込', "Noto Sans CJK JP"},      {"KivrelTest Serif", U'A', "KivrelTest Serif"},
+        {"KivrelTest Serif", U'込', "Noto Serif CJK JP"}, {"KivrelTest Mincho", U'永', "Noto Serif CJK JP"},
+        {"KivrelTest Sans Serif", U'永', "Noto Sans CJK JP"},
+        // A sans serif named so is no Mincho, installed or not.
+        {"Sans Serif", U'永', "Noto Sans CJK JP"},       {"sans-serif", U'あ', "Noto Sans CJK JP"},
+        {"Microsoft Sans Serif", U'永', "Noto Sans CJK JP"}, {"NotoSerif", U'永', "Noto Serif CJK JP"},
     };
+    const NamedLatinFaces named;
+    ASSERT_TRUE(named.added());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.named) + " " + QString::fromUcs4(&c.character, 1).toStdString());
         const QString drawnBy = QString::fromUtf8(c.drawnBy);

@@ -2,8 +2,9 @@
 // the input is such a list, followed by the line of a save's new file this
 // process has just left in its own folder. Whatever the input holds before
 // it (damage, lines too long, odd line ends, made-up records), that leftover
-// is removed and the list goes, by the starts that reach its line; anything else the input names is left to the
-// rules of the removal, which take only a file still as the save made it.
+// is removed and its line goes, by the starts that reach it; anything else
+// the input names is left to the rules of the removal, which take only a
+// file still as the save made it, and keep the lines of disks out of reach.
 
 #include "FuzzSupport.h"
 #include "platform/AppFolders.h"
@@ -76,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype start = 0; start <= qsizetype(size) / kUnfinishedStepsPerStart + 1 && QFileInfo::exists(deadList); ++start)
         RemoveUnfinishedSavesOfEndedCopies({});
     // The save's own leftover, named on a line of its own, is never lost.
-    if (QFileInfo::exists(leftover) || QFileInfo::exists(deadList))
+    QFile left(deadList);
+    if (QFileInfo::exists(leftover) || (left.open(QIODevice::ReadOnly) && left.readAll().contains(line.trimmed())))
         std::abort();
+    QFile::remove(deadList);
     return 0;
 }

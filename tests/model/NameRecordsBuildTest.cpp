@@ -250,6 +250,42 @@ void ExpectKeptAfterEdit(CKivrelDoc& doc, int fontKind, const FontNameStrings& a
     }
 }
 
+// Strings past what 16-bit offsets address: the font's own records are
+// written as read (the longest placed last, so that every one starts within
+// reach), and names typed beside them that cannot all be placed stop the
+// save with a message that says why, the table left as it was.
+TEST_F(NameRecordsOnSave, NamesTypedPastWhatTheTableCanAddressStopTheSaveSayingWhy)
+{
+    doc.m_FontKind = FontKind::Japanese;
+    doc.m_Names = SampleNames();
+    doc.RecordFieldsAsRead();
+    // 40,000, 30,000 and 30,000 bytes: in record order the last would start
+    // past 64 KB.
+    for (const auto& [nameID, length] : {std::pair{uint16_t(10), 20000}, {uint16_t(11), 15000}, {uint16_t(19), 15000}}) {
+        sfnt_NameRecord record;
+        std::tie(record.platformID, record.encodingID, record.languageID, record.nameID) =
+            std::make_tuple(uint16_t(3), uint16_t(1), uint16_t(0x409), nameID);
+        record.string = Utf16BE(QString(length, QChar(u'a' + nameID)));
+        doc.m_name.records.push_back(record);
+    }
+    ASSERT_TRUE(doc.PrepareNamesForSave());
+    EXPECT_TRUE(recorder().empty());
+    const NameTable asSaved = doc.m_name;
+    EXPECT_NO_THROW(asSaved.Layout(NameTableLength(asSaved)));
+    EXPECT_EQ(std::count_if(asSaved.records.begin(), asSaved.records.end(),
+                            [](const sfnt_NameRecord& r) { return r.string.size() >= 30000; }),
+              3);
+
+    doc.RecordFieldsAsRead();
+    for (NameStringPair* typed : {&doc.m_Names.copyright, &doc.m_Names.trademark, &doc.m_Names.manufacturer,
+                                  &doc.m_Names.designer})
+        *typed = {QString(255, QChar(u'字')), QString(255, QChar(u'e'))};
+    EXPECT_FALSE(doc.PrepareNamesForSave());
+    EXPECT_TRUE(ShownOnce(0, QStringLiteral("名前の文字列が名前テーブルに書ける大きさ（64KB）を超えるため、フォントを保存できません。"
+                                            "変更した名前があれば短くしてください。")));
+    EXPECT_EQ(doc.m_name.records, asSaved.records);
+}
+
 // The lines of the save's messages that name a record, as
 // "名前ID 1（3, 1, 0x0412）：text".
 QStringList NamedRecordLines(const MessageRecorder& recorder)

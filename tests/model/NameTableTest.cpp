@@ -205,6 +205,41 @@ TEST(NameStrings, EnglishFallsBackThroughMacintoshAndAnyWindowsLanguageToTheUnic
     }
 }
 
+// The Unicode platform names no language: a record there in kana or kanji
+// is a Japanese name, never an English one, whatever its encoding; other
+// text (Latin, Hangul among kanji) is no Japanese name.
+TEST(NameStrings, AUnicodePlatformRecordIsInJapaneseWhenItsTextIs)
+{
+    auto unicode = [](uint16_t nameID, const QString& text, uint16_t encoding = 3) {
+        return Record{0, 0, nameID, NameUtf16BE(text), encoding};
+    };
+    const QString maker = QStringLiteral("キブレル製作所");
+    struct Case {
+        const char* label;
+        std::vector<Record> records;
+        NameStringPair manufacturer;
+    };
+    const Case cases[] = {
+        {"kana, BMP encoding", {unicode(8, maker)}, {maker, QString()}},
+        {"kanji alone, full repertoire", {unicode(8, QStringLiteral("試験"), 4)}, {QStringLiteral("試験"), QString()}},
+        {"half-width kana", {unicode(8, QStringLiteral("ｷﾌﾞﾚﾙ"))}, {QStringLiteral("ｷﾌﾞﾚﾙ"), QString()}},
+        {"beside an English record", {unicode(8, maker), Win(0x409, 8, QStringLiteral("Maker"))},
+         {maker, QStringLiteral("Maker")}},
+        {"a Windows Japanese record first",
+         {unicode(8, maker), Win(0x411, 8, QStringLiteral("製作所")), Win(0x409, 8, QStringLiteral("Maker"))},
+         {QStringLiteral("製作所"), QStringLiteral("Maker")}},
+        {"Latin text", {unicode(8, QStringLiteral("Kivrel Works"))}, {QString(), QStringLiteral("Kivrel Works")}},
+        {"Hangul among kanji", {unicode(8, QStringLiteral("韓國 글꼴"))}, {QString(), QStringLiteral("韓國 글꼴")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CKivrelDoc doc;
+        ReadNames(doc, c.records);
+        EXPECT_EQ((QStringList{doc.m_Names.manufacturer.japanese, doc.m_Names.manufacturer.english}),
+                  (QStringList{c.manufacturer.japanese, c.manufacturer.english}));
+    }
+}
+
 TEST(NameTableWrite, PaddingIsZeroButNeverReachesTheNextTable)
 {
     // 6 + 12 + 5 = 23 bytes: one byte of padding follows.

@@ -1,12 +1,16 @@
 #include "platform/FolderHelpers.h"
 
 #include "common/TestSupport.h"
+#include "common/UnwrittenFifo.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +79,87 @@ TEST(FolderHelpers, CopyFolderTreeSkipsDotNamesAndKeepsTargetsAsNewAsTheirSource
 
     EXPECT_EQ(CopyFolderTree(source, source.toUpper().replace(dir.path().toUpper(), dir.path()), false), 0);
     EXPECT_EQ(CopyFolderTree(dir.filePath(QStringLiteral("none")), target, false), 0);
+}
+
+// What the user holds under a name the copy brings a newer file for is kept
+// unless it is a regular file the user may write: a file marked read-only,
+// a link to a file (made a file, or written through, by a copy), a link
+// leading nowhere, a named pipe, a folder. A source that is a named pipe is
+// passed over, never waited on; the files beside it are copied all the same.
+TEST(FolderHelpers, CopyFolderTreeReplacesOnlyRegularFilesTheUserMayWrite)
+{
+    enum class Held { WritableFile, ReadOnlyFile, LinkToAFile, LinkLeadingNowhere, NamedPipe, Folder };
+    const struct {
+        const char* what;
+        Held held;
+        bool replaced;
+    } rows[] = {
+        {"an older file the user may write", Held::WritableFile, true},
+        {"a file marked read-only", Held::ReadOnlyFile, false},
+        {"a link to a file", Held::LinkToAFile, false},
+        {"a link leading nowhere", Held::LinkLeadingNowhere, false},
+        {"a named pipe", Held::NamedPipe, false},
+        {"a folder", Held::Folder, false},
+    };
+    for (const auto& [what, held, replaced] : rows) {
+        for (const bool onlyNewer : {true, false}) {
+            SCOPED_TRACE(std::string(what) + (onlyNewer ? ", only newer" : ""));
+            QTemporaryDir dir;
+            const QString source = dir.filePath(QStringLiteral("Data"));
+            const QString target = dir.filePath(QStringLiteral("User/Data"));
+            const QString name = target + QStringLiteral("/a.txt");
+            const QString linked = dir.filePath(QStringLiteral("linked.txt"));
+            writeFile(source + QStringLiteral("/a.txt"), "sample");
+            writeFile(source + QStringLiteral("/b.txt"), "beside");
+            const UnwrittenFifo sourcePipe(source + QStringLiteral("/c.txt"), std::chrono::seconds(3));
+            ASSERT_TRUE(sourcePipe.Made());
+            ASSERT_TRUE(QDir().mkpath(target));
+            switch (held) {
+            case Held::WritableFile:
+            case Held::ReadOnlyFile:
+                writeFile(name, "mine");
+                break;
+            case Held::LinkToAFile:
+                writeFile(linked, "mine");
+                ASSERT_TRUE(QFile::link(linked, name));
+                break;
+            case Held::LinkLeadingNowhere:
+                ASSERT_TRUE(QFile::link(linked, name));
+                break;
+            case Held::NamedPipe:
+                ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+                break;
+            case Held::Folder:
+                ASSERT_TRUE(QDir().mkpath(name));
+                break;
+            }
+            // Older than the source, which only-newer would copy over it.
+            const qint64 older = QFileInfo(source + QStringLiteral("/a.txt")).lastModified().toSecsSinceEpoch() - 3600;
+            const struct timespec times[2] = {{older, 0}, {older, 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, 0);
+            if (held == Held::ReadOnlyFile)
+                ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0444), 0);
+            struct stat before {};
+            ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &before), 0);
+
+            EXPECT_EQ(CopyFolderTree(source, target, onlyNewer), 1);
+
+            EXPECT_FALSE(sourcePipe.Released()) << "the copy waited on the source's pipe";
+            EXPECT_EQ(contentOf(target + QStringLiteral("/b.txt")), QByteArray("beside"));
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            if (replaced)
+                EXPECT_EQ(contentOf(name), QByteArray("sample"));
+            else
+                EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+            if (held == Held::ReadOnlyFile || held == Held::LinkToAFile)
+                EXPECT_EQ(contentOf(name), QByteArray("mine"));
+            if (held == Held::LinkToAFile || held == Held::LinkLeadingNowhere)
+                EXPECT_EQ(QFile::symLinkTarget(name), linked);
+            EXPECT_EQ(QFileInfo::exists(linked), held == Held::LinkToAFile) << "written through a link";
+        }
+    }
 }
 
 // An empty folder is walked like any other: it is made in the target, and

@@ -129,7 +129,8 @@ TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
                 ASSERT_TRUE(file.Open(target, kCreateForSave));
                 const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
                 EXPECT_TRUE(mirror.startsWith(QFile::encodeName(dir.path()) + '/' + name + "/.font.otf."));
-                EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(mirror) + '\n');
+                EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(mirror) + '\0'
+                                             + IdentityAt(mirror).split(':').front() + '\n');
                 file.Write("new", 3);
                 if (completed)
                     file.Close();

@@ -8,6 +8,7 @@
 
 #include "common/MessageRecorder.h"
 #include "common/TestSupport.h"
+#include "common/UnwrittenFifo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -264,6 +265,34 @@ TEST_F(GaijiLinksInOtherPrograms, WritingLinksRemovesOnlyTheProgramsOwnLinks)
     }
     QFile::remove(folder);
     QDir(folder).removeRecursively();
+}
+
+// The link folder made a link to a user's folder holding a named pipe, after
+// the configuration named it: the next change of links is refused with the
+// program's message, and the configuration goes with it, so that fc-list,
+// as every fontconfig program, neither lists nor waits on what the link
+// leads to. Nothing is written into the user's folder.
+TEST_F(GaijiLinksInOtherPrograms, TheConfigurationGoesOnceTheLinkFolderIsNoLongerTheProgramsOwn)
+{
+    ASSERT_TRUE(QFile::copy(FixturePath("gaiji.kvl"), m_gaiji));
+    ASSERT_TRUE(ChangeGaijiLinks({{kLinkedFamily, m_gaiji}}));
+    ASSERT_TRUE(QFile::exists(GaijiFontConfigPath()));
+    const QString folder = GaijiFontLinkFolder();
+    const QString users = m_folder.path() + QStringLiteral("/users");
+    ASSERT_TRUE(QDir().mkpath(users));
+    const UnwrittenFifo pipe(users + QStringLiteral("/pipe.otf"));
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(users, folder));
+    MessageRecorder::instance().clear();
+
+    ChangeGaijiLinks({{kOtherFamily, m_gaiji}});
+    EXPECT_TRUE(!MessageRecorder::instance().empty() && MessageRecorder::instance().last().stringId == 10157);
+    EXPECT_FALSE(QFileInfo::exists(GaijiFontConfigPath()));
+    EXPECT_FALSE(familyFiles(FontFileFamily(m_gaiji)).contains(m_gaiji));
+    EXPECT_FALSE(pipe.Released()) << "fc-list waited on the pipe";
+    EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{QStringLiteral("pipe.otf")});
+    QFile::remove(folder);
 }
 
 } // namespace
