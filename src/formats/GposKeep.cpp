@@ -60,6 +60,10 @@ struct Lookup {
     uint16_t markFilteringSet = 0;
     std::vector<SubtableRef> subtables;
     bool lost = false; // unreadable in the source: no feature names it any more
+    // Where the font's own lookup table lies, while the lookup is as read
+    // (every subtable kept, none swapped or added): it is written as those
+    // bytes. SIZE_MAX for any other.
+    size_t sourceAt = SIZE_MAX;
 };
 
 struct Gpos {
@@ -265,6 +269,8 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
             realType = subtableType;
     }
     lookup.type = lookup.subtables.empty() ? realType.value_or(type) : lookup.subtables.front().type;
+    if (blob == 0 && lookup.subtables.size() == offsets.size())
+        lookup.sourceAt = lookupAt;
     return lookup;
 }
 
@@ -730,10 +736,11 @@ void WriteFeatures(Writer& w, const std::vector<Feature>& features)
     }
 }
 
-// Every lookup as an Extension lookup with its Extension subtables right
-// behind it; returns where each extension offset field is, per subtable in
-// lookup order, to be filled once the copies are placed.
-std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups)
+// Every lookup not `asRead` as an Extension lookup with its Extension
+// subtables right behind it; returns where each extension offset field is,
+// per subtable in lookup order, to be filled once the copies are placed. The
+// list's offsets of the lookups `asRead` are left to fill likewise.
+std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups, const std::vector<bool>& asRead)
 {
     const size_t start = w.out.size();
     w.offset16(lookups.size());
@@ -742,6 +749,8 @@ std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups)
     std::vector<size_t> fields;
     for (size_t i = 0; i < lookups.size(); ++i) {
         const Lookup& lookup = lookups[i];
+        if (asRead[i])
+            continue;
         const size_t lookupAt = w.out.size();
         w.patch16(offsets + 2 * i, lookupAt - start);
         w.out.u16(kExtensionPos);
@@ -762,10 +771,43 @@ std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups)
     return fields;
 }
 
+std::vector<bool> LookupsAsRead(const Gpos& gpos)
+{
+    std::vector<bool> asRead;
+    for (const Lookup& lookup : gpos.lookups)
+        asRead.push_back(!lookup.lost && lookup.sourceAt != SIZE_MAX);
+    return asRead;
+}
+
+// A lookup the font holds as read is written as its own bytes: the source
+// is copied from its table on, its offsets (16-bit ones to its subtables,
+// an Extension's to its target) kept as they were; the list's offset to it
+// must fit 16 bits, and a lookup for which it does not is written as an
+// Extension lookup instead, as every other lookup is. `lookupsAt` is where
+// the list lies; each one whose offset did not fit is taken out of `asRead`.
+bool PlaceLookupsAsRead(Writer& w, const std::vector<Lookup>& lookups, size_t lookupsAt, size_t sourceStart,
+                        size_t sourceFirstUsed, std::vector<bool>& asRead)
+{
+    bool placed = true;
+    for (size_t i = 0; i < lookups.size(); ++i) {
+        if (!asRead[i])
+            continue;
+        const size_t offset = sourceStart + (lookups[i].sourceAt - sourceFirstUsed) - lookupsAt;
+        if (offset > 0xFFFF) {
+            asRead[i] = false;
+            placed = false;
+            continue;
+        }
+        w.out.u16At(lookupsAt + 2 + 2 * i, uint16_t(offset));
+    }
+    return placed;
+}
+
 // Writes the merged lists and the lookups' subtables from the tables they
-// lie in (`blobs`, then the split rebuilds' tables).
+// lie in (`blobs`, then the split rebuilds' tables), the lookups `asRead`
+// as their own bytes where the list can reach them.
 std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteArray> blobList,
-                                          const std::vector<GposSplitRebuild>& splits)
+                                          const std::vector<GposSplitRebuild>& splits, std::vector<bool> asRead)
 {
     Writer w;
     w.out.zeros(kHeaderSize);
@@ -774,8 +816,9 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     WriteScripts(w, merged.scripts);
     w.patch16(6, w.out.size());
     WriteFeatures(w, merged.features);
-    w.patch16(8, w.out.size());
-    const std::vector<size_t> fields = WriteLookups(w, merged.lookups);
+    const size_t lookupsAt = w.out.size();
+    w.patch16(8, lookupsAt);
+    const std::vector<size_t> fields = WriteLookups(w, merged.lookups, asRead);
     if (!w.fits)
         return std::nullopt;
 
@@ -788,14 +831,17 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     const size_t blobs = blobList.size();
     const auto blobBytes = [&](size_t blob) -> const QByteArray& { return blobList[blob]; };
     std::vector<size_t> firstUsed(blobs, SIZE_MAX);
-    for (const Lookup& lookup : merged.lookups) {
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const Lookup& lookup = merged.lookups[i];
+        if (asRead[i])
+            firstUsed[0] = std::min(firstUsed[0], lookup.sourceAt);
         for (const SubtableRef& subtable : lookup.subtables)
             firstUsed[size_t(subtable.blob)] = std::min(firstUsed[size_t(subtable.blob)], subtable.position);
     }
     std::vector<size_t> blobStart(blobs, 0);
-    // The rebuilt tables first, then the source.
-    for (size_t step = 1; step <= blobs; ++step) {
-        const size_t blob = step % blobs;
+    // The source first, nearest the lookups it holds as read, then the
+    // rebuilt tables.
+    for (size_t blob = 0; blob < blobs; ++blob) {
         const QByteArray& bytes = blobBytes(blob);
         if (firstUsed[blob] >= size_t(bytes.size()))
             continue;
@@ -805,9 +851,13 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     }
     if (w.out.size() > 0xFFFFFFFFu)
         return std::nullopt;
+    if (!PlaceLookupsAsRead(w, merged.lookups, lookupsAt, blobStart[0], firstUsed[0], asRead))
+        return WriteMergedGpos(merged, std::move(blobList), {}, std::move(asRead));
     auto field = fields.begin();
-    for (const Lookup& lookup : merged.lookups) {
-        for (const SubtableRef& subtable : lookup.subtables) {
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        if (asRead[i])
+            continue;
+        for (const SubtableRef& subtable : merged.lookups[i].subtables) {
             const size_t at = *field++;
             const size_t extension = at - 4; // the offset counts from the Extension subtable's start
             const size_t blob = size_t(subtable.blob);
@@ -858,7 +908,7 @@ std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByte
     DropReleasedLookups(merged, replaced, taken);
     SortFeatures(merged);
 
-    return WriteMergedGpos(merged, {source, rebuilt}, splits);
+    return WriteMergedGpos(merged, {source, rebuilt}, splits, LookupsAsRead(merged));
 }
 
 std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
@@ -926,13 +976,15 @@ void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vect
         std::vector<SubtableRef> subtables;
         for (const SubtableRef& subtable : lookup.subtables) {
             const auto before = subtable.blob == 0 ? inserted.find(subtable.position) : inserted.end();
+            const auto at = subtable.blob == 0 ? swapped.find(subtable.position) : swapped.end();
+            if (before != inserted.end() || at != swapped.end())
+                lookup.sourceAt = SIZE_MAX;
             if (before != inserted.end()) {
                 for (SubtableRef ref : before->second) {
                     ref.type = subtable.type;
                     subtables.push_back(ref);
                 }
             }
-            const auto at = subtable.blob == 0 ? swapped.find(subtable.position) : swapped.end();
             if (at == swapped.end()) {
                 subtables.push_back(subtable);
                 continue;
@@ -1008,5 +1060,5 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     std::vector<bool> taken(gpos.lookups.size(), false);
     DropReleasedLookups(gpos, {}, taken);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, std::move(blobs), {});
+    return WriteMergedGpos(gpos, std::move(blobs), {}, LookupsAsRead(gpos));
 }

@@ -354,41 +354,34 @@ TEST_F(KerningSheetOnFrameTest, OkMarksTheFontOnlyWhenItsKerningChanged)
     }
 }
 
-// The font keeps 4,096 lookups that a save can keep only while its stores
-// stay as read. A class pair added with 追加, horizontal or vertical, is
-// refused with the reason and the page keeps its pairs; after OK the font
-// is not marked and saves nothing new.
+// The font keeps 4,096 lookups, which a save writes as the font holds them:
+// opened, the sheet gives no notice; a class pair added with 追加,
+// horizontal and vertical, is taken, and Ctrl+S saves it.
 class ManyLookupsKerning : public KerningSheetOnFrameTest {
 protected:
     const char* FontFixture() const override { return "keep-many-lookups.otf"; }
 };
 
-TEST_F(ManyLookupsKerning, AClassPairAddedIsRefusedAndTheFontStaysUnchanged)
+TEST_F(ManyLookupsKerning, AClassPairAddedIsTakenAndSaved)
 {
     const GposStoreSnapshot before = m_doc->CurrentGposStores();
     RunKerningSheetFromMenu([&](QWidget* sheet) {
-        ASSERT_TRUE(ShownAlone(kOverfullAsRead));
+        ASSERT_TRUE(NothingShown());
         ShowKerningTab(sheet, 1);
         auto* page = sheet->findChild<CGroupKerningPage*>();
         ASSERT_NE(page, nullptr);
         for (const bool vertical : {false, true}) {
             SCOPED_TRACE(vertical ? "vertical" : "horizontal");
             QTest::mouseClick(Control<QRadioButton>(page, vertical ? 1237 : 1236), Qt::LeftButton);
-            // A first-side group of あ and か: kerning nothing yet, it is no change.
             AddToFirstSideGroup(sheet, page, QStringLiteral("あか"), true);
-            EXPECT_TRUE(NothingShown());
             AddClassPair(sheet, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
-            EXPECT_TRUE(ShownAlone(kCapacity + (vertical ? QStringLiteral("上側グループ番号=1 と下側グループ番号=0 の組み合わせは追加しませんでした。")
-                                                         : QStringLiteral("左側グループ番号=1 と右側グループ番号=0 の組み合わせは追加しませんでした。"))));
-            EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 0);
-            ASSERT_FALSE(page->Sets().empty());
-            EXPECT_TRUE(page->Sets()[0].values.empty());
+            EXPECT_TRUE(NothingShown());
+            EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 1);
         }
         Click(sheet, "ok");
     });
-    EXPECT_EQ(m_doc->CurrentGposStores(), before);
-    EXPECT_FALSE(m_doc->IsModified());
-    EXPECT_FALSE(main().windowTitle().startsWith(u'*'));
+    EXPECT_NE(m_doc->CurrentGposStores(), before);
+    EXPECT_TRUE(m_doc->IsModified());
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
     EXPECT_FALSE(m_doc->IsModified());

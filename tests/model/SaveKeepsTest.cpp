@@ -205,12 +205,11 @@ TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
     }
 }
 
-// Kept as Extension lookups, the font's 4,096 'halt' lookups pass the merged
-// LookupList's 16-bit offsets although the rebuilt table alone fits: a pair
-// added is what the capacity question refuses, and a save with it says so
-// and leaves the file as it was, rather than writing the rebuilt table
-// without the font's other lookups.
-TEST_F(SaveKeeps, AMergeThatOverflowsIsRefusedAndTheFileKept)
+// The font's 4,096 'halt' lookups pass the merged LookupList's 16-bit
+// offsets once each is an Extension lookup, but not as the font holds them:
+// a pair added is saved, and every lookup it does not touch is written as
+// its own bytes, type and flags with it.
+TEST_F(SaveKeeps, ManyLookupsAreWrittenAsReadBesideAPairAdded)
 {
     const QString target = Target(QStringLiteral("many-lookups.otf"));
     QFile source(FixturePath("keep-many-lookups.otf"));
@@ -218,20 +217,24 @@ TEST_F(SaveKeeps, AMergeThatOverflowsIsRefusedAndTheFileKept)
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     CKivrelDoc doc;
     ASSERT_TRUE(OpenKeptFont(doc, target));
-    const QByteArray before = ReadWholeFile(target);
     const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
-    const std::vector<GPOS_kern2> pairs{{glyph(u'い'), -60}};
-
-    GposStoreSnapshot stores = doc.CurrentGposStores();
-    EXPECT_TRUE(doc.GposStoresFit(stores));
-    stores.kern = {{glyph(u'あ'), pairs}};
-    EXPECT_FALSE(doc.GposStoresFit(stores));
-
-    doc.SetKernPairs(glyph(u'あ'), pairs);
+    doc.SetKernPairs(glyph(u'あ'), {{glyph(u'い'), -60}});
     doc.SetModifiedFlag(true);
-    EXPECT_FALSE(doc.WriteFontFile(target));
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。")));
-    EXPECT_EQ(ReadWholeFile(target), before);
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+
+    const ProgramRun lookups = RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                        "was, now = (TTFont(p)['GPOS'].table.LookupList.Lookup for p in sys.argv[1:3])\n"
+                        "print(sum((a.LookupType, a.LookupFlag) == (b.LookupType, b.LookupFlag) for a, b in zip(was, now)),"
+                        " len(now) - len(was), now[-1].LookupType)\n"),
+         FixturePath("keep-many-lookups.otf"), target},
+        -1);
+    EXPECT_EQ(lookups.output.trimmed(), QStringLiteral("4097 1 9"));
+    const QString text = QStringLiteral("--text=あい --script=kana");
+    EXPECT_EQ(Shape(target, text).front().advance, Shape(FixturePath("keep-many-lookups.otf"), text).front().advance - 60);
 }
 
 // Edited and saved again and again, the font keeps its features and its GPOS

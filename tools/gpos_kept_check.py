@@ -1,0 +1,381 @@
+#!/usr/bin/python3
+"""A saved font's GPOS against its source, after one pair was typed.
+
+    gpos_kept_check.py prepare SOURCE[#FACE] OUT
+        writes the face as a font of its own whose tables are the face's
+        bytes, with its head's font revision made one the editor saves
+        (13.0) where it is not already between 4.2 and 14.
+    gpos_kept_check.py pick SOURCE[#FACE]
+        prints the pair a sweep types: two characters whose glyphs no pair
+        lookup holds as a pair (the first held as a first glyph where the font
+        has one such), as "first-char second-char first-glyph second-glyph".
+    gpos_kept_check.py lookups SOURCE[#FACE] SAVED FIRST SECOND
+        fontTools: every lookup no record of FIRST-SECOND is in is the same as
+        read; a lookup holding it keeps its type, flag, mark filtering set,
+        subtables in order with their formats, and every other record; a
+        lookup the save added holds nothing else. Prints "same" or problems.
+    gpos_kept_check.py shape SOURCE[#FACE] SAVED FIRST SECOND
+        hb-shape: every pair and single-adjustment entry of the source that
+        characters reach, under every script and language system of the font,
+        horizontally and vertically with each positioning feature, shapes in
+        SAVED as in SOURCE (FIRST-SECOND aside). Prints the count of entries
+        shaped, of those that differ, and the first few.
+
+    gpos_kept_check.py sweep FOLDER
+        both checks over the saves a sweep kept in FOLDER (the installed-font
+        save test writes them there when KIVREL_GPOS_SWEEP_KEEP names it):
+        one line a font, then the totals.
+
+FIRST and SECOND are glyph ids of the source.
+"""
+import io
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+from fontTools.misc.xmlWriter import XMLWriter
+from fontTools.ttLib import TTFont
+
+
+def open_font(spec):
+    path, _, face = spec.partition('#')
+    return path, int(face or 0), TTFont(path, fontNumber=int(face or 0), lazy=False)
+
+
+def real(lookup, sub):
+    if lookup.LookupType == 9:
+        return sub.ExtensionLookupType, sub.ExtSubTable
+    return lookup.LookupType, sub
+
+
+def lookups(font):
+    if 'GPOS' not in font or font['GPOS'].table.LookupList is None:
+        return []
+    return font['GPOS'].table.LookupList.Lookup
+
+
+def xml(font, obj):
+    out = io.StringIO()
+    writer = XMLWriter(out)
+    obj.toXML(writer, font)
+    return out.getvalue()
+
+
+def value(v):
+    if v is None:
+        return '-'
+    fields = [str(getattr(v, n, 0) or 0) for n in ('XPlacement', 'YPlacement', 'XAdvance', 'YAdvance')]
+    for n in ('XPlaDevice', 'YPlaDevice', 'XAdvDevice', 'YAdvDevice'):
+        d = getattr(v, n, None)
+        fields.append('%s:%s:%s' % (d.StartSize, d.EndSize, list(d.DeltaValue)) if d is not None else '.')
+    return ','.join(fields)
+
+
+def records(font, type_, sub):
+    """(key, text) of every record; key is (first, second) or (glyph, -1),
+    None for the class subtables' shared parts."""
+    gid = font.getGlyphID
+    if type_ == 1:
+        values = [sub.Value] * len(sub.Coverage.glyphs) if sub.Format == 1 else sub.Value
+        for glyph, v in zip(sub.Coverage.glyphs, values):
+            yield (gid(glyph), -1), 'single %s' % value(v)
+    elif type_ == 2 and sub.Format == 1:
+        for glyph, pairs in zip(sub.Coverage.glyphs, sub.PairSet):
+            for r in pairs.PairValueRecord:
+                yield (gid(glyph), gid(r.SecondGlyph)), 'pair %s %s' % (value(r.Value1), value(r.Value2))
+    elif type_ == 2 and sub.Format == 2:
+        # The class parts are one record each: a class subtable holds no
+        # record of a typed pair of its own.
+        classes = [sorted((gid(g), c) for g, c in (cd.classDefs.items() if cd else ()))
+                   for cd in (sub.ClassDef1, sub.ClassDef2)]
+        yield None, 'class coverage %s, first %s, second %s' % (
+            sorted(map(gid, sub.Coverage.glyphs)), classes[0], classes[1])
+        yield from ((None, 'class %d %d %s %s' % (c1, c2, value(r.Value1), value(r.Value2)))
+                    for c1, row in enumerate(sub.Class1Record) for c2, r in enumerate(row.Class2Record))
+
+
+def held_pairs(font):
+    held = set()
+    for lookup in lookups(font):
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ == 2 and sub.Format == 1:
+                for key, _ in records(font, 2, sub):
+                    held.add(key)
+    return held
+
+
+def pair_firsts(font):
+    firsts = set()
+    for lookup in lookups(font):
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ == 2:
+                firsts |= {font.getGlyphID(g) for g in sub.Coverage.glyphs}
+    return firsts
+
+
+def pick(font):
+    cmap = font.getBestCmap()
+    gid = font.getGlyphID
+    held, firsts = held_pairs(font), pair_firsts(font)
+    # Letters a user kerns: kana first, then Latin, each tried in order.
+    letters = [c for c in 'あいうかきくさしすたちつなにぬはひふまみむ' 'AVTWYLPFavwyo' if ord(c) in cmap]
+    by_format1 = {}
+    for lookup in lookups(font):
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ == 2 and sub.Format == 1:
+                for g in sub.Coverage.glyphs:
+                    by_format1[gid(g)] = True
+    for want_held_first in (True, False):
+        for a in letters:
+            ga = gid(cmap[ord(a)])
+            if want_held_first != (ga in by_format1):
+                continue
+            for b in letters:
+                gb = gid(cmap[ord(b)])
+                if (ga, gb) in held:
+                    continue
+                # A first glyph a class subtable covers would mix the class
+                # value into what the sheet shows as read.
+                if not want_held_first and ga in firsts:
+                    continue
+                return a, b, ga, gb
+    return None
+
+
+def subtable_lines(font, lookup, key):
+    out = []
+    for sub in lookup.SubTable:
+        type_, real_sub = real(lookup, sub)
+        lines = sorted(text for k, text in records(font, type_, real_sub) if k != key)
+        out.append(('%d.%d' % (type_, real_sub.Format), lines, any(k == key for k, _ in records(font, type_, real_sub))))
+    return out
+
+
+def head(lookup):
+    types = {real(lookup, sub)[0] for sub in lookup.SubTable}
+    return (lookup.LookupType, sorted(types), lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None))
+
+
+def compare_lookups(source, saved, key):
+    problems = []
+    was, now = lookups(source), lookups(saved)
+    if len(now) < len(was):
+        return ['%d lookups saved of %d' % (len(now), len(was))]
+    for i, (a, b) in enumerate(zip(was, now)):
+        if xml(source, a) == xml(saved, b):
+            continue
+        subs_a, subs_b = subtable_lines(source, a, key), subtable_lines(saved, b, key)
+        holds = any(s[2] for s in subs_a + subs_b)
+        if head(a) != head(b):
+            problems.append('L%d type/flag/filter %s -> %s' % (i, head(a), head(b)))
+        elif not holds:
+            problems.append('L%d changed though it holds no typed record' % i)
+        # A subtable holding only the typed pair may be added; the subtable
+        # that held it may change format (its pair set emptied or added).
+        kept_b = [s for s in subs_b if s[1] or not s[2]]
+        if len(kept_b) != len(subs_a):
+            problems.append('L%d subtables %s -> %s' % (i, [s[0] for s in subs_a], [s[0] for s in subs_b]))
+            continue
+        for j, (sa, sb) in enumerate(zip(subs_a, kept_b)):
+            if sa[0] != sb[0] and not (sa[2] or sb[2]):
+                problems.append('L%d/%d format %s -> %s' % (i, j, sa[0], sb[0]))
+            if sa[1] != sb[1]:
+                lost = set(sa[1]) ^ set(sb[1])
+                problems.append('L%d/%d %d records differ, e.g. %s' % (i, j, len(lost), sorted(lost)[:3]))
+    for i, lookup in enumerate(now[len(was):], len(was)):
+        for sub in lookup.SubTable:
+            type_, real_sub = real(lookup, sub)
+            other = [t for k, t in records(saved, type_, real_sub) if k != key]
+            if other:
+                problems.append('added L%d holds %d other records' % (i, len(other)))
+    return problems
+
+
+# ---- shaping
+
+HB_SCRIPT = {'DFLT': 'Zyyy', 'kana': 'Kana', 'hani': 'Hani', 'hang': 'Hang', 'latn': 'Latn', 'cyrl': 'Cyrl', 'grek': 'Grek'}
+PAIR_FEATURES = {'kern': 'ltr', 'dist': 'ltr', 'vkrn': 'ttb'}
+SINGLE_FEATURES = {'palt': 'ltr', 'halt': 'ltr', 'vpal': 'ttb', 'vhal': 'ttb'}
+
+
+def systems(font):
+    table = font['GPOS'].table
+    out = []
+    for record in table.ScriptList.ScriptRecord:
+        script = record.Script
+        if script.DefaultLangSys is not None:
+            out.append((record.ScriptTag, None, script.DefaultLangSys))
+        for lang in script.LangSysRecord:
+            out.append((record.ScriptTag, lang.LangSysTag, lang.LangSys))
+    return out
+
+
+def system_lookups(font, lang_sys):
+    features = font['GPOS'].table.FeatureList.FeatureRecord
+    indexes = list(lang_sys.FeatureIndex)
+    if lang_sys.ReqFeatureIndex != 0xFFFF:
+        indexes.append(lang_sys.ReqFeatureIndex)
+    return tuple(sorted((features[i].FeatureTag, tuple(features[i].Feature.LookupListIndex))
+                        for i in indexes if i < len(features)))
+
+
+def texts(font):
+    """Every pair and single entry characters reach, as text: format 1
+    pairs, one pair of glyphs for each class pair of a class subtable, and
+    each glyph of a single adjustment."""
+    cmap = font.getBestCmap()
+    char = {}
+    for code, name in sorted(cmap.items(), reverse=True):
+        if 0x20 < code < 0x110000 and not 0xD800 <= code < 0xE000:
+            char[name] = chr(code)
+    out = set()
+    for lookup in lookups(font):
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ == 1:
+                out |= {char[g] for g in sub.Coverage.glyphs if g in char}
+            elif type_ == 2 and sub.Format == 1:
+                for g, pairs in zip(sub.Coverage.glyphs, sub.PairSet):
+                    for r in pairs.PairValueRecord:
+                        if g in char and r.SecondGlyph in char:
+                            out.add(char[g] + char[r.SecondGlyph])
+            elif type_ == 2 and sub.Format == 2:
+                firsts, seconds = {}, {}
+                for g in sub.Coverage.glyphs:
+                    if g in char:
+                        firsts.setdefault(sub.ClassDef1.classDefs.get(g, 0), char[g])
+                for g in char:
+                    seconds.setdefault(sub.ClassDef2.classDefs.get(g, 0) if sub.ClassDef2 else 0, char[g])
+                for c1 in firsts.values():
+                    for c2 in seconds.values():
+                        out.add(c1 + c2)
+    return sorted(out)
+
+
+def shape(path, face, lines_file, script, language, direction, features):
+    args = ['hb-shape', '--output-format=json', '--no-glyph-names', '--face-index=%d' % face,
+            '--direction=' + direction, '--script=' + HB_SCRIPT.get(script, script.capitalize()),
+            '--text-file=' + lines_file]
+    if features:
+        args.append('--features=' + features)
+    if language:
+        args.append('--language=x-hbot' + language.strip().lower())
+    out = subprocess.run(args + [path], capture_output=True, text=True, check=True).stdout
+    return out.splitlines()
+
+
+def compare_shaping(source_spec, saved_path, key):
+    source_path, face, source = open_font(source_spec)
+    saved = TTFont(saved_path)
+    names = source.getGlyphOrder()
+    cmap = {name: chr(code) for code, name in source.getBestCmap().items()}
+    typed = cmap.get(names[key[0]], '') + cmap.get(names[key[1]], '')
+    lines = [t for t in texts(source) if t != typed]
+    tags = {r.FeatureTag for r in source['GPOS'].table.FeatureList.FeatureRecord}
+    runs = [(PAIR_FEATURES.get(t) or SINGLE_FEATURES[t], t) for t in sorted(tags) if t in PAIR_FEATURES or t in SINGLE_FEATURES]
+    runs.append(('ltr', ''))
+    runs.append(('ttb', ''))
+    differ, shown, done = set(), [], set()
+    saved_systems = {(s, l): ls for s, l, ls in systems(saved)}
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
+        out.write('\n'.join(lines) + '\n')
+        lines_file = out.name
+    try:
+        for script, language, lang_sys in systems(source):
+            now_sys = saved_systems.get((script, language))
+            ident = (script, system_lookups(source, lang_sys),
+                     system_lookups(saved, now_sys) if now_sys is not None else None)
+            if ident in done:
+                continue
+            done.add(ident)
+            for direction, feature in runs:
+                features = '+' + feature if feature else ''
+                was = shape(source_path, face, lines_file, script, language, direction, features)
+                now = shape(saved_path, 0, lines_file, script, language, direction, features)
+                for text, a, b in zip(lines, was, now):
+                    if a != b:
+                        if text not in differ and len(shown) < 8:
+                            shown.append('%s/%s %s %s: %s, read %s' % (script, language, direction, features, text, b, a))
+                        differ.add(text)
+    finally:
+        os.unlink(lines_file)
+    typed_shift = None
+    if typed:
+        with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
+            out.write(typed + '\n')
+            lines_file = out.name
+        try:
+            was = json.loads(shape(source_path, face, lines_file, 'DFLT', None, 'ltr', '')[0])
+            now = json.loads(shape(saved_path, 0, lines_file, 'DFLT', None, 'ltr', '')[0])
+            typed_shift = (now[0]['ax'] + now[0]['dx']) - (was[0]['ax'] + was[0]['dx'])
+        finally:
+            os.unlink(lines_file)
+    return len(lines), differ, shown, typed_shift
+
+
+def prepare(spec, out):
+    path, _, face = spec.partition('#')
+    # Lazy and untouched, every table is written as its bytes were read.
+    TTFont(path, fontNumber=int(face or 0), lazy=True).save(out, reorderTables=False)
+    data = bytearray(open(out, 'rb').read())
+    count = struct.unpack('>H', data[4:6])[0]
+    for i in range(count):
+        tag, _, offset, _ = struct.unpack('>4sIII', data[12 + 16 * i:28 + 16 * i])
+        if tag == b'head':
+            revision = struct.unpack('>i', data[offset + 4:offset + 8])[0] / 65536
+            if not 4.2 <= revision <= 14:
+                data[offset + 4:offset + 8] = struct.pack('>I', 0x000D0000)
+    open(out, 'wb').write(data)
+
+
+def sweep(folder):
+    fonts = differing = faulty = 0
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.json'):
+            continue
+        record = json.load(open(os.path.join(folder, name)))
+        key = (record['first'], record['second'])
+        source, saved = TTFont(record['source']), TTFont(record['saved'])
+        problems = compare_lookups(source, saved, key)
+        count, differ, shown, typed = compare_shaping(record['source'], record['saved'], key)
+        fonts += 1
+        differing += len(differ)
+        faulty += bool(problems or differ or typed != -12)
+        print('%s: lookups %s; %d shaped, %d differ, typed pair moved %s%s' % (
+            name[:-5], 'same' if not problems else '%d problems (%s)' % (len(problems), problems[0]),
+            count, len(differ), typed, ''.join('\n    ' + line for line in shown[:3])), flush=True)
+    print('%d fonts, %d with a difference, %d entries shaped otherwise than read' % (fonts, faulty, differing))
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == 'prepare':
+        prepare(sys.argv[2], sys.argv[3])
+    elif mode == 'sweep':
+        sweep(sys.argv[2])
+    elif mode == 'pick':
+        _, _, font = open_font(sys.argv[2])
+        if not lookups(font):
+            print('nogpos')
+            return
+        chosen = pick(font)
+        print('none' if chosen is None else '%s %s %d %d' % chosen)
+    elif mode == 'lookups':
+        _, _, source = open_font(sys.argv[2])
+        saved = TTFont(sys.argv[3])
+        problems = compare_lookups(source, saved, (int(sys.argv[4]), int(sys.argv[5])))
+        print('\n'.join(problems[:20]) if problems else 'same')
+    elif mode == 'shape':
+        count, differ, shown, typed = compare_shaping(sys.argv[2], sys.argv[3], (int(sys.argv[4]), int(sys.argv[5])))
+        print(json.dumps({'shaped': count, 'differ': len(differ), 'typed_moved': typed, 'first': shown},
+                         ensure_ascii=False))
+
+
+if __name__ == '__main__':
+    main()
