@@ -2,7 +2,8 @@
 // A saved font's GPOS against its source, lookup by lookup and shaped: what
 // fontTools reads of every lookup of the source (flag, mark filtering set,
 // subtables with their formats, every value record with its device tables)
-// is in the saved font unchanged, except the records of the edited keys;
+// is in the saved font unchanged, except the records of the edited keys
+// (and the lookup type of a lookup holding them, which may be Extension);
 // hb-shape shapes every pair and glyph of the source under every script,
 // language and direction as the source does, except the edited ones, which
 // shape as typed wherever the font has the feature.
@@ -67,7 +68,8 @@ def dump(font, count):
     lines, touched = [], set()
     lookups = font['GPOS'].table.LookupList.Lookup
     for i, lookup in enumerate(lookups[:count]):
-        lines.append('L%d flag %d filter %s' % (i, lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None)))
+        lines.append(('L%d flag %d filter %s' % (i, lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None)),
+                      lookup.LookupType))
         for j, sub in enumerate(subtables(lookup)):
             type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
             body = []
@@ -86,7 +88,12 @@ touched |= touched_after
 def flat(lines):
     out = []
     for line in lines:
-        if isinstance(line, tuple):
+        if isinstance(line[1], int):
+            # A lookup no edit touched is written as read, Extension or not;
+            # a touched one may be written behind Extension subtables.
+            index = int(line[0].split()[0][1:])
+            out.append(line[0] + ('' if index in touched else ' type %d' % line[1]))
+        elif isinstance(line, tuple):
             index = int(line[0].split()[0][1:])
             # A touched lookup may change the format of the subtable that
             # held the key (a pair set emptied, a shared value split).
