@@ -153,15 +153,26 @@ protected:
 // A save that fails to write tells nothing of what it would have left out.
 TEST_F(LookupDamageSaveFailure, NothingIsToldBeforeASaveThatFails)
 {
-    CKivrelDoc doc;
-    doc.m_LoadContext.byAutomation = true;
-    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("lookups-bad-langsys.otf"))));
-    recorder().clear();
-    doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70});
-    doc.SetModifiedFlag(true);
-    EXPECT_FALSE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("no such folder/saved.otf"))));
-    for (const auto& message : recorder().messages())
-        EXPECT_FALSE(message.text.contains(QStringLiteral("存在しない機能"))) << message.text.toStdString();
+    const struct {
+        const char* font;
+        std::function<void(CKivrelDoc&)> edit;
+    } cases[] = {
+        {"lookups-bad-langsys.otf", [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); }},
+        {"lookups-bad-extension.otf",
+         [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        ASSERT_TRUE(doc.LoadFontFile(FixturePath(QString::fromLatin1(c.font))));
+        recorder().clear();
+        c.edit(doc);
+        doc.SetModifiedFlag(true);
+        EXPECT_FALSE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("no such folder/saved.otf"))));
+        for (const auto& message : recorder().messages())
+            EXPECT_FALSE(message.text.contains(QStringLiteral("保存したフォントには含まれていません"))) << message.text.toStdString();
+    }
 }
 
 } // namespace
