@@ -1,7 +1,9 @@
 // An edit that reaches a lookup keeps what the lookup is: a pair typed into
 // a lookup that ignores marks, or into one with a mark filtering set, keeps
 // its flag and set; a class value typed keeps the class records' placements
-// and device tables; a save of a font without palt or vpal adds neither.
+// and device tables; a pair typed where a class subtable applies goes just
+// before it; kern reached only as a required feature is read; a save of a
+// font without palt or vpal adds neither.
 // fontTools and hb-shape find the saved font as the source but for the edit.
 
 #include "LookupsOnDisk.h"
@@ -67,6 +69,15 @@ std::vector<LookupEdit> TypePair(CKivrelDoc& doc, char16_t first, char16_t secon
     return {LookupEdit{"kern", RuleGlyph(doc, first), RuleGlyph(doc, second), QList<int>{value}}};
 }
 
+std::vector<LookupEdit> RemovePair(CKivrelDoc& doc, char16_t first, char16_t second)
+{
+    std::vector<GPOS_kern2> pairs;
+    EXPECT_TRUE(doc.GetKernPairs(RuleGlyph(doc, first), pairs)) << "the font's pairs are read";
+    std::erase_if(pairs, [&](const GPOS_kern2& pair) { return pair.second == RuleGlyph(doc, second); });
+    doc.SetKernPairs(RuleGlyph(doc, first), pairs);
+    return {LookupEdit{"kern", RuleGlyph(doc, first), RuleGlyph(doc, second), std::nullopt}};
+}
+
 class LookupEditRules : public RecordedMessagesTest, public ::testing::WithParamInterface<LookupRuleCase> {
 protected:
     QTemporaryDir m_dir;
@@ -94,6 +105,12 @@ const LookupRuleCase kRuleCases[] = {
     {"MarkFilteringSetLookup", "lookups-flags.otf", [](CKivrelDoc& doc) { return TypePair(doc, u'さ', u'し', -20); }},
     // A font with neither palt nor vpal, and a pair no lookup holds.
     {"NoPaltOrVpalAdded", "lookups-flags.otf", [](CKivrelDoc& doc) { return TypePair(doc, u'か', u'く', -4); }},
+    // た-つ is held by the class subtable that comes first, and by the pair
+    // subtable after it: the typed value goes before the class subtable.
+    {"PairUnderAClass", "lookups-classfirst.otf", [](CKivrelDoc& doc) { return TypePair(doc, u'た', u'つ', -12); }},
+    // Kern reached only as the required feature of DFLT and kana is read:
+    // its pair can be taken away.
+    {"RequiredOnlyKern", "lookups-required.otf", [](CKivrelDoc& doc) { return RemovePair(doc, u'あ', u'い'); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LookupEditRules, ::testing::ValuesIn(kRuleCases),

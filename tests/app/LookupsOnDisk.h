@@ -88,6 +88,10 @@ def flat(lines):
     for line in lines:
         if isinstance(line, tuple):
             index = int(line[0].split()[0][1:])
+            # A touched lookup may hold a subtable of edited keys alone (a
+            # typed pair placed before a class subtable, a pair set emptied).
+            if index in touched and not line[1]:
+                continue
             # A touched lookup may change the format of the subtable that
             # held the key (a pair set emptied, a shared value split).
             out.append(line[0] if index not in touched else line[0].split(' format')[0])
