@@ -89,6 +89,19 @@ for r in gpos.ScriptList.ScriptRecord:
         .output;
 }
 
+// あ-い typed -9 shapes so under kana, hani and latn, each kerned by lookups
+// of its own.
+QString TypedAiUnderEveryScript(const QString& saved)
+{
+    QString wrong;
+    for (const char* script : {"Hira", "Hani", "Latn"}) {
+        const int advance = Advance(saved, QStringLiteral("あい"), script, "kern");
+        if (advance != 991)
+            wrong += QStringLiteral("%1 あい %2\n").arg(QLatin1String(script)).arg(advance);
+    }
+    return wrong;
+}
+
 const LookupDamageCase kDamageCases[] = {
     {"FeatureIndexPastTheList", "lookups-bad-langsys.otf",
      [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); },
@@ -117,17 +130,41 @@ const LookupDamageCase kDamageCases[] = {
          return wrong;
      },
      nullptr},
-    {"ExtensionTargetPastTheTable", "lookups-bad-extension.otf",
+    // A new palt feature's lookup must not take the index the rule names:
+    // with palt off, dist would apply it.
+    {"ChainedLookupIndexPastTheListPalt", "lookups-bad-chain.otf",
+     [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'う'), 0, -70}); },
+     [](const QString& source, const QString& saved) {
+         QString wrong;
+         if (Advance(saved, QStringLiteral("うえ"), "Hira", "-palt,-kern")
+             != Advance(source, QStringLiteral("うえ"), "Hira", "-palt,-kern"))
+             wrong += QStringLiteral("dist applies the new palt\n");
+         if (Advance(saved, QStringLiteral("う"), "Hira", "palt") != 930)
+             wrong += QStringLiteral("the new palt does not apply\n");
+         return wrong;
+     },
+     nullptr},
+    // The Extension subtable itself past the table, in hani's kern: kern
+    // and palt edits still reach latn's own lookups.
+    {"ExtensionPastTheTable", "lookups-bad-extension-header.otf",
      [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); },
+     [](const QString&, const QString& saved) { return TypedAiUnderEveryScript(saved); },
+     "ルックアップ 6番"},
+    {"ExtensionPastTheTablePalt", "lookups-bad-extension-header.otf",
+     [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); },
      [](const QString&, const QString& saved) {
          QString wrong;
-         for (const char* script : {"Hira", "Hani", "Latn"}) {
-             const int advance = Advance(saved, QStringLiteral("あい"), script, "kern");
-             if (advance != 991)
-                 wrong += QStringLiteral("%1 あい %2\n").arg(QLatin1String(script)).arg(advance);
+         for (const char* script : {"Hira", "Latn"}) {
+             const int advance = Advance(saved, QStringLiteral("あ"), script, "palt");
+             if (advance != 930)
+                 wrong += QStringLiteral("%1 あ %2\n").arg(QLatin1String(script)).arg(advance);
          }
          return wrong;
      },
+     "ルックアップ 6番"},
+    {"ExtensionTargetPastTheTable", "lookups-bad-extension.otf",
+     [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); },
+     [](const QString&, const QString& saved) { return TypedAiUnderEveryScript(saved); },
      "ルックアップ 6番"},
     {"CoveragePastTheTable", "lookups-bad-coverage.otf",
      [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'か'), {{CodeGlyph(doc, u'く'), -12}}); },
