@@ -250,6 +250,8 @@ const DeepCase kDeepCases[] = {
      "ルックアップ 4番のサブテーブル 0番"},
     {"PaltSubtable", {SfntTag::GPOS, "palt", 0, 1, LayoutPart::Subtable}, {.palt = 6},
      "ルックアップ 0番のサブテーブル 1番"},
+    {"PaltCoverage", {SfntTag::GPOS, "palt", 0, 0, LayoutPart::Coverage}, {.palt = 57},
+     "ルックアップ 0番のサブテーブル 0番"},
     {"VertCoverage", {SfntTag::GSUB, "vert", 0, 0, LayoutPart::Coverage}, {.vert = 2}, nullptr},
     {"Vrt2Subtable", {SfntTag::GSUB, "vrt2", 0, 0, LayoutPart::Subtable}, {.vrt2 = 427}, nullptr},
     {"AaltExtensionTarget", {SfntTag::GSUB, "aalt", 1, 0, LayoutPart::ExtensionTarget}, {.aaltAlternates = 1}, nullptr},

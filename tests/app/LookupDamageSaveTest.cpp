@@ -89,6 +89,19 @@ for r in gpos.ScriptList.ScriptRecord:
         .output;
 }
 
+// あ-い typed -9 shapes so under kana, hani and latn, each kerned by lookups
+// of its own.
+QString TypedAiUnderEveryScript(const QString& saved)
+{
+    QString wrong;
+    for (const char* script : {"Hira", "Hani", "Latn"}) {
+        const int advance = Advance(saved, QStringLiteral("あい"), script, "kern");
+        if (advance != 991)
+            wrong += QStringLiteral("%1 あい %2\n").arg(QLatin1String(script)).arg(advance);
+    }
+    return wrong;
+}
+
 const LookupDamageCase kDamageCases[] = {
     {"FeatureIndexPastTheList", "lookups-bad-langsys.otf",
      [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); },
@@ -117,17 +130,41 @@ const LookupDamageCase kDamageCases[] = {
          return wrong;
      },
      nullptr},
-    {"ExtensionTargetPastTheTable", "lookups-bad-extension.otf",
+    // A new palt feature's lookup must not take the index the rule names:
+    // with palt off, dist would apply it.
+    {"ChainedLookupIndexPastTheListPalt", "lookups-bad-chain.otf",
+     [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'う'), 0, -70}); },
+     [](const QString& source, const QString& saved) {
+         QString wrong;
+         if (Advance(saved, QStringLiteral("うえ"), "Hira", "-palt,-kern")
+             != Advance(source, QStringLiteral("うえ"), "Hira", "-palt,-kern"))
+             wrong += QStringLiteral("dist applies the new palt\n");
+         if (Advance(saved, QStringLiteral("う"), "Hira", "palt") != 930)
+             wrong += QStringLiteral("the new palt does not apply\n");
+         return wrong;
+     },
+     nullptr},
+    // The Extension subtable itself past the table, in hani's kern: kern
+    // and palt edits still reach latn's own lookups.
+    {"ExtensionPastTheTable", "lookups-bad-extension-header.otf",
      [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); },
+     [](const QString&, const QString& saved) { return TypedAiUnderEveryScript(saved); },
+     "ルックアップ 6番"},
+    {"ExtensionPastTheTablePalt", "lookups-bad-extension-header.otf",
+     [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); },
      [](const QString&, const QString& saved) {
          QString wrong;
-         for (const char* script : {"Hira", "Hani", "Latn"}) {
-             const int advance = Advance(saved, QStringLiteral("あい"), script, "kern");
-             if (advance != 991)
-                 wrong += QStringLiteral("%1 あい %2\n").arg(QLatin1String(script)).arg(advance);
+         for (const char* script : {"Hira", "Latn"}) {
+             const int advance = Advance(saved, QStringLiteral("あ"), script, "palt");
+             if (advance != 930)
+                 wrong += QStringLiteral("%1 あ %2\n").arg(QLatin1String(script)).arg(advance);
          }
          return wrong;
      },
+     "ルックアップ 6番"},
+    {"ExtensionTargetPastTheTable", "lookups-bad-extension.otf",
+     [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); },
+     [](const QString&, const QString& saved) { return TypedAiUnderEveryScript(saved); },
      "ルックアップ 6番"},
     {"CoveragePastTheTable", "lookups-bad-coverage.otf",
      [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'か'), {{CodeGlyph(doc, u'く'), -12}}); },
@@ -153,15 +190,26 @@ protected:
 // A save that fails to write tells nothing of what it would have left out.
 TEST_F(LookupDamageSaveFailure, NothingIsToldBeforeASaveThatFails)
 {
-    CKivrelDoc doc;
-    doc.m_LoadContext.byAutomation = true;
-    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("lookups-bad-langsys.otf"))));
-    recorder().clear();
-    doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70});
-    doc.SetModifiedFlag(true);
-    EXPECT_FALSE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("no such folder/saved.otf"))));
-    for (const auto& message : recorder().messages())
-        EXPECT_FALSE(message.text.contains(QStringLiteral("存在しない機能"))) << message.text.toStdString();
+    const struct {
+        const char* font;
+        std::function<void(CKivrelDoc&)> edit;
+    } cases[] = {
+        {"lookups-bad-langsys.otf", [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); }},
+        {"lookups-bad-extension.otf",
+         [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        ASSERT_TRUE(doc.LoadFontFile(FixturePath(QString::fromLatin1(c.font))));
+        recorder().clear();
+        c.edit(doc);
+        doc.SetModifiedFlag(true);
+        EXPECT_FALSE(doc.WriteFontFile(m_dir.filePath(QStringLiteral("no such folder/saved.otf"))));
+        for (const auto& message : recorder().messages())
+            EXPECT_FALSE(message.text.contains(QStringLiteral("保存したフォントには含まれていません"))) << message.text.toStdString();
+    }
 }
 
 } // namespace

@@ -95,6 +95,10 @@ def flat(lines):
             out.append(line[0] + ('' if index in touched else ' type %d' % line[1]))
         elif isinstance(line, tuple):
             index = int(line[0].split()[0][1:])
+            # A touched lookup may hold a subtable of edited keys alone (a
+            # typed pair placed before a class subtable, a pair set emptied).
+            if index in touched and not line[1]:
+                continue
             # A touched lookup may change the format of the subtable that
             # held the key (a pair set emptied, a shared value split).
             out.append(line[0] if index not in touched else line[0].split(' format')[0])
@@ -158,6 +162,16 @@ for script, language, langSys in systems:
             now = shape(sys.argv[2], text, script, language, direction, features)
             key = (was[0]['g'], was[1]['g'] if len(was) == 2 else -1)
             where = '%s/%s/%s %s' % (script, language, direction, text)
+            # Across a mark, an edited pair shapes as it does without the
+            # mark where the source's lookup applied across it.
+            if len(was) == 3 and (pair_tag, was[0]['g'], was[2]['g']) in edited:
+                field = 'ax' if pair_tag == 'kern' else 'ay'
+                was2 = shape(sys.argv[1], text[0] + text[2], script, language, direction, features)
+                now2 = shape(sys.argv[2], text[0] + text[2], script, language, direction, features)
+                across = was[0][field] == was2[0][field]
+                if now[0][field] != (now2[0][field] if across else was[0][field]):
+                    problems.append('across %s: %s %d, read %d' % (where, field, now[0][field], was[0][field]))
+                continue
             if (pair_tag, key[0], key[1]) in edited or (single_tag, key[0], -1) in edited:
                 edit = [e for e in edits if e['tag'] in (pair_tag, single_tag) and e['first'] == key[0]
                         and e.get('second', -1) == key[1]][-1]
@@ -179,6 +193,29 @@ for script, language, langSys in systems:
                 continue
             if was != now:
                 problems.append('shaped %s: %s, read %s' % (where, now, was))
+# Every language system names the features it named (its required one
+# required), and no feature of a tag the edits did not need is added.
+def named(font):
+    table = font['GPOS'].table
+    records = table.FeatureList.FeatureRecord
+    out = {}
+    for record in table.ScriptList.ScriptRecord:
+        script = record.Script
+        pairs = ([(None, script.DefaultLangSys)] if script.DefaultLangSys is not None else []) + \
+                [(language.LangSysTag, language.LangSys) for language in script.LangSysRecord]
+        for language, langSys in pairs:
+            tags = sorted(records[i].FeatureTag for i in langSys.FeatureIndex if i < len(records))
+            required = langSys.ReqFeatureIndex
+            tags.append('required ' + (records[required].FeatureTag if required < len(records) else '-'))
+            out[(record.ScriptTag, language)] = tags
+    return out
+source_tags = {r.FeatureTag for r in source['GPOS'].table.FeatureList.FeatureRecord}
+new_tags = {e['tag'] for e in edits if e.get('value') is not None} - source_tags
+was_named, now_named = named(source), named(saved)
+for system in sorted(set(was_named) | set(now_named), key=str):
+    now = [t for t in now_named.get(system, []) if t not in new_tags]
+    if was_named.get(system) != now:
+        problems.append('features %s: %s, read %s' % (system, now_named.get(system), was_named.get(system)))
 print('\n'.join(problems[:30]) if problems else 'same')
 )PY";
 
