@@ -495,9 +495,10 @@ public:
             featureLookups[feature] = m_gpos.LookupsOf(feature);
             lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
         }
+        // A key no lookup holds goes into the lookup added for every feature
+        // of the tag, whatever the language systems stack.
+        std::map<PairKey, Amount>* addedEverywhere = nullptr;
         for (const auto& [key, value] : changes) {
-            const auto masked = masks.find(key);
-            m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             // What applies to the key in each lookup that holds it, and every
             // subtable that holds a record of it.
             std::map<uint16_t, Holder> first;
@@ -506,6 +507,18 @@ public:
                 if (std::optional<Holder> holder = HolderIn(tag, lookup, key, all))
                     first.emplace(lookup, *holder);
             }
+            if (first.empty() && all.empty()) {
+                if (!value)
+                    continue;
+                if (!addedEverywhere)
+                    addedEverywhere = &tag.added[m_groups[GroupOf(tag, std::vector<uint16_t>(featureSet.begin(),
+                                                                                             featureSet.end()))
+                                                          - kAddedLookupBase]];
+                addedEverywhere->insert_or_assign(addedEverywhere->end(), key, *value);
+                continue;
+            }
+            const auto masked = masks.find(key);
+            m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             if (!value) {
                 for (size_t position : all)
                     Edit(tag, position, key, std::nullopt);
