@@ -22,7 +22,7 @@
 
 namespace {
 
-bool OpenFont(CKivrelDoc& doc, const QString& path)
+bool OpenCapacityFont(CKivrelDoc& doc, const QString& path)
 {
     doc.m_LoadContext.byAutomation = true;
     return doc.LoadFontFile(path);
@@ -128,7 +128,7 @@ TEST(SavedGposCapacity, AChangeIsRefusedExactlyWhenTheSaveCannotWriteIt)
         ASSERT_TRUE(QFile::copy(FixturePath(QString::fromLatin1(c.font)), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
         CKivrelDoc doc;
-        ASSERT_TRUE(OpenFont(doc, target));
+        ASSERT_TRUE(OpenCapacityFont(doc, target));
         GposStoreSnapshot stores = doc.CurrentGposStores();
         c.edit(doc, stores);
         ASSERT_NE(stores, doc.CurrentGposStores());
@@ -151,7 +151,7 @@ TEST(SavedGposCapacity, AChangeIsRefusedExactlyWhenTheSaveCannotWriteIt)
             continue;
         }
         CKivrelDoc again;
-        ASSERT_TRUE(OpenFont(again, target));
+        ASSERT_TRUE(OpenCapacityFont(again, target));
         EXPECT_TRUE(again.CurrentGposStores() == stores);
     }
 }
