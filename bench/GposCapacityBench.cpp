@@ -1,8 +1,11 @@
 // What a keystroke that adds a kerning pair costs in a font of 16,000 pairs:
 // the per-character page asks whether a save could still store its pairs
-// (the GPOS a save would build, merged with the file's own table) before it
-// adds one. Measured for the question alone and for the page's whole path
-// (its working copy merged with the new pair and regrouped into stores).
+// (the GPOS a save would write over the file's own table) before it adds
+// one. Measured for the question alone and for the page's whole path (its
+// working copy merged with the new pair and regrouped into stores), on fonts
+// whose kerning lives in lookups of many shapes too. A font built to hold
+// many pairs of its own keeps them; the others are given 16,000 pairs the
+// file does not hold.
 
 #include "model/KivrelDoc.h"
 #include "sheets/CharKerningWork.h"
@@ -15,12 +18,19 @@ namespace {
 
 constexpr size_t kPairs = 16000;
 
-std::unique_ptr<CKivrelDoc> OpenWithPairs(const char* fixture)
+struct BenchFont {
+    const char* fixture;
+    bool ownPairs; // the font's pairs as read, not 16,000 new ones
+};
+
+std::unique_ptr<CKivrelDoc> OpenWithPairs(BenchFont font)
 {
     auto doc = std::make_unique<CKivrelDoc>();
     doc->m_LoadContext.byAutomation = true;
-    if (!doc->LoadFontFile(QStringLiteral(KIVREL_FIXTURE_DIR "/") + QString::fromLatin1(fixture)))
+    if (!doc->LoadFontFile(QStringLiteral(KIVREL_FIXTURE_DIR "/") + QString::fromLatin1(font.fixture)))
         return nullptr;
+    if (font.ownPairs)
+        return doc;
     const uint16_t glyphs = uint16_t(std::min<uint32_t>(doc->m_maxp.numGlyphs, 400));
     KernPairList pairs;
     for (uint16_t first = 1; pairs.size() < kPairs; ++first)
@@ -30,7 +40,7 @@ std::unique_ptr<CKivrelDoc> OpenWithPairs(const char* fixture)
     return doc;
 }
 
-void BM_CapacityQuestionPerAddedPair(benchmark::State& state, const char* fixture)
+void BM_CapacityQuestionPerAddedPair(benchmark::State& state, BenchFont fixture)
 {
     const std::unique_ptr<CKivrelDoc> doc = OpenWithPairs(fixture);
     if (!doc) {
@@ -50,7 +60,7 @@ void BM_CapacityQuestionPerAddedPair(benchmark::State& state, const char* fixtur
     state.counters["fits"] = fits ? 1 : 0;
 }
 
-void BM_KerningPageCheckPerAddedPair(benchmark::State& state, const char* fixture)
+void BM_KerningPageCheckPerAddedPair(benchmark::State& state, BenchFont fixture)
 {
     const std::unique_ptr<CKivrelDoc> doc = OpenWithPairs(fixture);
     if (!doc) {
@@ -61,15 +71,28 @@ void BM_KerningPageCheckPerAddedPair(benchmark::State& state, const char* fixtur
     work.Load(*doc, 0, false);
     const KernPairList& pairs = work.Pairs(false);
     const KernFlatData added{uint16_t(pairs.back().first + 1), 1, -30};
+    bool fits = true;
     for (auto _ : state) {
-        const bool fits = work.FitsInFont(*doc, doc->CurrentGposStores(), false, WithKernPairsAdded(pairs, {added}, false));
+        fits = work.FitsInFont(*doc, doc->CurrentGposStores(), false, WithKernPairsAdded(pairs, {added}, false));
         benchmark::DoNotOptimize(fits);
     }
+    state.counters["fits"] = fits ? 1 : 0;
 }
 
-BENCHMARK_CAPTURE(BM_CapacityQuestionPerAddedPair, aj1_small, "aj1-small.otf")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CapacityQuestionPerAddedPair, kana, "kana.otf")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KerningPageCheckPerAddedPair, aj1_small, "aj1-small.otf")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KerningPageCheckPerAddedPair, kana, "kana.otf")->Unit(benchmark::kMillisecond);
+#define KIVREL_CAPACITY_BENCH(name, fixture, ownPairs)                                                          \
+    BENCHMARK_CAPTURE(BM_CapacityQuestionPerAddedPair, name, BenchFont{fixture, ownPairs})                      \
+        ->Unit(benchmark::kMillisecond);                                                                        \
+    BENCHMARK_CAPTURE(BM_KerningPageCheckPerAddedPair, name, BenchFont{fixture, ownPairs})                      \
+        ->Unit(benchmark::kMillisecond);
+
+KIVREL_CAPACITY_BENCH(aj1_small, "aj1-small.otf", false)
+KIVREL_CAPACITY_BENCH(kana, "kana.otf", false)
+KIVREL_CAPACITY_BENCH(keep_kern_twice, "keep-kern-twice.otf", false)
+KIVREL_CAPACITY_BENCH(lookups_flags, "lookups-flags.otf", false)
+KIVREL_CAPACITY_BENCH(lookups_shared, "lookups-shared.otf", false)
+KIVREL_CAPACITY_BENCH(lookups_classfirst, "lookups-classfirst.otf", false)
+KIVREL_CAPACITY_BENCH(lookups_required, "lookups-required.otf", false)
+KIVREL_CAPACITY_BENCH(lookups_scripts, "lookups-scripts.otf", false)
+KIVREL_CAPACITY_BENCH(lookups_many_pairs, "lookups-many-pairs.otf", true)
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <map>
 #include <set>
@@ -193,6 +194,31 @@ std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vecto
 constexpr uint16_t kSinglePosType = 1;
 constexpr uint16_t kPairPosType = 2;
 
+// Throws where a pair subtable of format 1 reaches outside the table, as
+// reading it whole would; told from its counts alone where its value records
+// name no device tables, so that a save asked about at every key typed does
+// not read every record of the font.
+void CheckPairFormat1(const ByteReader& table, size_t position)
+{
+    ByteReader in = ReaderAt(table, position);
+    in.skip(2);
+    const uint16_t coverage = in.u16();
+    const uint16_t format1 = in.u16();
+    const uint16_t format2 = in.u16();
+    if ((format1 | format2) & 0xFFF0) {
+        ReadRawPairFormat1(table, position);
+        return;
+    }
+    const size_t recordSize = 2 + 2 * size_t(std::popcount(unsigned(format1)) + std::popcount(unsigned(format2)));
+    const uint16_t count = in.u16();
+    for (uint16_t i = 0; i < count; ++i) {
+        ByteReader set = ReaderAt(table, position + in.u16());
+        set.skip(size_t(set.u16()) * recordSize);
+    }
+    ReadBudget budget(table.size());
+    VisitCoverage(table, position + coverage, count, budget, [](uint32_t, uint16_t) {});
+}
+
 // A single or pair adjustment subtable whose Coverage, pair sets, class
 // definitions or device tables reach outside the table throws: copied, it
 // would leave a table no reader takes.
@@ -203,7 +229,7 @@ void CheckAdjustmentSubtable(const ByteReader& table, const SubtableRef& ref)
     } else if (ref.type == kPairPosType) {
         const uint16_t format = table.u16At(ref.position);
         if (format == 1)
-            ReadRawPairFormat1(table, ref.position);
+            CheckPairFormat1(table, ref.position);
         else if (format == 2) {
             ReadRawPairFormat2(table, ref.position);
             ByteReader in = ReaderAt(table, ref.position + 2);

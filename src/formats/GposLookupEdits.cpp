@@ -347,16 +347,6 @@ int16_t Clamped(int32_t value)
     return int16_t(std::clamp(value, int32_t(INT16_MIN), int32_t(INT16_MAX)));
 }
 
-// What a store holds per key: the first value of each, as the pages show it.
-std::map<std::pair<uint16_t, uint16_t>, int16_t> PairValues(const std::vector<GPOS_PairEntry>& store)
-{
-    std::map<std::pair<uint16_t, uint16_t>, int16_t> values;
-    for (const GPOS_PairEntry& entry : store)
-        for (const GPOS_PairValue& pair : entry.pairs)
-            values.emplace(std::make_pair(entry.first, pair.second), pair.value);
-    return values;
-}
-
 std::map<uint16_t, Amount> SingleValues(const std::vector<GPOS_SingleAdjustment>& store)
 {
     std::map<uint16_t, Amount> values;
@@ -415,6 +405,74 @@ struct Holder {
     Amount current{0, 0};
 };
 
+// Pair subtables (format 1, one value field of `valueFormat` on the first
+// glyph, coverage format 1) holding the added pairs, in glyph order: as many
+// pair sets in each as its 16-bit offsets reach. Nothing when one pair set
+// alone does not fit.
+std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat,
+                                                        const std::map<PairKey, Amount>& values)
+{
+    struct Set {
+        uint16_t first = 0;
+        std::vector<std::pair<uint16_t, int16_t>> pairs;
+    };
+    std::vector<Set> sets;
+    for (const auto& [key, amount] : values) {
+        if (sets.empty() || sets.back().first != key.first)
+            sets.push_back({key.first, {}});
+        sets.back().pairs.emplace_back(key.second, Clamped(amount[0]));
+    }
+    const auto put16 = [](QByteArray& out, size_t at, uint16_t value) {
+        out[qsizetype(at)] = char(value >> 8);
+        out[qsizetype(at + 1)] = char(value & 0xFF);
+    };
+    const auto append16 = [](QByteArray& out, uint16_t value) {
+        out.append(char(value >> 8));
+        out.append(char(value & 0xFF));
+    };
+    constexpr size_t kHeader = 10;
+    std::vector<QByteArray> subtables;
+    for (size_t begin = 0; begin < sets.size();) {
+        // As many sets as keep the coverage, written last, within reach.
+        size_t end = begin;
+        size_t setBytes = 0;
+        while (end < sets.size()) {
+            const size_t grown = setBytes + 2 + 4 * sets[end].pairs.size();
+            if (kHeader + 2 * (end - begin + 1) + grown > 0xFFFF || sets[end].pairs.size() > 0xFFFF)
+                break;
+            setBytes = grown;
+            ++end;
+        }
+        if (end == begin)
+            return std::nullopt;
+        const size_t count = end - begin;
+        QByteArray out;
+        out.reserve(qsizetype(kHeader + 2 * count + setBytes + 4 + 2 * count));
+        append16(out, 1);
+        append16(out, 0);
+        append16(out, valueFormat);
+        append16(out, 0);
+        append16(out, uint16_t(count));
+        out.append(QByteArray(qsizetype(2 * count), '\0'));
+        for (size_t i = begin; i < end; ++i) {
+            put16(out, kHeader + 2 * (i - begin), uint16_t(out.size()));
+            append16(out, uint16_t(sets[i].pairs.size()));
+            for (const auto& [second, value] : sets[i].pairs) {
+                append16(out, second);
+                append16(out, uint16_t(value));
+            }
+        }
+        put16(out, 2, uint16_t(out.size()));
+        append16(out, 1);
+        append16(out, uint16_t(count));
+        for (size_t i = begin; i < end; ++i)
+            append16(out, sets[i].first);
+        subtables.push_back(std::move(out));
+        begin = end;
+    }
+    return subtables;
+}
+
 class EditPlanner {
 public:
     EditPlanner(const QByteArray& source, uint32_t numGlyphs) : m_gpos(source), m_numGlyphs(numGlyphs)
@@ -437,9 +495,10 @@ public:
             featureLookups[feature] = m_gpos.LookupsOf(feature);
             lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
         }
+        // A key no lookup holds goes into the lookup added for every feature
+        // of the tag, whatever the language systems stack.
+        std::map<PairKey, Amount>* addedEverywhere = nullptr;
         for (const auto& [key, value] : changes) {
-            const auto masked = masks.find(key);
-            m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             // What applies to the key in each lookup that holds it, and every
             // subtable that holds a record of it.
             std::map<uint16_t, Holder> first;
@@ -448,6 +507,18 @@ public:
                 if (std::optional<Holder> holder = HolderIn(tag, lookup, key, all))
                     first.emplace(lookup, *holder);
             }
+            if (first.empty() && all.empty()) {
+                if (!value)
+                    continue;
+                if (!addedEverywhere)
+                    addedEverywhere = &tag.added[m_groups[GroupOf(tag, std::vector<uint16_t>(featureSet.begin(),
+                                                                                             featureSet.end()))
+                                                          - kAddedLookupBase]];
+                addedEverywhere->insert_or_assign(addedEverywhere->end(), key, *value);
+                continue;
+            }
+            const auto masked = masks.find(key);
+            m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             if (!value) {
                 for (size_t position : all)
                     Edit(tag, position, key, std::nullopt);
@@ -713,6 +784,8 @@ private:
     // while the rest of it reads.
     bool HasSetsOutside(size_t position) const
     {
+        if (AllSetsInside(position))
+            return false;
         bool setsLeftOut = false;
         try {
             ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut);
@@ -720,6 +793,33 @@ private:
             return false;
         }
         return setsLeftOut;
+    }
+
+    // Whether every pair set of the pair subtable, records and all, lies
+    // inside the table, told from its counts alone; false where that takes
+    // reading its device tables, or where the subtable itself cannot be read.
+    bool AllSetsInside(size_t position) const
+    {
+        const ByteReader& table = m_gpos.table();
+        try {
+            ByteReader in = ReaderAt(table, position);
+            in.skip(4);
+            const uint16_t format1 = in.u16();
+            const uint16_t format2 = in.u16();
+            if ((format1 | format2) & 0xFF00 || (format1 | format2) & 0xF0)
+                return false;
+            const size_t recordSize = 2 + RecordSize(format1) + RecordSize(format2);
+            const uint16_t count = in.u16();
+            for (uint16_t i = 0; i < count; ++i) {
+                const size_t setAt = position + in.u16();
+                if (setAt + 2 > table.size()
+                    || setAt + 2 + size_t(table.u16At(setAt)) * recordSize > table.size())
+                    return false;
+            }
+        } catch (const ByteReadError&) {
+            return false;
+        }
+        return true;
     }
 
     // A pair subtable no edit touched whose pair set lies outside the table
@@ -918,19 +1018,8 @@ private:
     {
         if (values.empty())
             return std::vector<QByteArray>{};
-        if (tag.pairs) {
-            GposRawPairFormat1 subtable;
-            subtable.valueFormat1 = uint16_t(1u << tag.bits[0]);
-            for (const auto& [key, amount] : values) {
-                if (subtable.sets.empty() || subtable.sets.back().first != key.first)
-                    subtable.sets.push_back({key.first, {}});
-                GposRawPair pair;
-                pair.second = key.second;
-                pair.first.fields[tag.bits[0]] = Clamped(amount[0]);
-                subtable.sets.back().pairs.push_back(std::move(pair));
-            }
-            return EncodePairFormat1(std::move(subtable));
-        }
+        if (tag.pairs)
+            return EncodeAddedPairs(uint16_t(1u << tag.bits[0]), values);
         GposRawSinglePos subtable;
         subtable.valueFormat = uint16_t((1u << tag.bits[0]) | (1u << tag.bits[1]));
         for (const auto& [key, amount] : values) {
@@ -955,12 +1044,50 @@ private:
     std::map<std::pair<uint32_t, std::vector<uint16_t>>, uint32_t> m_groupIds;
 };
 
+// A store's pairs in key order, the first value of each key, as the pages
+// show it.
+std::vector<std::pair<PairKey, int16_t>> SortedPairValues(const std::vector<GPOS_PairEntry>& store)
+{
+    std::vector<std::pair<PairKey, int16_t>> values;
+    size_t count = 0;
+    for (const GPOS_PairEntry& entry : store)
+        count += entry.pairs.size();
+    values.reserve(count);
+    for (const GPOS_PairEntry& entry : store)
+        for (const GPOS_PairValue& pair : entry.pairs)
+            values.push_back({{entry.first, pair.second}, pair.value});
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(values.begin(), values.end(), byKey))
+        std::stable_sort(values.begin(), values.end(), byKey);
+    values.erase(std::unique(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 values.end());
+    return values;
+}
+
+// The changed pairs, walked in key order through both stores at once: a
+// question asked at every key typed costs no more than the stores' length.
 std::map<PairKey, std::optional<Amount>> PairChanges(const std::vector<GPOS_PairEntry>& before,
                                                      const std::vector<GPOS_PairEntry>& now)
 {
+    const std::vector<std::pair<PairKey, int16_t>> was = SortedPairValues(before);
+    const std::vector<std::pair<PairKey, int16_t>> is = SortedPairValues(now);
     std::map<PairKey, std::optional<Amount>> changes;
-    for (const auto& [key, value] : Changes(PairValues(before), PairValues(now)))
-        changes.emplace(key, value ? std::optional<Amount>(Amount{*value, 0}) : std::nullopt);
+    auto a = was.begin();
+    auto b = is.begin();
+    while (a != was.end() || b != is.end()) {
+        if (b == is.end() || (a != was.end() && a->first < b->first)) {
+            changes.emplace_hint(changes.end(), a->first, std::nullopt);
+            ++a;
+        } else if (a == was.end() || b->first < a->first) {
+            changes.emplace_hint(changes.end(), b->first, Amount{b->second, 0});
+            ++b;
+        } else {
+            if (a->second != b->second)
+                changes.emplace_hint(changes.end(), b->first, Amount{b->second, 0});
+            ++a;
+            ++b;
+        }
+    }
     return changes;
 }
 

@@ -70,29 +70,42 @@ std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
     return {{MakeSfntTag("kern"), 2}, {MakeSfntTag("palt"), 1}, {MakeSfntTag("vkrn"), 2}, {MakeSfntTag("vpal"), 1}};
 }
 
+// Whether the lists of the font's GPOS can be read, so that a save edits
+// its lookups as the font holds them.
+bool GposListsReadable(const QByteArray& source)
+{
+    try {
+        ReadTableLayoutLists(ByteReader(source));
+    } catch (const ByteReadError&) {
+        return false;
+    }
+    return true;
+}
+
 // What a save writes as GPOS for stores that differ from those read
-// (`asRead`): the table built from them, merged with everything of the
-// file's own table (`source`, empty when the font had none) they do not
-// hold, where the lookups other scripts or languages keep of the same
-// features take the edits of the values they hold. Nothing when a 16-bit
-// offset or count of any would overflow.
+// (`asRead`): the font's own table (`source`, empty when the font had none)
+// edited lookup by lookup; without a table whose lists can be read, the
+// table built from the stores. Nothing when a 16-bit offset or count of any
+// would overflow: an edit of lookups the font holds that cannot be written
+// so is never written by a rebuild that would lose their shapes.
 std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
-                                        uint32_t numGlyphs, GposLayoutKind kind, bool lookupByLookup = true)
+                                        uint32_t numGlyphs, GposLayoutKind kind)
 {
     // Lookup by lookup, as the font holds them; what the edit does not
     // change is written as read.
-    if (!source.isEmpty() && lookupByLookup) {
-        if (std::optional<GposLookupEditPlan> plan =
-                PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly)) {
-            std::optional<QByteArray> table = WriteEditedGpos(*plan);
-            if (!table)
-                return std::nullopt;
-            GposBuild build;
-            build.fits = true;
-            build.layout.majorVersion = 1;
-            build.table = std::move(*table);
-            return build;
-        }
+    if (!source.isEmpty() && GposListsReadable(source)) {
+        std::optional<GposLookupEditPlan> plan =
+            PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly);
+        if (!plan)
+            return std::nullopt;
+        std::optional<QByteArray> table = WriteEditedGpos(*plan);
+        if (!table)
+            return std::nullopt;
+        GposBuild build;
+        build.fits = true;
+        build.layout.majorVersion = 1;
+        build.table = std::move(*table);
+        return build;
     }
     // No table of the font's own to edit (or none whose lists can be read):
     // one built from the stores.
@@ -121,13 +134,11 @@ GposStores StoresOf(const GposStoreSnapshot& snapshot)
 }
 
 // Whether a save could write `stores` over the document's GPOS as read: the
-// table it would build, checked and dropped.
+// very table it would write, checked and dropped.
 bool SavedGposBuilds(const CKivrelDoc& doc, const GposStoreSnapshot& stores)
 {
-    // The routes still refuse what the table rebuilt from the stores could
-    // not hold, which is never less than the save writes.
     return BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores), StoresOf(doc.m_GPOSSaved.stores),
-                          doc.m_maxp.numGlyphs, GposLayoutForFontKind(doc.m_FontKind), false)
+                          doc.m_maxp.numGlyphs, GposLayoutForFontKind(doc.m_FontKind))
         .has_value();
 }
 

@@ -73,7 +73,8 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
 INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,
                          ::testing::Values("keep-kern-twice.otf", "lookups-flags.otf", "lookups-shared.otf",
                                            "lookups-classfirst.otf", "lookups-required.otf", "lookups-scripts.otf",
-                                           "keep-overlap.otf"),
+                                           "keep-overlap.otf",
+                                           "lookups-classes-full.otf"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
