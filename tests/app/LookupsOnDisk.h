@@ -2,7 +2,9 @@
 // A saved font's GPOS against its source, lookup by lookup and shaped: what
 // fontTools reads of every lookup of the source (flag, mark filtering set,
 // subtables with their formats, every value record with its device tables)
-// is in the saved font unchanged, except the records of the edited keys;
+// is in the saved font unchanged, except the records of the edited keys and
+// the advance of an edited class pair (its placements and device tables
+// stay);
 // hb-shape shapes every pair and glyph of the source under every script,
 // language and direction as the source does, except the edited ones, which
 // shape as typed wherever the font has the feature.
@@ -26,14 +28,16 @@ source, saved = TTFont(sys.argv[1]), TTFont(sys.argv[2])
 edits = json.loads(sys.argv[3])
 gid = source.getGlyphID
 edited = {(e['tag'], e['first'], e.get('second', -1)) for e in edits}
-edited_keys = {(e['first'], e.get('second', -1)) for e in edits}
+edited_keys = {(e['first'], e.get('second', -1)) for e in edits if not e.get('class')}
+class_edits = {(e['first'], e['second']): e['value'] for e in edits if e.get('class')}
 
-def value(v):
+def value(v, x_advance=None):
     if v is None:
         return '-'
     out = []
     for name in ('XPlacement', 'YPlacement', 'XAdvance', 'YAdvance'):
-        out.append(str(getattr(v, name, 0) or 0))
+        field = getattr(v, name, 0) or 0
+        out.append(str(x_advance if name == 'XAdvance' and x_advance is not None else field))
     for name in ('XPlaDevice', 'YPlaDevice', 'XAdvDevice', 'YAdvDevice'):
         d = getattr(v, name, None)
         out.append('%s:%s:%s' % (d.StartSize, d.EndSize, list(d.DeltaValue)) if d is not None else '.')
@@ -43,7 +47,16 @@ def subtables(lookup):
     for sub in lookup.SubTable:
         yield (sub.ExtSubTable if lookup.LookupType == 9 else sub)
 
-def records(sub, type_):
+def typed_class_advance(sub, c1, c2):
+    covered = set(gid(g) for g in sub.Coverage.glyphs)
+    first = {gid(g): c for g, c in sub.ClassDef1.classDefs.items()} if sub.ClassDef1 else {}
+    second = {gid(g): c for g, c in sub.ClassDef2.classDefs.items()} if sub.ClassDef2 else {}
+    for (f, s), typed in class_edits.items():
+        if f in covered and first.get(f, 0) == c1 and second.get(s, 0) == c2:
+            return typed
+    return None
+
+def records(sub, type_, expected=False):
     if type_ == 1:
         values = [sub.Value] * len(sub.Coverage.glyphs) if sub.Format == 1 else sub.Value
         for glyph, v in zip(sub.Coverage.glyphs, values):
@@ -59,11 +72,12 @@ def records(sub, type_):
             yield None, '%s %s' % (name, sorted((gid(g), c) for g, c in cd.classDefs.items()) if cd else [])
         for c1, row in enumerate(sub.Class1Record):
             for c2, r in enumerate(row.Class2Record):
-                yield None, 'class %d %d %s %s' % (c1, c2, value(r.Value1), value(r.Value2))
+                typed = typed_class_advance(sub, c1, c2) if expected else None
+                yield None, 'class %d %d %s %s' % (c1, c2, value(r.Value1, typed), value(r.Value2))
     else:
         yield None, 'other'
 
-def dump(font, count):
+def dump(font, count, expected=False):
     lines, touched = [], set()
     lookups = font['GPOS'].table.LookupList.Lookup
     for i, lookup in enumerate(lookups[:count]):
@@ -71,7 +85,7 @@ def dump(font, count):
         for j, sub in enumerate(subtables(lookup)):
             type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
             body = []
-            for key, line in records(sub, type_):
+            for key, line in records(sub, type_, expected):
                 if key in edited_keys:
                     touched.add(i)
                 else:
@@ -80,7 +94,7 @@ def dump(font, count):
     return lines, touched
 
 count = len(source['GPOS'].table.LookupList.Lookup)
-before, touched = dump(source, count)
+before, touched = dump(source, count, True)
 after, touched_after = dump(saved, count)
 touched |= touched_after
 def flat(lines):
@@ -112,7 +126,7 @@ for lookup in source['GPOS'].table.LookupList.Lookup:
         for key, line in records(sub, type_):
             if key is not None:
                 pairs.add(key)
-pairs |= edited_keys
+pairs |= edited_keys | set(class_edits)
 texts = []
 for first, second in sorted(pairs):
     if source.getGlyphName(first) in cmap and (second < 0 or source.getGlyphName(second) in cmap):
@@ -177,11 +191,14 @@ print('\n'.join(problems[:30]) if problems else 'same')
 
 // One edit for the checker: a pair ('kern', 'vkrn') or a glyph ('palt',
 // 'vpal'); no value: removed.
+// A pair of an edited class pair (viaClass) shapes as typed, and the class
+// record that covers it holds the typed advance.
 struct LookupEdit {
     const char* tag;
     int first;
     int second = -1;
     std::optional<QList<int>> value;
+    bool viaClass = false;
 };
 
 inline ::testing::AssertionResult OnlyTheEditDiffers(const QString& source, const QString& saved,
@@ -192,6 +209,8 @@ inline ::testing::AssertionResult OnlyTheEditDiffers(const QString& source, cons
         QJsonObject object{{QStringLiteral("tag"), QLatin1String(edit.tag)}, {QStringLiteral("first"), edit.first}};
         if (edit.second >= 0)
             object.insert(QStringLiteral("second"), edit.second);
+        if (edit.viaClass)
+            object.insert(QStringLiteral("class"), true);
         if (!edit.value)
             object.insert(QStringLiteral("value"), QJsonValue());
         else if (edit.value->size() == 1)
