@@ -22,12 +22,16 @@
 
 class KerningRouteStepsTest : public KerningSheetOnFrameTest {
 protected:
-    // The sheet from its menu; OK, and Cancel when OK was refused.
-    void InKerningSheet(const std::function<void(QWidget* sheet)>& edit)
+    // The sheet from its menu, its per-character page horizontal, or
+    // vertical when asked; OK, and Cancel when OK was refused.
+    void InKerningSheet(const std::function<void(QWidget* sheet)>& edit, bool vertical = false)
     {
         RunKerningSheetFromMenu([&](QWidget* sheet) {
-            // The sheet opens in the orientation it was left in.
-            QTest::mouseClick(Control<QRadioButton>(sheet, 1236), Qt::LeftButton);
+            // The sheet opens in the orientation it was left in; the class
+            // page has radio buttons of the same names.
+            auto* page = sheet->findChild<CCharKerningPage*>();
+            ASSERT_NE(page, nullptr);
+            QTest::mouseClick(Control<QRadioButton>(page, vertical ? 1237 : 1236), Qt::LeftButton);
             edit(sheet);
             Click(sheet, "ok");
             if (sheet->isVisible())

@@ -47,7 +47,6 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
     const QString asRead = KernedAdvances(path, ScriptsPastCapacity());
     const QString gposAsRead = GposBytes(path);
     ASSERT_FALSE(gposAsRead.startsWith(QStringLiteral("unreadable")));
-    const auto radio = [](QWidget* sheet, int id) { QTest::mouseClick(Control<QRadioButton>(sheet, id), Qt::LeftButton); };
     const struct {
         const char* name;
         char16_t outline; // the glyph whose outline is deleted first
@@ -63,10 +62,7 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
         {"per-character page, か-き typed", u'け',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-60")); }); }, false},
         {"per-character page, vertical か-き typed", u'こ', [&] {
-             InKerningSheet([&](QWidget* s) {
-                 radio(s, 1237);
-                 TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-11"));
-             });
+             InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-11")); }, true);
          }, false},
         {"per-character page, a pair the font lacks", u'さ',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("ヷヸ"), QStringLiteral("-4")); }); }, false},

@@ -44,11 +44,7 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
     const QString path = m_doc->GetPathName();
     const QString before = m_dir.filePath(QStringLiteral("before.otf"));
     const auto typed = [&](const char* pair, const char* keys, bool vertical = false) {
-        InKerningSheet([=](QWidget* s) {
-            if (vertical)
-                QTest::mouseClick(Control<QRadioButton>(s, 1237), Qt::LeftButton);
-            TypePairValue(s, QString::fromUtf8(pair), QString::fromUtf8(keys));
-        });
+        InKerningSheet([=](QWidget* s) { TypePairValue(s, QString::fromUtf8(pair), QString::fromUtf8(keys)); }, vertical);
     };
     const auto classPairs = [&](int value) {
         std::vector<LookupEdit> edits;

@@ -7,7 +7,8 @@
 // stay);
 // hb-shape shapes every pair and glyph of the source under every script,
 // language and direction as the source does, except the edited ones, which
-// shape as typed wherever the font has the feature.
+// shape as typed wherever the font has the feature (across a mark where the
+// source's lookup reached across it).
 
 #include "sheets/FontCheckers.h"
 
@@ -146,12 +147,20 @@ def tags(langSys):
     indexes = list(langSys.FeatureIndex) + ([langSys.ReqFeatureIndex] if langSys.ReqFeatureIndex != 0xFFFF else [])
     records = source['GPOS'].table.FeatureList.FeatureRecord
     return {records[i].FeatureTag for i in indexes if i < len(records)}
+# Every text and its first character shaped in one run per font and setting.
+all_texts = sorted(set(texts) | {text[0] for text in texts})
+shaped = {}
 def shape(path, text, script, language, direction, features):
-    args = ['hb-shape', '--output-format=json', '--no-glyph-names', '--direction=' + direction, '--features=' + features,
-            '--script=' + hb_script.get(script, 'Zyyy')]
-    if language:
-        args.append('--language=' + hb_language.get(language, 'x-hbot' + language.strip().lower()))
-    return json.loads(subprocess.run(args + [path, text], capture_output=True, text=True, check=True).stdout)
+    setting = (path, script, language, direction, features)
+    if setting not in shaped:
+        args = ['hb-shape', '--output-format=json', '--no-glyph-names', '--direction=' + direction,
+                '--features=' + features, '--script=' + hb_script.get(script, 'Zyyy'), '--text-file=/dev/stdin']
+        if language:
+            args.append('--language=' + hb_language.get(language, 'x-hbot' + language.strip().lower()))
+        out = subprocess.run(args + [path], input='\n'.join(all_texts) + '\n', capture_output=True, text=True,
+                             check=True).stdout.splitlines()
+        shaped[setting] = dict(zip(all_texts, (json.loads(line) for line in out)))
+    return shaped[setting][text]
 for script, language, langSys in systems:
     if script not in hb_script or (language and language not in hb_language):
         continue
@@ -163,7 +172,8 @@ for script, language, langSys in systems:
                 continue
             was = shape(sys.argv[1], text, script, language, direction, features)
             now = shape(sys.argv[2], text, script, language, direction, features)
-            key = (was[0]['g'], was[1]['g'] if len(was) == 2 else -1)
+            # Across the mark, the pair of the first and last glyph.
+            key = (was[0]['g'], was[-1]['g'] if len(was) > 1 else -1)
             where = '%s/%s/%s %s' % (script, language, direction, text)
             if (pair_tag, key[0], key[1]) in edited or (single_tag, key[0], -1) in edited:
                 edit = [e for e in edits if e['tag'] in (pair_tag, single_tag) and e['first'] == key[0]
@@ -175,6 +185,11 @@ for script, language, langSys in systems:
                 typed = edit['value']
                 if tag in ('kern', 'vkrn'):
                     field, sign = ('ax', 1) if tag == 'kern' else ('ay', -1)
+                    # The lookup's flag decides whether it reaches across the mark.
+                    if len(text) > 2 and was[0][field] == alone[field]:
+                        if was != now:
+                            problems.append('shaped %s: %s, read %s' % (where, now, was))
+                        continue
                     want = alone[field] + sign * (typed or 0)
                     if now[0][field] != want:
                         problems.append('typed %s: %s %d, not %d' % (where, field, now[0][field], want))
