@@ -48,11 +48,11 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
     };
     const auto classPairs = [&](int value) {
         std::vector<LookupEdit> edits;
-        // The class pair of lookups-classfirst.otf: た,ち against つ,て.
+        // The class pair of lookups-classfirst.otf, た,ち against つ,て,
+        // where no pair before it holds the pair (た-つ and ち-て were typed).
         if (QByteArray(GetParam()) == "lookups-classfirst.otf")
-            for (char16_t first : {u'た', u'ち'})
-                for (char16_t second : {u'つ', u'て'})
-                    edits.push_back({"kern", G(first), G(second), QList<int>{value}, true});
+            for (const auto& [first, second] : {std::pair{u'た', u'て'}, std::pair{u'ち', u'つ'}})
+                edits.push_back({"kern", G(first), G(second), QList<int>{value}, true});
         return edits;
     };
     const struct {
@@ -82,6 +82,10 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
          {Pair("vkrn", u'け', u'こ', -6)}},
         {"per-character page, vertical \"-\" on か-き", [&] { typed("かき", "-", true); },
          {Pair("vkrn", u'か', u'き', std::nullopt)}},
+        {"per-character page, a pair a class gives a value", [&] { typed("ちて", "-13"); },
+         {Pair("kern", u'ち', u'て', -13)}},
+        {"per-character page, a pair held behind a class", [&] { typed("たつ", "-14"); },
+         {Pair("kern", u'た', u'つ', -14)}},
         {"class page, the first class pair retyped",
          [&] { InKerningSheet([](QWidget* s) { RetypeFirstClassPair(s, QStringLiteral("-35")); }); }, classPairs(-35)},
         {"list import added to the page", [&] {

@@ -104,7 +104,10 @@ def flat(lines):
         if isinstance(line, tuple):
             index = int(line[0].split()[0][1:])
             # A touched lookup may change the format of the subtable that
-            # held the key (a pair set emptied, a shared value split).
+            # held the key (a pair set emptied, a shared value split), and
+            # gain or lose subtables that hold edited keys alone.
+            if index in touched and not line[1]:
+                continue
             out.append(line[0] if index not in touched else line[0].split(' format')[0])
             out.extend(line[1])
         else:
