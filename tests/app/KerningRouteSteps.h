@@ -61,6 +61,29 @@ protected:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, keys);
     }
+    // On the class page, a new group of each side's characters, and the
+    // pair of the two new groups at `value` (追加 with the newest group of
+    // each side chosen).
+    static void AddClassPairOfNewGroups(QWidget* sheet, const QString& first, const QString& second, const QString& value)
+    {
+        ShowKerningTab(sheet, 1);
+        auto* page = sheet->findChild<CGroupKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AddToFirstSideGroup(sheet, page, first, true);
+        AddToFirstSideGroup(sheet, page, second, true, 1402);
+        WhenModal(
+            [value](QWidget* dialog) {
+                for (int id : {1410, 1411}) {
+                    auto* box = Control<QComboBox>(dialog, id);
+                    ASSERT_NE(box, nullptr);
+                    box->setCurrentIndex(box->count() - 1);
+                }
+                PasteInto(Control<QLineEdit>(dialog, 1403), value);
+                Click(dialog, "ok");
+            },
+            sheet);
+        QTest::mouseClick(Control<QPushButton>(page, 1395), Qt::LeftButton);
+    }
     // The page's list exported, the rows (first, second, value) written in
     // as a user writes them in another program, and imported added to the
     // page or in its place, with はい to any question.

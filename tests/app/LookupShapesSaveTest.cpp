@@ -94,6 +94,12 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
         {"list import in the page's place", [&] {
              InKerningSheet([&](QWidget* s) { ImportEditedList(s, false, {{u'う', u'え', -17}, {u'ゆ', u'よ', -8}}); });
          }, {Pair("kern", u'う', u'え', -17), Pair("kern", u'ゆ', u'よ', -8)}},
+        // あ-い is held by a pair again: the class leaves it as it is.
+        {"class page, a class pair of new groups", [&] {
+             InKerningSheet([](QWidget* s) {
+                 AddClassPairOfNewGroups(s, QStringLiteral("あか"), QStringLiteral("い"), QStringLiteral("-30"));
+             });
+         }, {LookupEdit{"kern", G(u'か'), G(u'い'), QList<int>{-30}, true}}},
         {"two edits, Ctrl+Z", [&] {
              typed("けこ", "-19");
              typed("ぬね", "-6");

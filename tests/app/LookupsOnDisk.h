@@ -48,14 +48,31 @@ def subtables(lookup):
     for sub in lookup.SubTable:
         yield (sub.ExtSubTable if lookup.LookupType == 9 else sub)
 
-def typed_class_advance(sub, c1, c2):
-    covered = set(gid(g) for g in sub.Coverage.glyphs)
+def zero(v):
+    return v is None or value(v) == '0,0,0,0,.,.,.,.'
+
+# Class records by the glyphs of their classes, so that a class set
+# renumbered by an edit reads the same; a record at 0 (which only shadows
+# what follows it, as hb-shape then shows) is left out, and so is a class no
+# glyph is in. A record of an edited class pair is keyed by the edit.
+def class_records(sub, expected):
     first = {gid(g): c for g, c in sub.ClassDef1.classDefs.items()} if sub.ClassDef1 else {}
     second = {gid(g): c for g, c in sub.ClassDef2.classDefs.items()} if sub.ClassDef2 else {}
-    for (f, s), typed in class_edits.items():
-        if f in covered and first.get(f, 0) == c1 and second.get(s, 0) == c2:
-            return typed
-    return None
+    firsts, seconds = {}, {}
+    for g in sorted(gid(g) for g in sub.Coverage.glyphs):
+        firsts.setdefault(first.get(g, 0), []).append(g)
+    for g, c in sorted(second.items()):
+        seconds.setdefault(c, []).append(g)
+    for c1, row in enumerate(sub.Class1Record):
+        for c2, r in enumerate(row.Class2Record):
+            if c1 not in firsts or (c2 and c2 not in seconds):
+                continue
+            matched = [(f, s_, t) for (f, s_), t in class_edits.items() if f in firsts[c1] and second.get(s_, 0) == c2]
+            if not matched and zero(r.Value1) and zero(r.Value2):
+                continue
+            typed = matched[0][2] if matched and expected else None
+            line = 'class %s %s %s %s' % (firsts[c1], seconds[c2] if c2 else 'rest', value(r.Value1, typed), value(r.Value2))
+            yield (('class',) + matched[0][:2]) if matched else None, line
 
 def records(sub, type_, expected=False):
     if type_ == 1:
@@ -66,20 +83,15 @@ def records(sub, type_, expected=False):
         for glyph, pairs in zip(sub.Coverage.glyphs, sub.PairSet):
             for r in pairs.PairValueRecord:
                 key = (gid(glyph), gid(r.SecondGlyph))
-                yield key, 'pair %d %d %s %s' % (key[0], key[1], value(r.Value1), value(r.Value2))
+                if key in edited_keys or not (zero(r.Value1) and zero(r.Value2)):
+                    yield key, 'pair %d %d %s %s' % (key[0], key[1], value(r.Value1), value(r.Value2))
     elif type_ == 2 and sub.Format == 2:
-        yield None, 'coverage %s' % sorted(gid(g) for g in sub.Coverage.glyphs)
-        for name, cd in (('first', sub.ClassDef1), ('second', sub.ClassDef2)):
-            yield None, '%s %s' % (name, sorted((gid(g), c) for g, c in cd.classDefs.items()) if cd else [])
-        for c1, row in enumerate(sub.Class1Record):
-            for c2, r in enumerate(row.Class2Record):
-                typed = typed_class_advance(sub, c1, c2) if expected else None
-                yield None, 'class %d %d %s %s' % (c1, c2, value(r.Value1, typed), value(r.Value2))
+        yield from class_records(sub, expected)
     else:
         yield None, 'other'
 
 def dump(font, count, expected=False):
-    lines, touched = [], set()
+    lines, touched, classes = [], set(), set()
     lookups = font['GPOS'].table.LookupList.Lookup
     for i, lookup in enumerate(lookups[:count]):
         lines.append('L%d flag %d filter %s' % (i, lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None)))
@@ -89,15 +101,28 @@ def dump(font, count, expected=False):
             for key, line in records(sub, type_, expected):
                 if key in edited_keys:
                     touched.add(i)
-                else:
-                    body.append('L%d %s' % (i, line))
-            lines.append(('L%d type %d format %d' % (i, type_, sub.Format), tuple(body)))
-    return lines, touched
+                    continue
+                if key is not None and key[0] == 'class':
+                    # The lookup of an edited class pair may gain the pairs
+                    # it keeps before the class.
+                    touched.add(i)
+                    classes.add((i, key))
+                body.append(('L%d %s' % (i, line), (i, key)))
+            lines.append(('L%d type %d format %d' % (i, type_, sub.Format), body))
+    return lines, touched, classes
 
 count = len(source['GPOS'].table.LookupList.Lookup)
-before, touched = dump(source, count, True)
-after, touched_after = dump(saved, count)
+before, touched, classes_before = dump(source, count, True)
+after, touched_after, _ = dump(saved, count)
 touched |= touched_after
+# A class pair the source did not have (a new group's) is what was typed.
+for line in after:
+    if isinstance(line, tuple):
+        line[1][:] = [entry for entry in line[1]
+                      if entry[1][1] is None or entry[1][1][0] != 'class' or entry[1] in classes_before]
+for line in before + after:
+    if isinstance(line, tuple):
+        line[1][:] = [entry[0] for entry in line[1]]
 def flat(lines):
     out = []
     for line in lines:
@@ -128,7 +153,7 @@ for lookup in source['GPOS'].table.LookupList.Lookup:
     for j, sub in enumerate(subtables(lookup)):
         type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
         for key, line in records(sub, type_):
-            if key is not None:
+            if key is not None and key[0] != 'class':
                 pairs.add(key)
 pairs |= edited_keys | set(class_edits)
 texts = []
