@@ -504,16 +504,21 @@ public:
     }
 
     // The added lookup's pairs, with a pair at 0 for every pair the store
-    // holds whose first glyph an added class covers: the lookup's pair
-    // subtables come before its class subtables, so the class adds nothing
-    // to a pair other lookups kern, as the pair wins over its class.
+    // holds that an added class gives a value: the lookup's pair subtables
+    // come before its class subtables, so the class adds nothing to a pair
+    // other lookups kern, as the pair wins over its class.
     static std::map<PairKey, Amount> WithHeldPairsBeforeClasses(const TagPlan& tag, const std::map<PairKey, Amount>& values)
     {
         std::map<PairKey, Amount> withHeld = values;
         for (const KerningClassPairValues& classes : tag.addedClasses) {
             const std::set<uint16_t> covered(classes.coverage.begin(), classes.coverage.end());
+            const auto classValues = ClassValues(classes);
             for (const PairKey& key : tag.heldPairs) {
-                if (covered.contains(key.first))
+                if (!covered.contains(key.first))
+                    continue;
+                const auto value = classValues.find(
+                    {ClassInRanges(classes.firstClasses, key.first), ClassInRanges(classes.secondClasses, key.second)});
+                if (value != classValues.end() && value->second != 0)
                     withHeld.emplace(key, Amount{0, 0});
             }
         }
