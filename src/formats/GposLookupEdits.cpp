@@ -395,6 +395,9 @@ struct TagPlan {
     // Added lookups by the features that name them (none: a new feature).
     std::map<std::vector<uint16_t>, std::map<PairKey, Amount>> added;
     std::vector<KerningClassPairValues> addedClasses;
+    // The pairs the store holds as pairs: a class added in a lookup of its
+    // own leaves them as their lookups give them.
+    std::vector<PairKey> heldPairs;
 };
 
 // The subtable of a lookup that applies to a key, whether it is a class
@@ -571,6 +574,75 @@ public:
         }
     }
 
+    // The added lookup's pairs, with a pair at 0 for every pair the store
+    // holds that an added class gives a value: the lookup's pair subtables
+    // come before its class subtables, so the class adds nothing to a pair
+    // other lookups kern, as the pair wins over its class.
+    static std::map<PairKey, Amount> WithHeldPairsBeforeClasses(const TagPlan& tag, const std::map<PairKey, Amount>& values)
+    {
+        std::map<PairKey, Amount> withHeld = values;
+        for (const KerningClassPairValues& classes : tag.addedClasses) {
+            const std::set<uint16_t> covered(classes.coverage.begin(), classes.coverage.end());
+            const auto classValues = ClassValues(classes);
+            for (const PairKey& key : tag.heldPairs) {
+                if (!covered.contains(key.first))
+                    continue;
+                const auto value = classValues.find(
+                    {ClassInRanges(classes.firstClasses, key.first), ClassInRanges(classes.secondClasses, key.second)});
+                if (value != classValues.end() && value->second != 0)
+                    withHeld.emplace(key, Amount{0, 0});
+            }
+        }
+        return withHeld;
+    }
+
+    // A class set edited where it lies that now covers first glyphs it did
+    // not leaves the pairs the store holds for them as their lookup gave
+    // them: each goes into a pair subtable just before the class subtable,
+    // at the value the lookup's later pair record held (0 without one). A
+    // pair a subtable before the class holds, or one typed in this edit,
+    // is left to its records.
+    void KeepHeldPairsBeforeClass(const TagPlan& tag, size_t position, const KerningClassPairValues& before,
+                                  const KerningClassPairValues& now)
+    {
+        const std::set<uint16_t> was(before.coverage.begin(), before.coverage.end());
+        const std::set<uint16_t> is(now.coverage.begin(), now.coverage.end());
+        std::optional<uint16_t> lookup;
+        for (const auto& features : m_gpos.SystemsOf(tag.tag)) {
+            for (uint16_t feature : features) {
+                for (uint16_t index : m_gpos.LookupsOf(feature)) {
+                    const auto& subtables = m_gpos.Subtables(index, tag.type);
+                    if (std::any_of(subtables.begin(), subtables.end(),
+                                    [&](const IndexedSubtable& subtable) { return subtable.position == position; }))
+                        lookup = index;
+                }
+            }
+        }
+        if (!lookup)
+            return;
+        for (const PairKey& key : tag.heldPairs) {
+            if (was.contains(key.first) || !is.contains(key.first) || m_masks.contains({tag.tag, key}))
+                continue;
+            bool reached = false;
+            bool heldBefore = false;
+            Amount value{0, 0};
+            for (const IndexedSubtable& subtable : m_gpos.Subtables(*lookup, tag.type)) {
+                if (subtable.position == position) {
+                    reached = true;
+                    continue;
+                }
+                if (subtable.OfClasses() || !Holds(tag, subtable, key))
+                    continue;
+                heldBefore = !reached;
+                if (reached)
+                    value = CurrentAmount(tag, subtable.position, *lookup, key);
+                break;
+            }
+            if (!heldBefore)
+                InsertBefore(tag, position, key, value);
+        }
+    }
+
     // Class sets of the store's feature, one to one with its class subtables.
     bool PlanClasses(TagPlan& tag, const std::vector<KerningClassPairValues>& before,
                      const std::vector<KerningClassPairValues>& now)
@@ -589,6 +661,7 @@ public:
             if (!bytes)
                 return false;
             m_plan.replaced[positions[i]] = {std::move(*bytes)};
+            KeepHeldPairsBeforeClass(tag, positions[i], before[i], now[i]);
         }
         for (size_t i = std::min(before.size(), positions.size()); i < now.size(); ++i)
             tag.addedClasses.push_back(now[i]);
@@ -619,10 +692,11 @@ public:
                 tag.added[std::vector<uint16_t>(features.begin(), features.end())];
             }
             for (const auto& [features, values] : tag.added) {
-                std::optional<std::vector<QByteArray>> subtables = NewSubtables(tag, values);
+                const bool allFeatures = features == AllFeatures(tag.tag);
+                std::optional<std::vector<QByteArray>> subtables =
+                    NewSubtables(tag, allFeatures ? WithHeldPairsBeforeClasses(tag, values) : values);
                 if (!subtables)
                     return false;
-                const bool allFeatures = features == AllFeatures(tag.tag);
                 if (allFeatures) {
                     for (const KerningClassPairValues& classes : tag.addedClasses) {
                         std::optional<QByteArray> bytes = NewClassSubtable(tag, classes);
@@ -973,6 +1047,68 @@ private:
         return records;
     }
 
+    // The class a class range list gives the glyph, 0 where it names none.
+    static uint16_t ClassInRanges(const std::vector<OTL_ClassRangeRecord>& ranges, uint16_t glyph)
+    {
+        for (const OTL_ClassRangeRecord& range : ranges) {
+            if (glyph >= range.start && glyph <= range.end)
+                return range.classValue;
+        }
+        return 0;
+    }
+
+    // One glyph of each class of the list's classes, and of class 0 (a
+    // glyph of `coverage` it does not name, or none).
+    static std::map<uint16_t, uint16_t> GlyphOfEachClass(const std::vector<OTL_ClassRangeRecord>& ranges,
+                                                         const std::vector<uint16_t>& coverage)
+    {
+        std::map<uint16_t, uint16_t> glyphs;
+        for (const OTL_ClassRangeRecord& range : ranges)
+            glyphs.emplace(range.classValue, range.start);
+        for (uint16_t glyph : coverage) {
+            if (ClassInRanges(ranges, glyph) == 0) {
+                glyphs.emplace(0, glyph);
+                break;
+            }
+        }
+        return glyphs;
+    }
+
+    // A class set renumbered (a group added, classes numbered compactly)
+    // keeps what the font's records held beside the stored advance:
+    // placements, the second glyph's record, device tables, each found by a
+    // glyph of its classes in the set as read. The stored advance stays as
+    // `fresh` has it.
+    static void CarryClassRecords(const KerningClassPairValues& before, const KerningClassPairValues& now,
+                                  const GposRawPairFormat2& read, GposRawPairFormat2& fresh, unsigned bit)
+    {
+        if (read.records.empty())
+            return;
+        const std::set<uint16_t> wasCovered(before.coverage.begin(), before.coverage.end());
+        const std::map<uint16_t, uint16_t> firsts = GlyphOfEachClass(now.firstClasses, now.coverage);
+        std::map<uint16_t, uint16_t> seconds = GlyphOfEachClass(now.secondClasses, {});
+        for (const auto& [class1, first] : firsts) {
+            if (!wasCovered.contains(first) || class1 >= fresh.class1Count)
+                continue;
+            const uint16_t old1 = ClassInRanges(before.firstClasses, first);
+            for (uint16_t class2 = 0; class2 < fresh.class2Count; ++class2) {
+                // Class 0 of the second glyphs stays class 0.
+                const auto second = seconds.find(class2);
+                if (class2 != 0 && second == seconds.end())
+                    continue;
+                const uint16_t old2 = class2 == 0 ? 0 : ClassInRanges(before.secondClasses, second->second);
+                if (class2 != 0 && old2 == 0)
+                    continue;
+                if (old1 >= read.class1Count || old2 >= read.class2Count)
+                    continue;
+                auto& record = fresh.records[size_t(class1) * fresh.class2Count + class2];
+                const int16_t stored = record.first.fields[bit];
+                record = read.records[size_t(old1) * read.class2Count + old2];
+                record.first.fields[bit] = stored;
+            }
+        }
+    }
+
     std::optional<QByteArray> ReencodeClasses(const TagPlan& tag, size_t position, const KerningClassPairValues& before,
                                               const KerningClassPairValues& now) const
     {
@@ -989,8 +1125,11 @@ private:
         if (!sameDefinitions || counts.first > records.class1Count || counts.second > records.class2Count
             || records.records.empty()) {
             GposRawPairFormat2 fresh;
-            fresh.valueFormat1 = records.valueFormat1 & 0x0F;
-            return EncodePairFormat2(now, FreshClassRecords(tag, now, fresh));
+            fresh.valueFormat1 = records.valueFormat1;
+            fresh.valueFormat2 = records.valueFormat2;
+            fresh = FreshClassRecords(tag, now, fresh);
+            CarryClassRecords(before, now, records, fresh, tag.bits[0]);
+            return EncodePairFormat2(now, fresh);
         }
         const auto was = ClassValues(before);
         const auto is = ClassValues(now);
@@ -1124,6 +1263,15 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
         tags.push_back({MakeSfntTag("palt"), kEditSinglePos, {0, 2}, false, {}, {}});
         tags.push_back({MakeSfntTag("vpal"), kEditSinglePos, {1, 3}, false, {}, {}});
     }
+    const auto heldPairs = [](const std::vector<GPOS_PairEntry>& store) {
+        std::vector<PairKey> keys;
+        for (const auto& [key, value] : PairValues(store))
+            keys.push_back(key);
+        return keys;
+    };
+    tags[0].heldPairs = heldPairs(now.kern);
+    if (!kernOnly)
+        tags[1].heldPairs = heldPairs(now.vkrn);
     try {
         planner->PlanValues(tags[0], PairChanges(asRead.kern, now.kern));
         if (!planner->PlanClasses(tags[0], asRead.kernClasses, now.kernClasses))

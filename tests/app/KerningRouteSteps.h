@@ -1,24 +1,37 @@
 #pragma once
 // The steps of the kerning routes as a user takes them on the main window:
-// the kerning sheet from its menu, a pair's value typed, 文字情報's palt.
+// the kerning sheet from its menu, a pair's value typed, a class pair's
+// value retyped, the page's list exported, edited and imported, 文字情報's
+// palt and vpal.
 
+#include "KerningListEdit.h"
 #include "KerningSheetOnFrame.h"
+#include "sheets/CharKerningPage.h"
+#include "sheets/GroupKerningPage.h"
 #include "sheets/SetCharInfoSheet.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 class KerningRouteStepsTest : public KerningSheetOnFrameTest {
 protected:
-    // The sheet from its menu; OK, and Cancel when OK was refused.
-    void InKerningSheet(const std::function<void(QWidget* sheet)>& edit)
+    // The sheet from its menu, its per-character page horizontal, or
+    // vertical when asked; OK, and Cancel when OK was refused.
+    void InKerningSheet(const std::function<void(QWidget* sheet)>& edit, bool vertical = false)
     {
         RunKerningSheetFromMenu([&](QWidget* sheet) {
-            // The sheet opens in the orientation it was left in.
-            QTest::mouseClick(Control<QRadioButton>(sheet, 1236), Qt::LeftButton);
+            // The sheet opens in the orientation it was left in; the class
+            // page has radio buttons of the same names.
+            auto* page = sheet->findChild<CCharKerningPage*>();
+            ASSERT_NE(page, nullptr);
+            QTest::mouseClick(Control<QRadioButton>(page, vertical ? 1237 : 1236), Qt::LeftButton);
             edit(sheet);
             Click(sheet, "ok");
             if (sheet->isVisible())
@@ -35,6 +48,67 @@ protected:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, keys);
     }
+    // The class page's first pair of its first set, its value retyped.
+    static void RetypeFirstClassPair(QWidget* sheet, const QString& keys)
+    {
+        ShowKerningTab(sheet, 1);
+        auto* page = sheet->findChild<CGroupKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        auto* box = Control<QLineEdit>(page, 1403);
+        if (box->text().isEmpty())
+            return; // the font has no class pair
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, keys);
+    }
+    // On the class page, a new group of each side's characters, and the
+    // pair of the two new groups at `value` (追加 with the newest group of
+    // each side chosen).
+    static void AddClassPairOfNewGroups(QWidget* sheet, const QString& first, const QString& second, const QString& value)
+    {
+        ShowKerningTab(sheet, 1);
+        auto* page = sheet->findChild<CGroupKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AddToFirstSideGroup(sheet, page, first, true);
+        AddToFirstSideGroup(sheet, page, second, true, 1402);
+        WhenModal(
+            [value](QWidget* dialog) {
+                for (int id : {1410, 1411}) {
+                    auto* box = Control<QComboBox>(dialog, id);
+                    ASSERT_NE(box, nullptr);
+                    box->setCurrentIndex(box->count() - 1);
+                }
+                PasteInto(Control<QLineEdit>(dialog, 1403), value);
+                Click(dialog, "ok");
+            },
+            sheet);
+        QTest::mouseClick(Control<QPushButton>(page, 1395), Qt::LeftButton);
+    }
+    // The page's list exported, the rows (first, second, value) written in
+    // as a user writes them in another program, and imported added to the
+    // page or in its place, with はい to any question.
+    void ImportEditedList(QWidget* sheet, bool append, const std::vector<std::tuple<char16_t, char16_t, int>>& written)
+    {
+        const QString list = m_dir.filePath(QStringLiteral("list.txt"));
+        QFile::remove(list);
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AnswerFileDialog(sheet, list, false);
+        QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
+        EditListFile(list, [&](QStringList& rows) {
+            // A row read later decides its pair.
+            for (const auto& [first, second, value] : written)
+                rows.append(QStringLiteral("%1\t\"%2\"\t%3\t\"%4\"\t%5")
+                                .arg(G(first))
+                                .arg(QString(QChar(first)))
+                                .arg(G(second))
+                                .arg(QString(QChar(second)))
+                                .arg(value));
+        });
+        MessageRecorder::instance().scriptAnswers({IDYES});
+        AnswerFileDialog(sheet, list, append);
+        QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
+    }
     // The outline of the glyph deleted in the glyph view.
     void EditOutline(char16_t character)
     {
@@ -47,17 +121,21 @@ protected:
         ASSERT_TRUE(m_doc->IsModified());
     }
     // 文字情報 on あ from the menu: its palt advance typed, OK, Cancel when refused.
-    void RetypePalt(const QString& advance)
+    void RetypePalt(const QString& advance) { RetypeProportional(false, advance); }
+    // The same on the vertical page, for vpal, when `vertical`.
+    void RetypeProportional(bool vertical, const QString& advance)
     {
         m_doc->ShowGlyph({0, 0, 0, 0, G(u'あ')});
         settle();
         WhenModal([&](QWidget* dialog) {
             auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);
             ASSERT_NE(sheet, nullptr);
-            QCheckBox* palt = sheet->checkBox("palt");
-            if (!palt->isChecked())
-                QTest::mouseClick(palt, Qt::LeftButton);
-            QLineEdit* edit = sheet->edit("paltAdvance");
+            if (vertical)
+                ShowKerningTab(sheet, 1);
+            QCheckBox* box = sheet->checkBox(vertical ? "vpal" : "palt");
+            if (!box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton);
+            QLineEdit* edit = sheet->edit(vertical ? "vpalAdvance" : "paltAdvance");
             QTest::mouseClick(edit, Qt::LeftButton);
             edit->selectAll();
             QTest::keyClicks(edit, advance);

@@ -39,27 +39,6 @@ protected:
             return {QStringLiteral("kana"), QStringLiteral("latn")};
         return {};
     }
-
-    // The page's list exported, あ-い at a new value and a pair the font
-    // lacks written in, and imported added to the page with はい to any question.
-    void ImportEditedList(QWidget* sheet)
-    {
-        const QString list = m_dir.filePath(QStringLiteral("list.txt"));
-        QFile::remove(list);
-        auto* page = sheet->findChild<CCharKerningPage*>();
-        ASSERT_NE(page, nullptr);
-        AnswerFileDialog(sheet, list, false);
-        QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
-        const uint16_t ya = G(u'や'), a = G(u'ア');
-        EditListFile(list, [&](QStringList& rows) {
-            // A row read later decides its pair: あ-い at a new value.
-            rows.append(QStringLiteral("%1\t\"あ\"\t%2\t\"い\"\t-21").arg(G(u'あ')).arg(G(u'い')));
-            rows.append(QStringLiteral("%1\t\"や\"\t%2\t\"ア\"\t-30").arg(ya).arg(a));
-        });
-        MessageRecorder::instance().scriptAnswers({IDYES});
-        AnswerFileDialog(sheet, list, true);
-        QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
-    }
 };
 
 TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
@@ -68,7 +47,6 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
     const QString asRead = KernedAdvances(path, ScriptsPastCapacity());
     const QString gposAsRead = GposBytes(path);
     ASSERT_FALSE(gposAsRead.startsWith(QStringLiteral("unreadable")));
-    const auto radio = [](QWidget* sheet, int id) { QTest::mouseClick(Control<QRadioButton>(sheet, id), Qt::LeftButton); };
     const struct {
         const char* name;
         char16_t outline; // the glyph whose outline is deleted first
@@ -84,10 +62,7 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
         {"per-character page, か-き typed", u'け',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-60")); }); }, false},
         {"per-character page, vertical か-き typed", u'こ', [&] {
-             InKerningSheet([&](QWidget* s) {
-                 radio(s, 1237);
-                 TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-11"));
-             });
+             InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-11")); }, true);
          }, false},
         {"per-character page, a pair the font lacks", u'さ',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("ヷヸ"), QStringLiteral("-4")); }); }, false},
@@ -100,7 +75,9 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
                  AddClassPair(s, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
              });
          }, false},
-        {"list import", u'す', [&] { InKerningSheet([&](QWidget* s) { ImportEditedList(s); }); }, false},
+        {"list import", u'す', [&] {
+             InKerningSheet([&](QWidget* s) { ImportEditedList(s, true, {{u'あ', u'い', -21}, {u'や', u'ア', -30}}); });
+         }, false},
         {"文字情報, palt retyped", u'せ', [&] { RetypePalt(QStringLiteral("-25")); }, false},
         {"Ctrl+Z", u'そ', [&] { pressOnView(Qt::Key_Z, Qt::ControlModifier); }, false},
         {"Ctrl+Y", u'た', [&] { pressOnView(Qt::Key_Y, Qt::ControlModifier); }, false},

@@ -1,13 +1,22 @@
 // Every lookup is saved as the font holds it. Fonts whose kerning and
 // proportional metrics live in lookups of many shapes (stacked, flagged,
-// with a mark filtering set, shared with dist, a class subtable before a
-// pair subtable, kern only as a required feature, per-script lookups that
-// overlap, repeat or differ, an Extension lookup) are edited through the
-// routes a user takes, and Ctrl+S saves each time; fontTools and hb-shape
-// then find the saved font as the one before, but for what was typed.
+// with a mark filtering set, shared with dist or between kern and vkrn, a
+// class subtable with placements and device tables before a pair subtable,
+// kern only as a required feature, per-script lookups that overlap, repeat
+// or differ, an Extension lookup) are edited through every route a user
+// takes to kerning, palt and vpal: the kerning sheet's per-character page
+// (horizontal and vertical) and class page, its list import added and in
+// place, 文字情報, Ctrl+Z and Ctrl+Y, and Ctrl+S saves each time; last, the
+// font closed, a batch copy writes か into it from another font. fontTools
+// and hb-shape then find the saved font as the one before, but for what
+// was typed.
 
 #include "KerningRouteSteps.h"
 #include "LookupsOnDisk.h"
+
+#include "exchange/FileCopyDlg.h"
+#include "platform/CodeConversion.h"
+#include "platform/ModalRunner.h"
 
 #include <QFile>
 
@@ -34,6 +43,18 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
 {
     const QString path = m_doc->GetPathName();
     const QString before = m_dir.filePath(QStringLiteral("before.otf"));
+    const auto typed = [&](const char* pair, const char* keys, bool vertical = false) {
+        InKerningSheet([=](QWidget* s) { TypePairValue(s, QString::fromUtf8(pair), QString::fromUtf8(keys)); }, vertical);
+    };
+    const auto classPairs = [&](int value) {
+        std::vector<LookupEdit> edits;
+        // The class pair of lookups-classfirst.otf, た,ち against つ,て,
+        // where no pair before it holds the pair (た-つ and ち-て were typed).
+        if (QByteArray(GetParam()) == "lookups-classfirst.otf")
+            for (const auto& [first, second] : {std::pair{u'た', u'て'}, std::pair{u'ち', u'つ'}})
+                edits.push_back({"kern", G(first), G(second), QList<int>{value}, true});
+        return edits;
+    };
     const struct {
         const char* name;
         std::function<void()> route;
@@ -53,6 +74,38 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
          {Pair("kern", u'な', u'に', std::nullopt)}},
         {"文字情報, palt advance of あ", [&] { RetypePalt(QStringLiteral("-25")); },
          {LookupEdit{"palt", G(u'あ'), -1, QList<int>{0, -25}}}},
+        {"文字情報, vpal advance of あ", [&] { RetypeProportional(true, QStringLiteral("-35")); },
+         {LookupEdit{"vpal", G(u'あ'), -1, QList<int>{0, -35}}}},
+        {"per-character page, vertical か-き typed over", [&] { typed("かき", "-11", true); },
+         {Pair("vkrn", u'か', u'き', -11)}},
+        {"per-character page, vertical け-こ typed", [&] { typed("けこ", "-6", true); },
+         {Pair("vkrn", u'け', u'こ', -6)}},
+        {"per-character page, vertical \"-\" on か-き", [&] { typed("かき", "-", true); },
+         {Pair("vkrn", u'か', u'き', std::nullopt)}},
+        {"per-character page, a pair a class gives a value", [&] { typed("ちて", "-13"); },
+         {Pair("kern", u'ち', u'て', -13)}},
+        {"per-character page, a pair held behind a class", [&] { typed("たつ", "-14"); },
+         {Pair("kern", u'た', u'つ', -14)}},
+        {"class page, the first class pair retyped",
+         [&] { InKerningSheet([](QWidget* s) { RetypeFirstClassPair(s, QStringLiteral("-35")); }); }, classPairs(-35)},
+        {"list import added to the page", [&] {
+             InKerningSheet([&](QWidget* s) { ImportEditedList(s, true, {{u'あ', u'い', -21}, {u'や', u'ア', -30}}); });
+         }, {Pair("kern", u'あ', u'い', -21), Pair("kern", u'や', u'ア', -30)}},
+        {"list import in the page's place", [&] {
+             InKerningSheet([&](QWidget* s) { ImportEditedList(s, false, {{u'う', u'え', -17}, {u'ゆ', u'よ', -8}}); });
+         }, {Pair("kern", u'う', u'え', -17), Pair("kern", u'ゆ', u'よ', -8)}},
+        // あ-い is held by a pair again: the class leaves it as it is.
+        {"class page, a class pair of new groups", [&] {
+             InKerningSheet([](QWidget* s) {
+                 AddClassPairOfNewGroups(s, QStringLiteral("あか"), QStringLiteral("い"), QStringLiteral("-30"));
+             });
+         }, {LookupEdit{"kern", G(u'か'), G(u'い'), QList<int>{-30}, true}}},
+        {"two edits, Ctrl+Z", [&] {
+             typed("けこ", "-19");
+             typed("ぬね", "-6");
+             pressOnView(Qt::Key_Z, Qt::ControlModifier);
+         }, {Pair("kern", u'け', u'こ', -19)}},
+        {"Ctrl+Y", [&] { pressOnView(Qt::Key_Y, Qt::ControlModifier); }, {Pair("kern", u'ぬ', u'ね', -6)}},
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.name);
@@ -68,6 +121,38 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
         EXPECT_FALSE(m_doc->IsModified());
         EXPECT_TRUE(OnlyTheEditDiffers(before, path, route.edits));
     }
+
+    // The batch copy runs where no font is open: か copied in from a font
+    // that kerns it otherwise replaces か's pairs and palt there.
+    SCOPED_TRACE("batch copy of か");
+    QFile::remove(before);
+    ASSERT_TRUE(QFile::copy(path, before));
+    const uint16_t ka = G(u'か'), ki = G(u'き'), ku = G(u'く');
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("閉じる(&C)")}));
+    settle();
+    ASSERT_EQ(documentCount(0), 0);
+    m_doc = nullptr;
+    ModalRunner<CFileCopyDlg>::Install([&](CFileCopyDlg& d) {
+        d.m_strSourcePath = FixturePath(QStringLiteral("lookups-copy-source.otf"));
+        d.m_strDestinationPath = path;
+        d.m_nCodeKind = CodeKind::Unicode - 1;
+        d.m_strFrom = QStringLiteral("304B");
+        d.m_strTo = QStringLiteral("304B");
+        d.m_bSameCode = true;
+        return int(IDOK);
+    });
+    recorder().clear();
+    const bool ran = chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("一括コピー(&Y)...")});
+    ModalRunner<CFileCopyDlg>::Install(nullptr);
+    ASSERT_TRUE(ran);
+    settle();
+    EXPECT_TRUE(NothingShown());
+    const auto pair = [&](const char* tag, uint16_t second, int value) {
+        return LookupEdit{tag, ka, second, QList<int>{value}};
+    };
+    EXPECT_TRUE(OnlyTheEditDiffers(before, path,
+                                   {pair("kern", ki, -11), pair("kern", ku, -3), pair("vkrn", ki, -7),
+                                    LookupEdit{"palt", ka, -1, QList<int>{-2, -4}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,

@@ -2,11 +2,14 @@
 // A saved font's GPOS against its source, lookup by lookup and shaped: what
 // fontTools reads of every lookup of the source (flag, mark filtering set,
 // subtables with their formats, every value record with its device tables)
-// is in the saved font unchanged, except the records of the edited keys
-// (and the lookup type of a lookup holding them, which may be Extension);
+// is in the saved font unchanged, except the records of the edited keys and
+// the advance of an edited class pair (its placements and device tables
+// stay), and the lookup type of a lookup holding them, which may be
+// Extension;
 // hb-shape shapes every pair and glyph of the source under every script,
 // language and direction as the source does, except the edited ones, which
-// shape as typed wherever the font has the feature.
+// shape as typed wherever the font has the feature (across a mark where the
+// source's lookup reached across it).
 
 #include "sheets/FontCheckers.h"
 
@@ -27,14 +30,16 @@ source, saved = TTFont(sys.argv[1]), TTFont(sys.argv[2])
 edits = json.loads(sys.argv[3])
 gid = source.getGlyphID
 edited = {(e['tag'], e['first'], e.get('second', -1)) for e in edits}
-edited_keys = {(e['first'], e.get('second', -1)) for e in edits}
+edited_keys = {(e['first'], e.get('second', -1)) for e in edits if not e.get('class')}
+class_edits = {(e['first'], e['second']): e['value'] for e in edits if e.get('class')}
 
-def value(v):
+def value(v, x_advance=None):
     if v is None:
         return '-'
     out = []
     for name in ('XPlacement', 'YPlacement', 'XAdvance', 'YAdvance'):
-        out.append(str(getattr(v, name, 0) or 0))
+        field = getattr(v, name, 0) or 0
+        out.append(str(x_advance if name == 'XAdvance' and x_advance is not None else field))
     for name in ('XPlaDevice', 'YPlaDevice', 'XAdvDevice', 'YAdvDevice'):
         d = getattr(v, name, None)
         out.append('%s:%s:%s' % (d.StartSize, d.EndSize, list(d.DeltaValue)) if d is not None else '.')
@@ -44,7 +49,33 @@ def subtables(lookup):
     for sub in lookup.SubTable:
         yield (sub.ExtSubTable if lookup.LookupType == 9 else sub)
 
-def records(sub, type_):
+def zero(v):
+    return v is None or value(v) == '0,0,0,0,.,.,.,.'
+
+# Class records by the glyphs of their classes, so that a class set
+# renumbered by an edit reads the same; a record at 0 (which only shadows
+# what follows it, as hb-shape then shows) is left out, and so is a class no
+# glyph is in. A record of an edited class pair is keyed by the edit.
+def class_records(sub, expected):
+    first = {gid(g): c for g, c in sub.ClassDef1.classDefs.items()} if sub.ClassDef1 else {}
+    second = {gid(g): c for g, c in sub.ClassDef2.classDefs.items()} if sub.ClassDef2 else {}
+    firsts, seconds = {}, {}
+    for g in sorted(gid(g) for g in sub.Coverage.glyphs):
+        firsts.setdefault(first.get(g, 0), []).append(g)
+    for g, c in sorted(second.items()):
+        seconds.setdefault(c, []).append(g)
+    for c1, row in enumerate(sub.Class1Record):
+        for c2, r in enumerate(row.Class2Record):
+            if c1 not in firsts or (c2 and c2 not in seconds):
+                continue
+            matched = [(f, s_, t) for (f, s_), t in class_edits.items() if f in firsts[c1] and second.get(s_, 0) == c2]
+            if not matched and zero(r.Value1) and zero(r.Value2):
+                continue
+            typed = matched[0][2] if matched and expected else None
+            line = 'class %s %s %s %s' % (firsts[c1], seconds[c2] if c2 else 'rest', value(r.Value1, typed), value(r.Value2))
+            yield (('class',) + matched[0][:2]) if matched else None, line
+
+def records(sub, type_, expected=False):
     if type_ == 1:
         values = [sub.Value] * len(sub.Coverage.glyphs) if sub.Format == 1 else sub.Value
         for glyph, v in zip(sub.Coverage.glyphs, values):
@@ -53,19 +84,15 @@ def records(sub, type_):
         for glyph, pairs in zip(sub.Coverage.glyphs, sub.PairSet):
             for r in pairs.PairValueRecord:
                 key = (gid(glyph), gid(r.SecondGlyph))
-                yield key, 'pair %d %d %s %s' % (key[0], key[1], value(r.Value1), value(r.Value2))
+                if key in edited_keys or not (zero(r.Value1) and zero(r.Value2)):
+                    yield key, 'pair %d %d %s %s' % (key[0], key[1], value(r.Value1), value(r.Value2))
     elif type_ == 2 and sub.Format == 2:
-        yield None, 'coverage %s' % sorted(gid(g) for g in sub.Coverage.glyphs)
-        for name, cd in (('first', sub.ClassDef1), ('second', sub.ClassDef2)):
-            yield None, '%s %s' % (name, sorted((gid(g), c) for g, c in cd.classDefs.items()) if cd else [])
-        for c1, row in enumerate(sub.Class1Record):
-            for c2, r in enumerate(row.Class2Record):
-                yield None, 'class %d %d %s %s' % (c1, c2, value(r.Value1), value(r.Value2))
+        yield from class_records(sub, expected)
     else:
         yield None, 'other'
 
-def dump(font, count):
-    lines, touched = [], set()
+def dump(font, count, expected=False):
+    lines, touched, classes = [], set(), set()
     lookups = font['GPOS'].table.LookupList.Lookup
     for i, lookup in enumerate(lookups[:count]):
         lines.append(('L%d flag %d filter %s' % (i, lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None)),
@@ -73,18 +100,31 @@ def dump(font, count):
         for j, sub in enumerate(subtables(lookup)):
             type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
             body = []
-            for key, line in records(sub, type_):
+            for key, line in records(sub, type_, expected):
                 if key in edited_keys:
                     touched.add(i)
-                else:
-                    body.append('L%d %s' % (i, line))
-            lines.append(('L%d type %d format %d' % (i, type_, sub.Format), tuple(body)))
-    return lines, touched
+                    continue
+                if key is not None and key[0] == 'class':
+                    # The lookup of an edited class pair may gain the pairs
+                    # it keeps before the class.
+                    touched.add(i)
+                    classes.add((i, key))
+                body.append(('L%d %s' % (i, line), (i, key)))
+            lines.append(('L%d type %d format %d' % (i, type_, sub.Format), body))
+    return lines, touched, classes
 
 count = len(source['GPOS'].table.LookupList.Lookup)
-before, touched = dump(source, count)
-after, touched_after = dump(saved, count)
+before, touched, classes_before = dump(source, count, True)
+after, touched_after, _ = dump(saved, count)
 touched |= touched_after
+# A class pair the source did not have (a new group's) is what was typed.
+for line in after:
+    if isinstance(line, tuple):
+        line[1][:] = [entry for entry in line[1]
+                      if entry[1][1] is None or entry[1][1][0] != 'class' or entry[1] in classes_before]
+for line in before + after:
+    if isinstance(line, tuple):
+        line[1][:] = [entry[0] for entry in line[1]]
 def flat(lines):
     out = []
     for line in lines:
@@ -95,12 +135,11 @@ def flat(lines):
             out.append(line[0] + ('' if index in touched else ' type %d' % line[1]))
         elif isinstance(line, tuple):
             index = int(line[0].split()[0][1:])
-            # A touched lookup may hold a subtable of edited keys alone (a
-            # typed pair placed before a class subtable, a pair set emptied).
+            # A touched lookup may change the format of the subtable that
+            # held the key (a pair set emptied, a shared value split), and
+            # gain or lose subtables that hold edited keys alone.
             if index in touched and not line[1]:
                 continue
-            # A touched lookup may change the format of the subtable that
-            # held the key (a pair set emptied, a shared value split).
             out.append(line[0] if index not in touched else line[0].split(' format')[0])
             out.extend(line[1])
         else:
@@ -121,9 +160,9 @@ for lookup in source['GPOS'].table.LookupList.Lookup:
     for j, sub in enumerate(subtables(lookup)):
         type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
         for key, line in records(sub, type_):
-            if key is not None:
+            if key is not None and key[0] != 'class':
                 pairs.add(key)
-pairs |= edited_keys
+pairs |= edited_keys | set(class_edits)
 texts = []
 for first, second in sorted(pairs):
     if source.getGlyphName(first) in cmap and (second < 0 or source.getGlyphName(second) in cmap):
@@ -143,12 +182,20 @@ def tags(langSys):
     indexes = list(langSys.FeatureIndex) + ([langSys.ReqFeatureIndex] if langSys.ReqFeatureIndex != 0xFFFF else [])
     records = source['GPOS'].table.FeatureList.FeatureRecord
     return {records[i].FeatureTag for i in indexes if i < len(records)}
+# Every text and its first character shaped in one run per font and setting.
+all_texts = sorted(set(texts) | {text[0] for text in texts})
+shaped = {}
 def shape(path, text, script, language, direction, features):
-    args = ['hb-shape', '--output-format=json', '--no-glyph-names', '--direction=' + direction, '--features=' + features,
-            '--script=' + hb_script.get(script, 'Zyyy')]
-    if language:
-        args.append('--language=' + hb_language.get(language, 'x-hbot' + language.strip().lower()))
-    return json.loads(subprocess.run(args + [path, text], capture_output=True, text=True, check=True).stdout)
+    setting = (path, script, language, direction, features)
+    if setting not in shaped:
+        args = ['hb-shape', '--output-format=json', '--no-glyph-names', '--direction=' + direction,
+                '--features=' + features, '--script=' + hb_script.get(script, 'Zyyy'), '--text-file=/dev/stdin']
+        if language:
+            args.append('--language=' + hb_language.get(language, 'x-hbot' + language.strip().lower()))
+        out = subprocess.run(args + [path], input='\n'.join(all_texts) + '\n', capture_output=True, text=True,
+                             check=True).stdout.splitlines()
+        shaped[setting] = dict(zip(all_texts, (json.loads(line) for line in out)))
+    return shaped[setting][text]
 for script, language, langSys in systems:
     if script not in hb_script or (language and language not in hb_language):
         continue
@@ -160,18 +207,9 @@ for script, language, langSys in systems:
                 continue
             was = shape(sys.argv[1], text, script, language, direction, features)
             now = shape(sys.argv[2], text, script, language, direction, features)
-            key = (was[0]['g'], was[1]['g'] if len(was) == 2 else -1)
+            # Across the mark, the pair of the first and last glyph.
+            key = (was[0]['g'], was[-1]['g'] if len(was) > 1 else -1)
             where = '%s/%s/%s %s' % (script, language, direction, text)
-            # Across a mark, an edited pair shapes as it does without the
-            # mark where the source's lookup applied across it.
-            if len(was) == 3 and (pair_tag, was[0]['g'], was[2]['g']) in edited:
-                field = 'ax' if pair_tag == 'kern' else 'ay'
-                was2 = shape(sys.argv[1], text[0] + text[2], script, language, direction, features)
-                now2 = shape(sys.argv[2], text[0] + text[2], script, language, direction, features)
-                across = was[0][field] == was2[0][field]
-                if now[0][field] != (now2[0][field] if across else was[0][field]):
-                    problems.append('across %s: %s %d, read %d' % (where, field, now[0][field], was[0][field]))
-                continue
             if (pair_tag, key[0], key[1]) in edited or (single_tag, key[0], -1) in edited:
                 edit = [e for e in edits if e['tag'] in (pair_tag, single_tag) and e['first'] == key[0]
                         and e.get('second', -1) == key[1]][-1]
@@ -182,6 +220,11 @@ for script, language, langSys in systems:
                 typed = edit['value']
                 if tag in ('kern', 'vkrn'):
                     field, sign = ('ax', 1) if tag == 'kern' else ('ay', -1)
+                    # The lookup's flag decides whether it reaches across the mark.
+                    if len(text) > 2 and was[0][field] == alone[field]:
+                        if was != now:
+                            problems.append('shaped %s: %s, read %s' % (where, now, was))
+                        continue
                     want = alone[field] + sign * (typed or 0)
                     if now[0][field] != want:
                         problems.append('typed %s: %s %d, not %d' % (where, field, now[0][field], want))
@@ -221,11 +264,14 @@ print('\n'.join(problems[:30]) if problems else 'same')
 
 // One edit for the checker: a pair ('kern', 'vkrn') or a glyph ('palt',
 // 'vpal'); no value: removed.
+// A pair of an edited class pair (viaClass) shapes as typed, and the class
+// record that covers it holds the typed advance.
 struct LookupEdit {
     const char* tag;
     int first;
     int second = -1;
     std::optional<QList<int>> value;
+    bool viaClass = false;
 };
 
 inline ::testing::AssertionResult OnlyTheEditDiffers(const QString& source, const QString& saved,
@@ -236,6 +282,8 @@ inline ::testing::AssertionResult OnlyTheEditDiffers(const QString& source, cons
         QJsonObject object{{QStringLiteral("tag"), QLatin1String(edit.tag)}, {QStringLiteral("first"), edit.first}};
         if (edit.second >= 0)
             object.insert(QStringLiteral("second"), edit.second);
+        if (edit.viaClass)
+            object.insert(QStringLiteral("class"), true);
         if (!edit.value)
             object.insert(QStringLiteral("value"), QJsonValue());
         else if (edit.value->size() == 1)

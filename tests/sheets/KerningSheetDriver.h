@@ -97,10 +97,12 @@ inline void AnswerFileDialog(QWidget* sheet, const QString& path, bool append)
         sheet);
 }
 
-// Opens the group editor of the class page's first side (button 1401) and
-// adds the characters to the group it shows, or, with `newGroup`, to a new
-// group (グループ追加 with the number it proposes), then OK.
-inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& characters, bool newGroup = false)
+// Opens the group editor of the class page's first side (button 1401; the
+// second side's is 1402) and adds the characters to the group it shows, or,
+// with `newGroup`, to a new group (グループ追加 with the number it
+// proposes), then OK.
+inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& characters, bool newGroup = false,
+                                int sideButton = 1401)
 {
     WhenModal(
         [characters, newGroup](QWidget* editor) {
@@ -118,7 +120,7 @@ inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& ch
             Click(editor, "ok");
         },
         sheet);
-    QTest::mouseClick(Control<QPushButton>(page, 1401), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, sideButton), Qt::LeftButton);
 }
 
 // Presses the class page's 追加 (button 1395) and answers its dialog with
