@@ -1265,7 +1265,7 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
     }
     const auto heldPairs = [](const std::vector<GPOS_PairEntry>& store) {
         std::vector<PairKey> keys;
-        for (const auto& [key, value] : PairValues(store))
+        for (const auto& [key, value] : SortedPairValues(store))
             keys.push_back(key);
         return keys;
     };
