@@ -119,11 +119,11 @@ after, touched_after, _ = dump(saved, count)
 touched |= touched_after
 # A class pair the source did not have (a new group's) is what was typed.
 for line in after:
-    if isinstance(line, tuple):
+    if isinstance(line[1], list):
         line[1][:] = [entry for entry in line[1]
                       if entry[1][1] is None or entry[1][1][0] != 'class' or entry[1] in classes_before]
 for line in before + after:
-    if isinstance(line, tuple):
+    if isinstance(line[1], list):
         line[1][:] = [entry[0] for entry in line[1]]
 def flat(lines):
     out = []
@@ -182,8 +182,9 @@ def tags(langSys):
     indexes = list(langSys.FeatureIndex) + ([langSys.ReqFeatureIndex] if langSys.ReqFeatureIndex != 0xFFFF else [])
     records = source['GPOS'].table.FeatureList.FeatureRecord
     return {records[i].FeatureTag for i in indexes if i < len(records)}
-# Every text and its first character shaped in one run per font and setting.
-all_texts = sorted(set(texts) | {text[0] for text in texts})
+# Every text, its first character and (across a mark) its pair without the
+# mark, shaped in one run per font and setting.
+all_texts = sorted(set(texts) | {text[0] for text in texts} | {text[0] + text[2] for text in texts if len(text) == 3})
 shaped = {}
 def shape(path, text, script, language, direction, features):
     setting = (path, script, language, direction, features)
@@ -210,6 +211,16 @@ for script, language, langSys in systems:
             # Across the mark, the pair of the first and last glyph.
             key = (was[0]['g'], was[-1]['g'] if len(was) > 1 else -1)
             where = '%s/%s/%s %s' % (script, language, direction, text)
+            # Across a mark, an edited pair shapes as it does without the
+            # mark where the source's lookup applied across it.
+            if len(was) == 3 and (pair_tag, was[0]['g'], was[2]['g']) in edited:
+                field = 'ax' if pair_tag == 'kern' else 'ay'
+                was2 = shape(sys.argv[1], text[0] + text[2], script, language, direction, features)
+                now2 = shape(sys.argv[2], text[0] + text[2], script, language, direction, features)
+                across = was[0][field] == was2[0][field]
+                if now[0][field] != (now2[0][field] if across else was[0][field]):
+                    problems.append('across %s: %s %d, read %d' % (where, field, now[0][field], was[0][field]))
+                continue
             if (pair_tag, key[0], key[1]) in edited or (single_tag, key[0], -1) in edited:
                 edit = [e for e in edits if e['tag'] in (pair_tag, single_tag) and e['first'] == key[0]
                         and e.get('second', -1) == key[1]][-1]

@@ -112,8 +112,9 @@ TEST(SavedGposCapacity, AChangeIsRefusedExactlyWhenTheSaveCannotWriteIt)
          [](const CKivrelDoc&, GposStoreSnapshot& s) { PutPair(s.kern, 2, 2, -30); }, true},
         {"a pair after the full class subtable changed", "lookups-classes-full.otf",
          [](const CKivrelDoc&, GposStoreSnapshot& s) { PutPair(s.kern, 190, 191, -20); }, true},
-        // 4,096 lookups leave the lists no room for the lookup a new pair needs.
-        {"a new pair where the lists are full", "keep-many-lookups.otf",
+        // Lookups up to the reach of the LookupList's 16-bit offsets leave no
+        // room for the lookup a new pair needs.
+        {"a new pair where the lists are full", "keep-lookups-brim.otf",
          [](const CKivrelDoc& d, GposStoreSnapshot& s) { PutPair(s.kern, Glyph(d, u'あ'), Glyph(d, u'い'), -60); },
          false},
         {"a new pair in per-script lookups", "lookups-scripts.otf",
