@@ -217,8 +217,14 @@ for script, language, langSys in systems:
                 field = 'ax' if pair_tag == 'kern' else 'ay'
                 was2 = shape(sys.argv[1], text[0] + text[2], script, language, direction, features)
                 now2 = shape(sys.argv[2], text[0] + text[2], script, language, direction, features)
-                across = was[0][field] == was2[0][field]
-                if now[0][field] != (now2[0][field] if across else was[0][field]):
+                bare = shape(sys.argv[1], text[0], script, language, direction, '-kern,-dist,-palt,-vkrn,-vpal')[0]
+                # Where the source gave the pair no value, whether its
+                # lookup would reach across cannot be read: either holds.
+                if was2[0][field] == bare[field]:
+                    wanted = {was[0][field], now2[0][field]}
+                else:
+                    wanted = {now2[0][field] if was[0][field] == was2[0][field] else was[0][field]}
+                if now[0][field] not in wanted:
                     problems.append('across %s: %s %d, read %d' % (where, field, now[0][field], was[0][field]))
                 continue
             if (pair_tag, key[0], key[1]) in edited or (single_tag, key[0], -1) in edited:

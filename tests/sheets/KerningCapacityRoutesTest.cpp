@@ -1,9 +1,10 @@
 // A font whose kerning fills what its GPOS can store refuses every further
 // addition where the user makes it, before anything changes, and says why:
 // a pair typed or pasted on the per-character page, a pair of the other
-// orientation than the unsaved pairs that fill the table, and a group edit
-// on the class page. The kana font lays its GPOS out so that 'kern', 'palt'
-// and 'vkrn' share one 16-bit budget; its pairs come from a list import,
+// orientation than the unsaved pairs that fill the table, and a class pair
+// on the class page. The kana font's GPOS holds lookups up to the reach of
+// its LookupList's 16-bit offsets, leaving room for one new lookup of two
+// subtables, which 'kern' and 'vkrn' share; its pairs come from a list import,
 // answered with the leading pairs that fit, so that they are unsaved work of
 // the page when the next addition is asked for.
 
@@ -37,7 +38,7 @@ protected:
     {
         RecordedMessagesTest::SetUp();
         ResetKerningSettings();
-        m_doc = OpenKerningFont(FixturePath(QStringLiteral("kana.otf")));
+        m_doc = OpenKerningFont(FixturePath(QStringLiteral("kana-lookups-brim.otf")));
         m_list = m_dir.filePath(QStringLiteral("pairs.txt"));
         QFile file(m_list);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -152,30 +153,29 @@ TEST_F(KerningCapacityRoutes, TheOtherOrientationsUnsavedPairsCount)
     EXPECT_EQ(m_doc->m_vkrn, vkrnBefore);
 }
 
-// With the table filled by the per-character page's unsaved pairs, a group
-// edit that would make a class set larger is refused after the group editor
-// closes: the set, its groups and the document stay as they were.
-TEST_F(KerningCapacityRoutes, AGroupEditPastTheCapacityIsRefusedAndTheSetStaysAsItWas)
+// With the lists filled by the per-character page's unsaved pairs, a group
+// edit that makes a class set larger only grows the class subtable, which
+// the save writes where it was: it goes through, and the font saves.
+TEST_F(KerningCapacityRoutes, AGroupEditThatAddsNoSubtableGoesThroughWithTheListsFull)
 {
     const KerningClassPairValues set = ClassSetAI();
     m_doc->m_kernClasses = {set};
+    std::vector<KerningClassPairValues> edited;
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ImportToCapacity(d, sheet);
         ShowKerningTab(d, 1);
         QWidget* page = &sheet.m_groupPage;
         ASSERT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 1);
         AddToFirstSideGroup(d, page, QStringLiteral("かさたなは"));
-        ASSERT_EQ(recorder().messages().size(), 1u);
-        EXPECT_TRUE(recorder().messages()[0].text.contains(kCapacity));
-        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("グループの変更は反映しませんでした。")));
-        recorder().clear();
+        EXPECT_TRUE(NothingShown());
         ASSERT_EQ(sheet.m_groupPage.Sets().size(), 1u);
-        EXPECT_EQ(sheet.m_groupPage.Sets()[0], set);
-        EXPECT_EQ(Control<QListWidget>(page, 1400)->count(), 1);
+        EXPECT_EQ(sheet.m_groupPage.Sets()[0].coverage.size(), set.coverage.size() + 5);
+        edited = sheet.m_groupPage.Sets();
         Click(d, "ok");
     });
-    EXPECT_EQ(m_doc->m_kernClasses, std::vector<KerningClassPairValues>{set});
+    EXPECT_EQ(m_doc->m_kernClasses, edited);
     ASSERT_TRUE(m_doc->WriteFontFile(m_dir.filePath(QStringLiteral("saved.otf"))));
+    EXPECT_TRUE(NothingShown());
 }
 
 // The class page's unsaved group edit takes the room the font had left; a
