@@ -361,9 +361,10 @@ TEST_F(PaltOfAnUnreadableLookup, ANewValueTakesThePlaceOfTheLostLookup)
 
 class PaltPastTheCapacity : public CharInfoGposRoute {
 protected:
-    const char* FontFixture() const override { return "kana.otf"; }
-    // The kana font lays 'kern', 'palt', 'vkrn' and 'vpal' out under one
-    // 16-bit budget: pairs of its glyphs, as many as still fit.
+    const char* FontFixture() const override { return "kana-lookups-brim.otf"; }
+    // The kana font's lookups reach to the brim of its LookupList's 16-bit
+    // offsets, with room for one new lookup of two subtables: pairs of its
+    // glyphs, as many as still fit.
     void FillKerningToCapacity()
     {
         StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 214), m_doc->m_kern);
