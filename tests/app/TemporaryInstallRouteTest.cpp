@@ -146,6 +146,9 @@ TEST_F(TemporaryInstallRoute, ACopyRemovedSinceFontconfigLookedIsNoFontOfTheSame
         installItem()->trigger();
         settle();
     }
+    // fontconfig looks again, so that the tests after this one find no
+    // removed copy listed.
+    FontCatalog::Reload();
 }
 
 // Each refusal names its reason, once nothing is left in the font folder;
