@@ -3,6 +3,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/FreeTypeFace.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include FT_TRUETYPE_TABLES_H
@@ -66,10 +67,13 @@ void standardProportions(InstalledCharMetrics& metrics)
 
 } // namespace
 
-void CollectFontFamilies(std::vector<FontNamePair>& families, bool trueType, bool postScriptOpenType, bool type1)
+namespace {
+
+void AppendFamilies(const std::vector<InstalledFace>& faces, std::vector<FontNamePair>& families, bool trueType,
+                    bool postScriptOpenType, bool type1)
 {
     QSet<QString> seen;
-    for (const InstalledFace& face : FontCatalog::Faces()) {
+    for (const InstalledFace& face : faces) {
         if (face.family.isEmpty() || seen.contains(face.family))
             continue;
         if (!admitted(face.format, trueType, postScriptOpenType, type1))
@@ -77,6 +81,13 @@ void CollectFontFamilies(std::vector<FontNamePair>& families, bool trueType, boo
         seen.insert(face.family);
         families.push_back({face.family, face.fullName, face.japanese ? SHIFTJIS_CHARSET : uint8_t(0)});
     }
+}
+
+} // namespace
+
+void CollectFontFamilies(std::vector<FontNamePair>& families, bool trueType, bool postScriptOpenType, bool type1)
+{
+    AppendFamilies(FontCatalog::Faces(), families, trueType, postScriptOpenType, type1);
 }
 
 bool FontFamilyExists(const QString& familyName)
@@ -154,8 +165,13 @@ void LocalizeSystemFontName(QString& name)
 
 bool FindSameFamilyInstalled(const QString& fullName, const QString& familyName, QString& found)
 {
+    // fontconfig lists what it found in the font folders until it next looks
+    // at them: a font removed since (a temporary copy taken away again, a font
+    // the user deleted) is listed still, and is no font of the family.
+    std::vector<InstalledFace> faces = FontCatalog::Faces();
+    std::erase_if(faces, [](const InstalledFace& face) { return !QFileInfo::exists(face.file); });
     std::vector<FontNamePair> families;
-    CollectFontFamilies(families, true, true, true);
+    AppendFamilies(faces, families, true, true, true);
     QSet<QString> fullNames;
     for (const FontNamePair& family : families) {
         if (family.faceName.isEmpty() || family.faceName.startsWith(u'@') || fullNames.contains(family.fullName))

@@ -98,6 +98,59 @@ TEST_F(TemporaryInstallRoute, AFontWhoseFileWasWrittenOverOrDeletedInstallsAsOpe
     EXPECT_FALSE(folderLeft());
 }
 
+// fontconfig lists what it found in the font folders until it next looks at
+// them (every 30 s at most): a copy it saw there before the user unticked
+// the item is still listed once the copy is gone, and is no font of the
+// same family installed when the user ticks it again, nor when the preview
+// installs the font.
+TEST_F(TemporaryInstallRoute, ACopyRemovedSinceFontconfigLookedIsNoFontOfTheSameFamily)
+{
+    const struct {
+        const char* name;
+        std::function<void()> installAgain;
+    } routes[] = {
+        {"ファイル > 一時的にインストールする", [&] { installItem()->trigger(); }},
+        {"表示 > プレビュー",
+         [&] {
+             recorder().scriptAnswers({IDYES});
+             QAction* preview = menuBarItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")});
+             ASSERT_NE(preview, nullptr);
+             preview->trigger();
+             settle();
+             // The question whether to install, and nothing after it.
+             EXPECT_EQ(recorder().messages().size(), 1u);
+             recorder().clear();
+             EXPECT_NE(m_doc->m_pPreviewWnd.data(), nullptr);
+             if (m_doc->m_pPreviewWnd)
+                 m_doc->m_pPreviewWnd->close();
+             settle();
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        installItem()->trigger();
+        ASSERT_TRUE(installItem()->isChecked());
+        const QString copy = m_doc->m_strTempFontPath;
+        // fontconfig looks at the folders while the copy is there.
+        FontCatalog::Reload();
+        installItem()->trigger();
+        ASSERT_FALSE(installItem()->isChecked());
+        ASSERT_FALSE(QFileInfo::exists(copy));
+        recorder().clear();
+
+        route.installAgain();
+        for (const MessageRequest& message : recorder().messages())
+            ADD_FAILURE() << message.text.toStdString();
+        recorder().clear();
+        EXPECT_TRUE(installItem()->isChecked());
+        installItem()->trigger();
+        settle();
+    }
+    // fontconfig looks again, so that the tests after this one find no
+    // removed copy listed.
+    FontCatalog::Reload();
+}
+
 // Each refusal names its reason, once nothing is left in the font folder;
 // the folder goes too.
 TEST_F(TemporaryInstallRoute, AnInstallThatCannotBeMadeIsRefusedLeavingNothing)
