@@ -376,6 +376,10 @@ std::map<Key, std::optional<Value>> Changes(const std::map<Key, Value>& before, 
 
 // The edits of one subtable: per key, the new fields or removal.
 using PairKey = std::pair<uint16_t, uint16_t>;
+// The changed keys of a store in key order: the new value, or nothing where
+// the key went. A store of many new pairs makes as many changes, so they are
+// kept flat.
+using KeyChanges = std::vector<std::pair<PairKey, std::optional<Amount>>>;
 struct SubtableEdits {
     uint16_t type = 0;
     std::map<PairKey, std::optional<Amount>> values; // single adjustments: key (glyph, 0)
@@ -385,6 +389,24 @@ struct SubtableEdits {
 // keeps each lookup's own value.
 using FieldMask = std::array<bool, 2>;
 
+// Values of keys in key order, each key once: what goes into an added
+// lookup. The keys come in order, so they are appended.
+using AddedValues = std::vector<std::pair<PairKey, Amount>>;
+
+void SetAdded(AddedValues& values, PairKey key, Amount amount)
+{
+    if (values.empty() || values.back().first < key) {
+        values.emplace_back(key, amount);
+        return;
+    }
+    const auto at = std::lower_bound(values.begin(), values.end(), key,
+                                     [](const auto& entry, const PairKey& k) { return entry.first < k; });
+    if (at != values.end() && at->first == key)
+        at->second = amount;
+    else
+        values.emplace(at, key, amount);
+}
+
 // One feature tag's edit: the store's value fields (bits of the value
 // format), and what goes into added lookups.
 struct TagPlan {
@@ -393,7 +415,7 @@ struct TagPlan {
     std::array<unsigned, 2> bits{}; // pairs: bits[0] only
     bool pairs = false;
     // Added lookups by the features that name them (none: a new feature).
-    std::map<std::vector<uint16_t>, std::map<PairKey, Amount>> added;
+    std::map<std::vector<uint16_t>, AddedValues> added;
     std::vector<KerningClassPairValues> addedClasses;
     // The pairs the store holds as pairs: a class added in a lookup of its
     // own leaves them as their lookups give them.
@@ -411,27 +433,28 @@ struct Holder {
 // Pair subtables (format 1, one value field of `valueFormat` on the first
 // glyph, coverage format 1) holding the added pairs, in glyph order: as many
 // pair sets in each as its 16-bit offsets reach. Nothing when one pair set
-// alone does not fit.
-std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat,
-                                                        const std::map<PairKey, Amount>& values)
+// alone does not fit. `values`: (key, amount) in key order, each key once.
+template <class KeyValues>
+std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat, const KeyValues& values)
 {
+    // The pair sets: each first glyph with where its pairs begin in `values`.
     struct Set {
         uint16_t first = 0;
-        std::vector<std::pair<uint16_t, int16_t>> pairs;
+        size_t begin = 0;
+        size_t count = 0;
     };
     std::vector<Set> sets;
+    std::vector<std::pair<uint16_t, int16_t>> pairs;
+    pairs.reserve(values.size());
     for (const auto& [key, amount] : values) {
         if (sets.empty() || sets.back().first != key.first)
-            sets.push_back({key.first, {}});
-        sets.back().pairs.emplace_back(key.second, Clamped(amount[0]));
+            sets.push_back({key.first, pairs.size(), 0});
+        pairs.emplace_back(key.second, Clamped(amount[0]));
+        ++sets.back().count;
     }
-    const auto put16 = [](QByteArray& out, size_t at, uint16_t value) {
-        out[qsizetype(at)] = char(value >> 8);
-        out[qsizetype(at + 1)] = char(value & 0xFF);
-    };
-    const auto append16 = [](QByteArray& out, uint16_t value) {
-        out.append(char(value >> 8));
-        out.append(char(value & 0xFF));
+    const auto put16 = [](char* out, size_t at, uint16_t value) {
+        out[at] = char(value >> 8);
+        out[at + 1] = char(value & 0xFF);
     };
     constexpr size_t kHeader = 10;
     std::vector<QByteArray> subtables;
@@ -440,8 +463,8 @@ std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat,
         size_t end = begin;
         size_t setBytes = 0;
         while (end < sets.size()) {
-            const size_t grown = setBytes + 2 + 4 * sets[end].pairs.size();
-            if (kHeader + 2 * (end - begin + 1) + grown > 0xFFFF || sets[end].pairs.size() > 0xFFFF)
+            const size_t grown = setBytes + 2 + 4 * sets[end].count;
+            if (kHeader + 2 * (end - begin + 1) + grown > 0xFFFF || sets[end].count > 0xFFFF)
                 break;
             setBytes = grown;
             ++end;
@@ -449,28 +472,30 @@ std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat,
         if (end == begin)
             return std::nullopt;
         const size_t count = end - begin;
-        QByteArray out;
-        out.reserve(qsizetype(kHeader + 2 * count + setBytes + 4 + 2 * count));
-        append16(out, 1);
-        append16(out, 0);
-        append16(out, valueFormat);
-        append16(out, 0);
-        append16(out, uint16_t(count));
-        out.append(QByteArray(qsizetype(2 * count), '\0'));
+        const size_t coverageAt = kHeader + 2 * count + setBytes;
+        QByteArray bytes(qsizetype(coverageAt + 4 + 2 * count), '\0');
+        char* out = bytes.data();
+        put16(out, 0, 1);
+        put16(out, 2, uint16_t(coverageAt));
+        put16(out, 4, valueFormat);
+        put16(out, 8, uint16_t(count));
+        size_t at = kHeader + 2 * count;
         for (size_t i = begin; i < end; ++i) {
-            put16(out, kHeader + 2 * (i - begin), uint16_t(out.size()));
-            append16(out, uint16_t(sets[i].pairs.size()));
-            for (const auto& [second, value] : sets[i].pairs) {
-                append16(out, second);
-                append16(out, uint16_t(value));
+            put16(out, kHeader + 2 * (i - begin), uint16_t(at));
+            put16(out, at, uint16_t(sets[i].count));
+            at += 2;
+            for (size_t p = sets[i].begin; p < sets[i].begin + sets[i].count; ++p) {
+                put16(out, at, pairs[p].first);
+                put16(out, at + 2, uint16_t(pairs[p].second));
+                at += 4;
             }
         }
-        put16(out, 2, uint16_t(out.size()));
-        append16(out, 1);
-        append16(out, uint16_t(count));
-        for (size_t i = begin; i < end; ++i)
-            append16(out, sets[i].first);
-        subtables.push_back(std::move(out));
+        put16(out, at, 1);
+        put16(out, at + 2, uint16_t(count));
+        at += 4;
+        for (size_t i = begin; i < end; ++i, at += 2)
+            put16(out, at, sets[i].first);
+        subtables.push_back(std::move(bytes));
         begin = end;
     }
     return subtables;
@@ -483,7 +508,7 @@ public:
         m_plan.patched = source;
     }
 
-    void PlanValues(TagPlan& tag, const std::map<PairKey, std::optional<Amount>>& changes,
+    void PlanValues(TagPlan& tag, const KeyChanges& changes,
                     const std::map<PairKey, FieldMask>& masks = {})
     {
         if (changes.empty())
@@ -498,16 +523,20 @@ public:
             featureLookups[feature] = m_gpos.LookupsOf(feature);
             lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
         }
+        // Each lookup's subtables, found once for every key asked of them.
+        std::vector<std::pair<uint16_t, const std::vector<IndexedSubtable>*>> lookupSubtables;
+        for (uint16_t lookup : lookupSet)
+            lookupSubtables.emplace_back(lookup, &m_gpos.Subtables(lookup, tag.type));
         // A key no lookup holds goes into the lookup added for every feature
         // of the tag, whatever the language systems stack.
-        std::map<PairKey, Amount>* addedEverywhere = nullptr;
+        AddedValues* addedEverywhere = nullptr;
         for (const auto& [key, value] : changes) {
             // What applies to the key in each lookup that holds it, and every
             // subtable that holds a record of it.
             std::map<uint16_t, Holder> first;
             std::vector<size_t> all;
-            for (uint16_t lookup : lookupSet) {
-                if (std::optional<Holder> holder = HolderIn(tag, lookup, key, all))
+            for (const auto& [lookup, subtables] : lookupSubtables) {
+                if (std::optional<Holder> holder = HolderIn(tag, lookup, *subtables, key, all))
                     first.emplace(lookup, *holder);
             }
             if (first.empty() && all.empty()) {
@@ -517,7 +546,7 @@ public:
                     addedEverywhere = &tag.added[m_groups[GroupOf(tag, std::vector<uint16_t>(featureSet.begin(),
                                                                                              featureSet.end()))
                                                           - kAddedLookupBase]];
-                addedEverywhere->insert_or_assign(addedEverywhere->end(), key, *value);
+                SetAdded(*addedEverywhere, key, *value);
                 continue;
             }
             const auto masked = masks.find(key);
@@ -556,7 +585,7 @@ public:
                 settled[group] = *value;
             for (const auto& [variable, amount] : settled) {
                 if (variable >= kAddedLookupBase) {
-                    tag.added[m_groups[variable - kAddedLookupBase]][key] = amount;
+                    SetAdded(tag.added[m_groups[variable - kAddedLookupBase]], key, amount);
                     continue;
                 }
                 const Holder& holder = first.at(uint16_t(variable));
@@ -578,9 +607,9 @@ public:
     // holds that an added class gives a value: the lookup's pair subtables
     // come before its class subtables, so the class adds nothing to a pair
     // other lookups kern, as the pair wins over its class.
-    static std::map<PairKey, Amount> WithHeldPairsBeforeClasses(const TagPlan& tag, const std::map<PairKey, Amount>& values)
+    static std::map<PairKey, Amount> WithHeldPairsBeforeClasses(const TagPlan& tag, const AddedValues& values)
     {
-        std::map<PairKey, Amount> withHeld = values;
+        std::map<PairKey, Amount> withHeld(values.begin(), values.end());
         for (const KerningClassPairValues& classes : tag.addedClasses) {
             const std::set<uint16_t> covered(classes.coverage.begin(), classes.coverage.end());
             const auto classValues = ClassValues(classes);
@@ -693,8 +722,11 @@ public:
             }
             for (const auto& [features, values] : tag.added) {
                 const bool allFeatures = features == AllFeatures(tag.tag);
+                // Held pairs go in beside the added pairs only where a class is added.
                 std::optional<std::vector<QByteArray>> subtables =
-                    NewSubtables(tag, allFeatures ? WithHeldPairsBeforeClasses(tag, values) : values);
+                    allFeatures && !tag.addedClasses.empty()
+                        ? NewSubtables(tag, WithHeldPairsBeforeClasses(tag, values))
+                        : NewSubtables(tag, values);
                 if (!subtables)
                     return false;
                 if (allFeatures) {
@@ -768,11 +800,12 @@ private:
     // holds it: a record of it, or a class subtable giving it a value (or
     // shadowing a record of it that comes later). Every subtable holding a
     // record of the key is added to `records`.
-    std::optional<Holder> HolderIn(const TagPlan& tag, uint16_t lookup, PairKey key, std::vector<size_t>& records)
+    std::optional<Holder> HolderIn(const TagPlan& tag, uint16_t lookup, const std::vector<IndexedSubtable>& subtables,
+                                   PairKey key, std::vector<size_t>& records)
     {
         std::optional<Holder> applying;
         bool holdsRecord = false;
-        for (const IndexedSubtable& subtable : m_gpos.Subtables(lookup, tag.type)) {
+        for (const IndexedSubtable& subtable : subtables) {
             if (subtable.OfClasses()) {
                 const std::optional<int16_t> value =
                     applying ? std::nullopt
@@ -1153,7 +1186,9 @@ private:
         return EncodePairFormat2(classes, FreshClassRecords(tag, classes, {}));
     }
 
-    std::optional<std::vector<QByteArray>> NewSubtables(const TagPlan& tag, const std::map<PairKey, Amount>& values)
+    // `values`: (key, amount) in key order, each key once.
+    template <class KeyValues>
+    std::optional<std::vector<QByteArray>> NewSubtables(const TagPlan& tag, const KeyValues& values)
     {
         if (values.empty())
             return std::vector<QByteArray>{};
@@ -1205,24 +1240,23 @@ std::vector<std::pair<PairKey, int16_t>> SortedPairValues(const std::vector<GPOS
 
 // The changed pairs, walked in key order through both stores at once: a
 // question asked at every key typed costs no more than the stores' length.
-std::map<PairKey, std::optional<Amount>> PairChanges(const std::vector<GPOS_PairEntry>& before,
-                                                     const std::vector<GPOS_PairEntry>& now)
+KeyChanges PairChanges(const std::vector<GPOS_PairEntry>& before, const std::vector<GPOS_PairEntry>& now)
 {
     const std::vector<std::pair<PairKey, int16_t>> was = SortedPairValues(before);
     const std::vector<std::pair<PairKey, int16_t>> is = SortedPairValues(now);
-    std::map<PairKey, std::optional<Amount>> changes;
+    KeyChanges changes;
     auto a = was.begin();
     auto b = is.begin();
     while (a != was.end() || b != is.end()) {
         if (b == is.end() || (a != was.end() && a->first < b->first)) {
-            changes.emplace_hint(changes.end(), a->first, std::nullopt);
+            changes.emplace_back(a->first, std::nullopt);
             ++a;
         } else if (a == was.end() || b->first < a->first) {
-            changes.emplace_hint(changes.end(), b->first, Amount{b->second, 0});
+            changes.emplace_back(b->first, Amount{b->second, 0});
             ++b;
         } else {
             if (a->second != b->second)
-                changes.emplace_hint(changes.end(), b->first, Amount{b->second, 0});
+                changes.emplace_back(b->first, Amount{b->second, 0});
             ++a;
             ++b;
         }
@@ -1230,14 +1264,13 @@ std::map<PairKey, std::optional<Amount>> PairChanges(const std::vector<GPOS_Pair
     return changes;
 }
 
-std::map<PairKey, std::optional<Amount>> SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
-                                                       const std::vector<GPOS_SingleAdjustment>& now,
-                                                       std::map<PairKey, FieldMask>& masks)
+KeyChanges SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
+                         const std::vector<GPOS_SingleAdjustment>& now, std::map<PairKey, FieldMask>& masks)
 {
     const std::map<uint16_t, Amount> was = SingleValues(before);
-    std::map<PairKey, std::optional<Amount>> changes;
+    KeyChanges changes;
     for (const auto& [glyph, value] : Changes(was, SingleValues(now))) {
-        changes.emplace(PairKey{glyph, 0}, value);
+        changes.emplace_back(PairKey{glyph, 0}, value);
         const auto old = was.find(glyph);
         if (value && old != was.end())
             masks[{glyph, 0}] = {(*value)[0] != old->second[0], (*value)[1] != old->second[1]};
