@@ -85,9 +85,24 @@ struct IndexedSubtable {
     size_t classDef2 = 0;
     uint16_t class1Count = 0;
     uint16_t class2Count = 0;
+    // What the last key asked of the subtable found for its first glyph:
+    // keys are asked in glyph order, so the next key mostly has the same.
+    mutable uint32_t askedGlyph = 0x10000;
+    mutable std::optional<uint32_t> askedCoverage;
+    mutable std::optional<uint16_t> askedClass1;
 
     bool OfClasses() const { return type == kEditPairPos && format == 2; }
 };
+
+std::optional<uint32_t> CoveredAt(const IndexedSubtable& subtable, uint16_t glyph)
+{
+    if (subtable.askedGlyph != glyph) {
+        subtable.askedGlyph = glyph;
+        subtable.askedCoverage = CoverageOf(subtable.coverage, glyph);
+        subtable.askedClass1.reset();
+    }
+    return subtable.askedCoverage;
+}
 
 std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtable real)
 {
@@ -141,7 +156,7 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
 // position of its value record.
 std::optional<size_t> FindSingleRecord(const IndexedSubtable& subtable, uint16_t glyph)
 {
-    const std::optional<uint32_t> index = CoverageOf(subtable.coverage, glyph);
+    const std::optional<uint32_t> index = CoveredAt(subtable, glyph);
     if (!index)
         return std::nullopt;
     if (subtable.format == 1)
@@ -177,10 +192,12 @@ uint16_t ClassOf(const ByteReader& table, size_t position, uint16_t glyph)
 std::optional<int16_t> ClassPairValue(const ByteReader& table, const IndexedSubtable& subtable, uint16_t first,
                                       uint16_t second, unsigned bit)
 {
-    if (!CoverageOf(subtable.coverage, first))
+    if (!CoveredAt(subtable, first))
         return std::nullopt;
     try {
-        const uint16_t class1 = ClassOf(table, subtable.classDef1, first);
+        if (!subtable.askedClass1)
+            subtable.askedClass1 = ClassOf(table, subtable.classDef1, first);
+        const uint16_t class1 = *subtable.askedClass1;
         const uint16_t class2 = ClassOf(table, subtable.classDef2, second);
         if (class1 >= subtable.class1Count || class2 >= subtable.class2Count)
             return std::nullopt;
@@ -200,7 +217,7 @@ std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubta
 {
     if (subtable.format != 1)
         return std::nullopt;
-    const std::optional<uint32_t> index = CoverageOf(subtable.coverage, first);
+    const std::optional<uint32_t> index = CoveredAt(subtable, first);
     if (!index)
         return std::nullopt;
     try {
@@ -377,8 +394,7 @@ std::map<Key, std::optional<Value>> Changes(const std::map<Key, Value>& before, 
 // The edits of one subtable: per key, the new fields or removal.
 using PairKey = std::pair<uint16_t, uint16_t>;
 // The changed keys of a store in key order: the new value, or nothing where
-// the key went. A store of many new pairs makes as many changes, so they are
-// kept flat.
+// the key went.
 using KeyChanges = std::vector<std::pair<PairKey, std::optional<Amount>>>;
 struct SubtableEdits {
     uint16_t type = 0;
@@ -438,18 +454,16 @@ template <class KeyValues>
 std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat, const KeyValues& values)
 {
     // The pair sets: each first glyph with where its pairs begin in `values`.
+    using Position = typename KeyValues::const_iterator;
     struct Set {
         uint16_t first = 0;
-        size_t begin = 0;
+        Position begin;
         size_t count = 0;
     };
     std::vector<Set> sets;
-    std::vector<std::pair<uint16_t, int16_t>> pairs;
-    pairs.reserve(values.size());
-    for (const auto& [key, amount] : values) {
-        if (sets.empty() || sets.back().first != key.first)
-            sets.push_back({key.first, pairs.size(), 0});
-        pairs.emplace_back(key.second, Clamped(amount[0]));
+    for (auto at = values.begin(); at != values.end(); ++at) {
+        if (sets.empty() || sets.back().first != at->first.first)
+            sets.push_back({at->first.first, at, 0});
         ++sets.back().count;
     }
     const auto put16 = [](char* out, size_t at, uint16_t value) {
@@ -484,9 +498,10 @@ std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat, co
             put16(out, kHeader + 2 * (i - begin), uint16_t(at));
             put16(out, at, uint16_t(sets[i].count));
             at += 2;
-            for (size_t p = sets[i].begin; p < sets[i].begin + sets[i].count; ++p) {
-                put16(out, at, pairs[p].first);
-                put16(out, at + 2, uint16_t(pairs[p].second));
+            Position pair = sets[i].begin;
+            for (size_t p = 0; p < sets[i].count; ++p, ++pair) {
+                put16(out, at, pair->first.second);
+                put16(out, at + 2, uint16_t(Clamped(pair->second[0])));
                 at += 4;
             }
         }
@@ -501,6 +516,13 @@ std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat, co
     return subtables;
 }
 
+template <class Visit>
+void VisitChanges(const KeyChanges& changes, Visit&& visit)
+{
+    for (const auto& [key, value] : changes)
+        visit(key, value);
+}
+
 class EditPlanner {
 public:
     EditPlanner(const QByteArray& source, uint32_t numGlyphs) : m_gpos(source), m_numGlyphs(numGlyphs)
@@ -508,53 +530,75 @@ public:
         m_plan.patched = source;
     }
 
-    void PlanValues(TagPlan& tag, const KeyChanges& changes,
-                    const std::map<PairKey, FieldMask>& masks = {})
+    // `changes`: what VisitChanges walks, key by key in key order.
+    template <class Changes>
+    void PlanValues(TagPlan& tag, const Changes& changes, const std::map<PairKey, FieldMask>& masks = {})
     {
-        if (changes.empty())
-            return;
-        const std::vector<std::vector<uint16_t>> systems = m_gpos.SystemsOf(tag.tag);
+        std::vector<std::vector<uint16_t>> systems;
         std::set<uint16_t> featureSet;
-        for (const auto& features : systems)
-            featureSet.insert(features.begin(), features.end());
         std::map<uint16_t, std::vector<uint16_t>> featureLookups;
-        std::set<uint16_t> lookupSet;
-        for (uint16_t feature : featureSet) {
-            featureLookups[feature] = m_gpos.LookupsOf(feature);
-            lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
-        }
-        // Each lookup's subtables, found once for every key asked of them.
-        std::vector<std::pair<uint16_t, const std::vector<IndexedSubtable>*>> lookupSubtables;
-        for (uint16_t lookup : lookupSet)
-            lookupSubtables.emplace_back(lookup, &m_gpos.Subtables(lookup, tag.type));
+        // Each lookup's subtables, found once for every key asked of them,
+        // and whether any covers the first glyph last asked: a lookup none
+        // of whose subtables covers it holds no key of it.
+        struct LookupReach {
+            uint16_t lookup = 0;
+            const std::vector<IndexedSubtable>* subtables = nullptr;
+            uint32_t askedGlyph = 0x10000;
+            bool covers = false;
+        };
+        std::vector<LookupReach> lookupSubtables;
+        bool found = false;
+        // What the tag's language systems name, found at the first change.
+        const auto find = [&] {
+            found = true;
+            systems = m_gpos.SystemsOf(tag.tag);
+            for (const auto& features : systems)
+                featureSet.insert(features.begin(), features.end());
+            std::set<uint16_t> lookupSet;
+            for (uint16_t feature : featureSet) {
+                featureLookups[feature] = m_gpos.LookupsOf(feature);
+                lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
+            }
+            for (uint16_t lookup : lookupSet)
+                lookupSubtables.push_back({lookup, &m_gpos.Subtables(lookup, tag.type)});
+        };
         // A key no lookup holds goes into the lookup added for every feature
         // of the tag, whatever the language systems stack.
         AddedValues* addedEverywhere = nullptr;
-        for (const auto& [key, value] : changes) {
+        VisitChanges(changes, [&](PairKey key, const std::optional<Amount>& value) {
+            if (!found)
+                find();
             // What applies to the key in each lookup that holds it, and every
             // subtable that holds a record of it.
             std::map<uint16_t, Holder> first;
             std::vector<size_t> all;
-            for (const auto& [lookup, subtables] : lookupSubtables) {
-                if (std::optional<Holder> holder = HolderIn(tag, lookup, *subtables, key, all))
-                    first.emplace(lookup, *holder);
+            for (LookupReach& reach : lookupSubtables) {
+                if (reach.askedGlyph != key.first) {
+                    reach.askedGlyph = key.first;
+                    reach.covers = std::any_of(reach.subtables->begin(), reach.subtables->end(),
+                                               [&](const IndexedSubtable& s) { return CoveredAt(s, key.first).has_value(); });
+                }
+                if (!reach.covers)
+                    continue;
+                if (std::optional<Holder> holder = HolderIn(tag, reach.lookup, *reach.subtables, key, all))
+                    first.emplace(reach.lookup, *holder);
             }
             if (first.empty() && all.empty()) {
                 if (!value)
-                    continue;
+                    return;
                 if (!addedEverywhere)
                     addedEverywhere = &tag.added[m_groups[GroupOf(tag, std::vector<uint16_t>(featureSet.begin(),
                                                                                              featureSet.end()))
                                                           - kAddedLookupBase]];
                 SetAdded(*addedEverywhere, key, *value);
-                continue;
+                return;
             }
             const auto masked = masks.find(key);
             m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             if (!value) {
                 for (size_t position : all)
                     Edit(tag, position, key, std::nullopt);
-                continue;
+                return;
             }
             std::vector<uint16_t> needing;
             for (uint16_t feature : featureSet) {
@@ -600,7 +644,7 @@ public:
                         Edit(tag, holder.position, key, amount);
                 }
             }
-        }
+        });
     }
 
     // The added lookup's pairs, with a pair at 0 for every pair the store
@@ -1238,30 +1282,100 @@ std::vector<std::pair<PairKey, int16_t>> SortedPairValues(const std::vector<GPOS
     return values;
 }
 
-// The changed pairs, walked in key order through both stores at once: a
-// question asked at every key typed costs no more than the stores' length.
-KeyChanges PairChanges(const std::vector<GPOS_PairEntry>& before, const std::vector<GPOS_PairEntry>& now)
-{
-    const std::vector<std::pair<PairKey, int16_t>> was = SortedPairValues(before);
-    const std::vector<std::pair<PairKey, int16_t>> is = SortedPairValues(now);
-    KeyChanges changes;
-    auto a = was.begin();
-    auto b = is.begin();
-    while (a != was.end() || b != is.end()) {
-        if (b == is.end() || (a != was.end() && a->first < b->first)) {
-            changes.emplace_back(a->first, std::nullopt);
-            ++a;
-        } else if (a == was.end() || b->first < a->first) {
-            changes.emplace_back(b->first, Amount{b->second, 0});
-            ++b;
-        } else {
-            if (a->second != b->second)
-                changes.emplace_back(b->first, Amount{b->second, 0});
-            ++a;
-            ++b;
+// A store's pairs in key order, the first value of each key, read where
+// they lie when the store keeps them in order (as it does), sorted into a
+// copy otherwise.
+class PairCursor {
+public:
+    explicit PairCursor(const std::vector<GPOS_PairEntry>& store) : m_store(store)
+    {
+        if (!InKeyOrder(store)) {
+            m_sorted = SortedPairValues(store);
+            m_copied = true;
+        }
+        Settle();
+    }
+
+    bool Done() const { return m_copied ? m_at >= m_sorted.size() : m_entry >= m_store.size(); }
+    PairKey Key() const
+    {
+        return m_copied ? m_sorted[m_at].first : PairKey{m_store[m_entry].first, m_store[m_entry].pairs[m_at].second};
+    }
+    int16_t Value() const { return m_copied ? m_sorted[m_at].second : m_store[m_entry].pairs[m_at].value; }
+
+    // On to the next key: equal keys after the first are passed over.
+    void Next()
+    {
+        if (m_copied) {
+            ++m_at;
+            return;
+        }
+        const PairKey key = Key();
+        do {
+            ++m_at;
+            Settle();
+        } while (!Done() && Key() == key);
+    }
+
+private:
+    static bool InKeyOrder(const std::vector<GPOS_PairEntry>& store)
+    {
+        std::optional<PairKey> last;
+        for (const GPOS_PairEntry& entry : store)
+            for (const GPOS_PairValue& pair : entry.pairs) {
+                const PairKey key{entry.first, pair.second};
+                if (last && key < *last)
+                    return false;
+                last = key;
+            }
+        return true;
+    }
+
+    // Past entries without pairs.
+    void Settle()
+    {
+        if (m_copied)
+            return;
+        while (m_entry < m_store.size() && m_at >= m_store[m_entry].pairs.size()) {
+            ++m_entry;
+            m_at = 0;
         }
     }
-    return changes;
+
+    const std::vector<GPOS_PairEntry>& m_store;
+    std::vector<std::pair<PairKey, int16_t>> m_sorted;
+    bool m_copied = false;
+    size_t m_entry = 0;
+    size_t m_at = 0;
+};
+
+// The changed pairs of two stores, walked in key order through both at
+// once: a question asked at every key typed costs no more than the stores'
+// length, and keeps no list of them.
+struct PairChangeWalk {
+    const std::vector<GPOS_PairEntry>& before;
+    const std::vector<GPOS_PairEntry>& now;
+};
+
+template <class Visit>
+void VisitChanges(const PairChangeWalk& walk, Visit&& visit)
+{
+    PairCursor a(walk.before);
+    PairCursor b(walk.now);
+    while (!a.Done() || !b.Done()) {
+        if (b.Done() || (!a.Done() && a.Key() < b.Key())) {
+            visit(a.Key(), std::optional<Amount>());
+            a.Next();
+        } else if (a.Done() || b.Key() < a.Key()) {
+            visit(b.Key(), std::optional<Amount>(Amount{b.Value(), 0}));
+            b.Next();
+        } else {
+            if (a.Value() != b.Value())
+                visit(b.Key(), std::optional<Amount>(Amount{b.Value(), 0}));
+            a.Next();
+            b.Next();
+        }
+    }
 }
 
 KeyChanges SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
@@ -1302,15 +1416,17 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
             keys.push_back(key);
         return keys;
     };
-    tags[0].heldPairs = heldPairs(now.kern);
-    if (!kernOnly)
+    // Only an edit of class sets asks which pairs the store holds.
+    if (asRead.kernClasses != now.kernClasses)
+        tags[0].heldPairs = heldPairs(now.kern);
+    if (!kernOnly && asRead.vkrnClasses != now.vkrnClasses)
         tags[1].heldPairs = heldPairs(now.vkrn);
     try {
-        planner->PlanValues(tags[0], PairChanges(asRead.kern, now.kern));
+        planner->PlanValues(tags[0], PairChangeWalk{asRead.kern, now.kern});
         if (!planner->PlanClasses(tags[0], asRead.kernClasses, now.kernClasses))
             return std::nullopt;
         if (!kernOnly) {
-            planner->PlanValues(tags[1], PairChanges(asRead.vkrn, now.vkrn));
+            planner->PlanValues(tags[1], PairChangeWalk{asRead.vkrn, now.vkrn});
             if (!planner->PlanClasses(tags[1], asRead.vkrnClasses, now.vkrnClasses))
                 return std::nullopt;
             std::map<PairKey, FieldMask> paltMasks, vpalMasks;
