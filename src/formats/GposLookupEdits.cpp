@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -406,8 +407,10 @@ struct SubtableEdits {
 using FieldMask = std::array<bool, 2>;
 
 // Values of keys in key order, each key once: what goes into an added
-// lookup. The keys come in order, so they are appended.
-using AddedValues = std::vector<std::pair<PairKey, Amount>>;
+// lookup. The keys come in order, so they are appended; in blocks, since a
+// question asked at every key typed would otherwise map fresh pages for
+// thousands of new pairs each time.
+using AddedValues = std::deque<std::pair<PairKey, Amount>>;
 
 void SetAdded(AddedValues& values, PairKey key, Amount amount)
 {

@@ -68,6 +68,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -78,6 +79,7 @@ class CharStringData;     // formats/CharStringData.h
 class DiskFile;           // platform/DiskFile.h
 class Type1OperatorBudget; // formats/Type1Charstring.h
 struct MessageRequest;     // platform/MessageService.h
+struct GposPlannedSave;    // model/KivrelDoc_Gpos.cpp
 
 class CKivrelDoc : public CDocument {
     Q_OBJECT
@@ -1324,6 +1326,9 @@ public:
     void KeepSavedGpos();
     // The GPOS of the document's file and the stores read from it.
     GposSaveState m_GPOSSaved;
+    // The GPOS a save would write for the stores the capacity was last
+    // asked about: a save of those stores writes it as planned then.
+    mutable std::shared_ptr<GposPlannedSave> m_GPOSPlannedSave;
 
     // Type 1 fonts and TrueType-outline sources.
     CType1File m_Type1File;

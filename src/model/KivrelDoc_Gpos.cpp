@@ -133,13 +133,47 @@ GposStores StoresOf(const GposStoreSnapshot& snapshot)
     return {snapshot.palt, snapshot.vpal, snapshot.kern, snapshot.vkrn, snapshot.kernClasses, snapshot.vkrnClasses};
 }
 
+} // namespace
+
+// What BuildSavedGpos gave for its arguments: the same arguments give the
+// same table, so a save of them writes it without planning it again.
+struct GposPlannedSave {
+    QByteArray source;
+    GposStoreSnapshot asRead;
+    GposStoreSnapshot stores;
+    uint32_t numGlyphs = 0;
+    GposLayoutKind kind = GposLayoutKind::KernOnly;
+    std::optional<GposBuild> build;
+
+    bool Holds(const QByteArray& table, const GposStoreSnapshot& now, const GposStoreSnapshot& read, uint32_t glyphs,
+               GposLayoutKind layout) const
+    {
+        return numGlyphs == glyphs && kind == layout && source == table && stores == now && asRead == read;
+    }
+};
+
+namespace {
+
 // Whether a save could write `stores` over the document's GPOS as read: the
-// very table it would write, checked and dropped.
+// very table it would write, kept for a save of the same stores.
 bool SavedGposBuilds(const CKivrelDoc& doc, const GposStoreSnapshot& stores)
 {
-    return BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores), StoresOf(doc.m_GPOSSaved.stores),
-                          doc.m_maxp.numGlyphs, GposLayoutForFontKind(doc.m_FontKind))
-        .has_value();
+    const GposLayoutKind kind = GposLayoutForFontKind(doc.m_FontKind);
+    std::optional<GposBuild> build = BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores),
+                                                    StoresOf(doc.m_GPOSSaved.stores), doc.m_maxp.numGlyphs, kind);
+    const bool fits = build.has_value();
+    if (!doc.m_GPOSPlannedSave)
+        doc.m_GPOSPlannedSave = std::make_shared<GposPlannedSave>();
+    GposPlannedSave& planned = *doc.m_GPOSPlannedSave;
+    planned.source = doc.m_GPOSSaved.table;
+    if (!(planned.asRead == doc.m_GPOSSaved.stores))
+        planned.asRead = doc.m_GPOSSaved.stores;
+    planned.stores = stores;
+    planned.numGlyphs = doc.m_maxp.numGlyphs;
+    planned.kind = kind;
+    // The table planned before is let go only once this one is built.
+    planned.build = std::move(build);
+    return fits;
 }
 
 } // namespace
@@ -153,8 +187,13 @@ bool CKivrelDoc::PlanGpos(const QByteArray& fileTable)
         m_vkrn.clear();
         m_vkrnClasses.clear();
     }
-    std::optional<GposBuild> build = BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses},
-                                                    StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind);
+    std::optional<GposBuild> build;
+    if (m_GPOSPlannedSave
+        && m_GPOSPlannedSave->Holds(fileTable, CurrentGposStores(), m_GPOSSaved.stores, m_maxp.numGlyphs, kind))
+        build = m_GPOSPlannedSave->build;
+    else
+        build = BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses},
+                               StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind);
     if (!build)
         return false;
     m_GPOS = std::move(build->layout);
