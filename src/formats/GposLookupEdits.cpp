@@ -578,8 +578,9 @@ public:
             for (LookupReach& reach : lookupSubtables) {
                 if (reach.askedGlyph != key.first) {
                     reach.askedGlyph = key.first;
-                    reach.covers = std::any_of(reach.subtables->begin(), reach.subtables->end(),
-                                               [&](const IndexedSubtable& s) { return CoveredAt(s, key.first).has_value(); });
+                    reach.covers = std::any_of(
+                        reach.subtables->begin(), reach.subtables->end(),
+                        [&](const IndexedSubtable& subtable) { return CoveredAt(subtable, key.first).has_value(); });
                 }
                 if (!reach.covers)
                     continue;
