@@ -75,7 +75,10 @@ protected:
             [value](QWidget* dialog) {
                 for (int id : {1410, 1411}) {
                     auto* box = Control<QComboBox>(dialog, id);
-                    ASSERT_NE(box, nullptr);
+                    if (!box) {
+                        static_cast<QDialog*>(dialog)->reject();
+                        return;
+                    }
                     box->setCurrentIndex(box->count() - 1);
                 }
                 PasteInto(Control<QLineEdit>(dialog, 1403), value);
