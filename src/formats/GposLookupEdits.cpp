@@ -668,11 +668,10 @@ public:
         }
     }
 
-    // The advance a class set gives the pair, 0 where it gives none.
+    // The advance a class set gives a pair whose first glyph it covers, 0
+    // where it gives none.
     static int32_t ClassSetValue(const KerningClassPairValues& classes, PairKey key)
     {
-        if (std::find(classes.coverage.begin(), classes.coverage.end(), key.first) == classes.coverage.end())
-            return 0;
         const uint16_t first = ClassInRanges(classes.firstClasses, key.first);
         const uint16_t second =
             ClassInRanges(classes.sameClasses ? classes.firstClasses : classes.secondClasses, key.second);

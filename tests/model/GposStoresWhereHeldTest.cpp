@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,8 @@ struct ClassCoverCase {
     // the glyph's own plus this, its placements as read; nothing: the text
     // shapes as read.
     std::optional<int> typed;
+    // Only where the class subtable as read gives the pair nothing.
+    bool whereTheClassGaveNothing = false;
 };
 
 void PrintTo(const ClassCoverCase& c, std::ostream* os)
@@ -334,6 +338,10 @@ const ClassCoverCase kClassCoverCases[] = {
      [](CKivrelDoc& d, const auto& g) { KernNewClasses(d.m_kernClasses[0], g(u'ぬ'), 0, g(u'な'), -30); }, u"ぬね", {}},
     {"HeldVerticalPairWithAPlacement", true,
      [](CKivrelDoc& d, const auto& g) { KernNewClasses(d.m_vkrnClasses[0], g(u'ま'), 0, g(u'か'), -20); }, u"まみ", {}},
+    // た-さ is kerned by a later lookup of its own.
+    {"HeldPairOfAnotherLookupWhoseSecondGlyphJoinsAClass", false,
+     [](CKivrelDoc& d, const auto& g) { KernNewClasses(d.m_kernClasses[0], std::nullopt, g(u'た'), g(u'さ'), -30); },
+     u"たさ", {}, true},
     {"TypedPairWhoseFirstGlyphJoinsAClass", false,
      [](CKivrelDoc& d, const auto& g) {
          TypeAPair(d, false, g(u'な'), g(u'に'), -12);
@@ -390,9 +398,19 @@ TEST_P(ClassCoversHeldPairs, ThePairShapesAsReadOrAsTyped)
     EXPECT_EQ(ShapeWith(saved, text, options), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ClassCoversHeldPairs,
-                         ::testing::Combine(::testing::Values("lookups-class-held.otf", "lookups-class-held-zero.otf"),
-                                            ::testing::ValuesIn(kClassCoverCases)),
+// Every case on both fonts, but a case about a pair the class gave nothing
+// on the font whose class gives every pair of its first glyphs a value.
+std::vector<std::tuple<const char*, ClassCoverCase>> ClassCoverRows()
+{
+    std::vector<std::tuple<const char*, ClassCoverCase>> rows;
+    for (const char* font : {"lookups-class-held.otf", "lookups-class-held-zero.otf"})
+        for (const ClassCoverCase& c : kClassCoverCases)
+            if (!c.whereTheClassGaveNothing || !QByteArray(font).contains("zero"))
+                rows.emplace_back(font, c);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ClassCoversHeldPairs, ::testing::ValuesIn(ClassCoverRows()),
                          [](const auto& info) {
                              std::string font = std::get<0>(info.param);
                              for (char& ch : font)
