@@ -69,22 +69,7 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
             ASSERT_NE(page, nullptr);
             AddToFirstSideGroup(s, page, QStringLiteral("ゔゕ"), true);
             // The last group of each side, at a value no class record has room for.
-            WhenModal(
-                [&](QWidget* dialog) {
-                    for (int id : {1410, 1411}) {
-                        auto* box = Control<QComboBox>(dialog, id);
-                        if (!box) {
-                            static_cast<QDialog*>(dialog)->reject();
-                            return;
-                        }
-                        box->setCurrentIndex(box->count() - 1);
-                        groups.append(box->currentText());
-                    }
-                    PasteInto(Control<QLineEdit>(dialog, 1403), QStringLiteral("-30"));
-                    Click(dialog, "ok");
-                },
-                s);
-            QTest::mouseClick(Control<QPushButton>(page, 1395), Qt::LeftButton);
+            AddClassPairOfLastGroups(s, page, QStringLiteral("-30"), &groups);
         });
         ASSERT_EQ(groups.size(), 2);
         QStringList shown;
