@@ -673,12 +673,14 @@ public:
         return withHeld;
     }
 
-    // A class set edited where it lies that now covers first glyphs it did
-    // not leaves the pairs the store holds for them as their lookup gave
-    // them: each goes into a pair subtable just before the class subtable,
-    // at the value the lookup's later pair record held (0 without one). A
-    // pair a subtable before the class holds, or one typed in this edit,
-    // is left to its records.
+    // A class set edited where it lies that now applies to a pair the store
+    // holds as a pair (its first glyph newly covered, or a pair its classes
+    // gave nothing as read and kern now) leaves the pair as its lookup gave
+    // it, or as typed in this edit: it goes into a pair subtable just before
+    // the class subtable, its record as the lookup's later pair record held
+    // it (placements and the second glyph's record included; a zero record
+    // without one). A pair a subtable before the class holds is left to its
+    // records.
     void KeepHeldPairsBeforeClass(const TagPlan& tag, size_t position, const KerningClassPairValues& before,
                                   const KerningClassPairValues& now)
     {
@@ -697,12 +699,16 @@ public:
         }
         if (!lookup)
             return;
+        const auto placed = m_inserted.find(position);
         for (const PairKey& key : tag.heldPairs) {
-            if (was.contains(key.first) || !is.contains(key.first) || m_masks.contains({tag.tag, key}))
+            if (!is.contains(key.first) || (placed != m_inserted.end() && placed->second.contains(key)))
+                continue;
+            const bool newlyCovered = !was.contains(key.first);
+            if (!newlyCovered && (ClassSetValue(before, key) != 0 || ClassSetValue(now, key) == 0))
                 continue;
             bool reached = false;
             bool heldBefore = false;
-            Amount value{0, 0};
+            std::optional<size_t> later;
             for (const IndexedSubtable& subtable : m_gpos.Subtables(*lookup, tag.type)) {
                 if (subtable.position == position) {
                     reached = true;
@@ -712,12 +718,92 @@ public:
                     continue;
                 heldBefore = !reached;
                 if (reached)
-                    value = CurrentAmount(tag, subtable.position, *lookup, key);
+                    later = subtable.position;
                 break;
             }
-            if (!heldBefore)
-                InsertBefore(tag, position, key, value);
+            if (heldBefore)
+                continue;
+            // Covered as read, the class shadowed any later record: the
+            // lookup gave the pair nothing.
+            if (!newlyCovered)
+                later.reset();
+            GposRawPair record;
+            record.second = key.second;
+            Amount value{0, 0};
+            if (later) {
+                std::tie(record.first, record.secondValue) = RawPairRecord(tag, *later, *lookup, key);
+                value = CurrentAmount(tag, *later, *lookup, key);
+                const auto edits = m_edits.find(*later);
+                if (edits != m_edits.end()) {
+                    const auto edit = edits->second.values.find(key);
+                    if (edit != edits->second.values.end() && edit->second)
+                        value = *edit->second;
+                }
+            }
+            InsertBefore(tag, position, key, value);
+            m_insertedRecords[position][key] = std::move(record);
         }
+    }
+
+    // The advance a class set gives a pair whose first glyph it covers, 0
+    // where it gives none.
+    static int32_t ClassSetValue(const KerningClassPairValues& classes, PairKey key)
+    {
+        const uint16_t first = ClassInRanges(classes.firstClasses, key.first);
+        const uint16_t second =
+            ClassInRanges(classes.sameClasses ? classes.firstClasses : classes.secondClasses, key.second);
+        for (const ClassPairValues& value : classes.values) {
+            if (value.firstClass == first && value.secondClass == second)
+                return value.value;
+        }
+        return 0;
+    }
+
+    // Both value records of the pair's record in the pair subtable at
+    // `position`, as read.
+    std::pair<GposRawValue, GposRawValue> RawPairRecord(const TagPlan& tag, size_t position, uint16_t lookup,
+                                                        PairKey key)
+    {
+        for (const IndexedSubtable& subtable : m_gpos.Subtables(lookup, tag.type)) {
+            if (subtable.position != position)
+                continue;
+            const std::optional<size_t> record = RecordOf(tag, subtable, key);
+            if (!record)
+                break;
+            try {
+                ByteReader in = ReaderAt(m_gpos.table(), *record);
+                GposRawValue first = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat);
+                GposRawValue second = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat2);
+                return {std::move(first), std::move(second)};
+            } catch (const ByteReadError&) {
+                break;
+            }
+        }
+        return {};
+    }
+
+    // The pairs going just before a class subtable, those kept from a later
+    // record with its whole record, the others with the store's field alone.
+    static std::optional<std::vector<QByteArray>> EncodeInsertedRecords(const TagPlan& tag,
+                                                                       const std::map<PairKey, Amount>& values,
+                                                                       const std::map<PairKey, GposRawPair>& records)
+    {
+        GposRawPairFormat1 subtable;
+        const unsigned bit = tag.bits[0];
+        subtable.valueFormat1 = uint16_t(1u << bit);
+        for (const auto& [key, amount] : values) {
+            GposRawPair pair;
+            pair.second = key.second;
+            if (const auto kept = records.find(key); kept != records.end())
+                pair = kept->second;
+            pair.first.fields[bit] = Clamped(amount[0]);
+            subtable.valueFormat1 |= RawValueFormat(pair.first);
+            subtable.valueFormat2 |= RawValueFormat(pair.secondValue);
+            if (subtable.sets.empty() || subtable.sets.back().first != key.first)
+                subtable.sets.push_back({key.first, {}});
+            subtable.sets.back().pairs.push_back(std::move(pair));
+        }
+        return EncodePairFormat1(std::move(subtable));
     }
 
     // Class sets of the store's feature, one to one with its class subtables.
@@ -755,7 +841,10 @@ public:
         for (const auto& [position, values] : m_inserted) {
             const TagPlan& tag = *std::find_if(tags.begin(), tags.end(),
                                                [&](const TagPlan& t) { return t.tag == m_insertedTags.at(position); });
-            std::optional<std::vector<QByteArray>> subtables = NewSubtables(tag, values);
+            const auto records = m_insertedRecords.find(position);
+            std::optional<std::vector<QByteArray>> subtables =
+                records == m_insertedRecords.end() ? NewSubtables(tag, values)
+                                                   : EncodeInsertedRecords(tag, values, records->second);
             if (!subtables)
                 return false;
             m_plan.insertedBefore[position] = std::move(*subtables);
@@ -1259,6 +1348,8 @@ private:
     GposLookupEditPlan m_plan;
     std::map<size_t, SubtableEdits> m_edits;
     std::map<size_t, std::map<PairKey, Amount>> m_inserted;
+    // Whole records of pairs kept before a class subtable, by its position.
+    std::map<size_t, std::map<PairKey, GposRawPair>> m_insertedRecords;
     std::map<size_t, uint32_t> m_insertedTags;
     std::map<size_t, uint32_t> m_editTags;
     std::map<std::pair<uint32_t, PairKey>, FieldMask> m_masks;

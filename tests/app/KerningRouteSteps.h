@@ -71,12 +71,24 @@ protected:
         ASSERT_NE(page, nullptr);
         AddToFirstSideGroup(sheet, page, first, true);
         AddToFirstSideGroup(sheet, page, second, true, 1402);
+        AddClassPairOfLastGroups(sheet, page, value);
+    }
+    // The class page's 追加 with the last group of each side chosen, at
+    // `value`; the numbers of the groups chosen go to `chosen`.
+    static void AddClassPairOfLastGroups(QWidget* sheet, QWidget* page, const QString& value,
+                                         QStringList* chosen = nullptr)
+    {
         WhenModal(
-            [value](QWidget* dialog) {
+            [value, chosen](QWidget* dialog) {
                 for (int id : {1410, 1411}) {
                     auto* box = Control<QComboBox>(dialog, id);
-                    ASSERT_NE(box, nullptr);
+                    if (!box) {
+                        static_cast<QDialog*>(dialog)->reject();
+                        return;
+                    }
                     box->setCurrentIndex(box->count() - 1);
+                    if (chosen)
+                        chosen->append(box->currentText());
                 }
                 PasteInto(Control<QLineEdit>(dialog, 1403), value);
                 Click(dialog, "ok");

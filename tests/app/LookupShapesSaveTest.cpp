@@ -55,6 +55,31 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
                 edits.push_back({"kern", G(first), G(second), QList<int>{value}, true});
         return edits;
     };
+    // The classes of lookups-classes-full.otf fill their subtable: a new
+    // group (of glyphs no group holds) and a class pair that needs an X
+    // advance in every class record cannot be written. Each is refused when
+    // it is made, saying so, and nothing changes.
+    const bool classesFull = QByteArray(GetParam()) == "lookups-classes-full.otf";
+    const auto newGroupsRefused = [&] {
+        recorder().clear();
+        QStringList groups;
+        InKerningSheet([&](QWidget* s) {
+            ShowKerningTab(s, 1);
+            auto* page = s->findChild<CGroupKerningPage*>();
+            ASSERT_NE(page, nullptr);
+            AddToFirstSideGroup(s, page, QStringLiteral("ゔゕ"), true);
+            // The last group of each side, at a value no class record has room for.
+            AddClassPairOfLastGroups(s, page, QStringLiteral("-30"), &groups);
+        });
+        ASSERT_EQ(groups.size(), 2);
+        QStringList shown;
+        for (const MessageRequest& message : recorder().messages())
+            shown.append(message.text);
+        EXPECT_EQ(shown, (QStringList{CKivrelDoc::GposCapacityRefusal(QStringLiteral("グループの変更は反映しませんでした。")),
+                                      CKivrelDoc::GposCapacityRefusal(
+                                          QStringLiteral("左側グループ番号=%1 と右側グループ番号=%2 の組み合わせは追加しませんでした。")
+                                              .arg(groups[0], groups[1]))}));
+    };
     const struct {
         const char* name;
         std::function<void()> route;
@@ -96,10 +121,14 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
          }, {Pair("kern", u'う', u'え', -17), Pair("kern", u'ゆ', u'よ', -8)}},
         // あ-い is held by a pair again: the class leaves it as it is.
         {"class page, a class pair of new groups", [&] {
+             if (classesFull) {
+                 newGroupsRefused();
+                 return;
+             }
              InKerningSheet([](QWidget* s) {
                  AddClassPairOfNewGroups(s, QStringLiteral("あか"), QStringLiteral("い"), QStringLiteral("-30"));
              });
-         }, {LookupEdit{"kern", G(u'か'), G(u'い'), QList<int>{-30}, true}}},
+         }, classesFull ? std::vector<LookupEdit>{} : std::vector<LookupEdit>{LookupEdit{"kern", G(u'か'), G(u'い'), QList<int>{-30}, true}}},
         {"two edits, Ctrl+Z", [&] {
              typed("けこ", "-19");
              typed("ぬね", "-6");

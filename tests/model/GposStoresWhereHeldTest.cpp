@@ -16,6 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,5 +260,163 @@ TEST_F(GposStoresWhereHeld, ALanguageSystemPastTheTableCostsThatLanguageOnly)
     EXPECT_EQ(ShapeWith(saved, QStringLiteral("、"), QStringLiteral("--script=kana --features=halt")),
               (std::vector<Shaped>{{0, 500}}));
 }
+
+// A class set edited where it lies, so that its class subtable now applies
+// to a pair the store holds as a pair (a new group of its first glyph, or
+// its second glyph put in a group its first glyph's class kerns): the pair
+// shapes as the lookup gave it, or as typed in the same save, every field
+// of both glyphs' value records included, horizontally and vertically, with
+// and without values for the second glyphs of class 0.
+struct ClassCoverCase {
+    const char* name;
+    bool vertical;
+    // The edit: pairs typed, then the class set changed.
+    std::function<void(CKivrelDoc&, const std::function<uint16_t(char16_t)>&)> edit;
+    const char16_t* text;
+    // The value typed for the text's pair: its first glyph's advance is
+    // the glyph's own plus this, its placements as read; nothing: the text
+    // shapes as read.
+    std::optional<int> typed;
+    // Only where the class subtable as read gives the pair nothing.
+    bool whereTheClassGaveNothing = false;
+};
+
+void PrintTo(const ClassCoverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Puts each glyph given into a new class of its side (none: the class
+// `firstOf` is in), and kerns the two classes at `value`.
+void KernNewClasses(KerningClassPairValues& set, std::optional<uint16_t> first, uint16_t firstOf,
+                    std::optional<uint16_t> second, int16_t value)
+{
+    const auto newClass = [](std::vector<OTL_ClassRangeRecord>& ranges, uint16_t glyph, uint16_t used) {
+        for (const OTL_ClassRangeRecord& range : ranges)
+            used = std::max(used, range.classValue);
+        ranges.push_back({glyph, glyph, uint16_t(used + 1)});
+        std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+        return uint16_t(used + 1);
+    };
+    uint16_t usedFirst = 0, usedSecond = 0;
+    for (const ClassPairValues& pair : set.values) {
+        usedFirst = std::max(usedFirst, pair.firstClass);
+        usedSecond = std::max(usedSecond, pair.secondClass);
+    }
+    uint16_t class1 = 0;
+    if (first) {
+        class1 = newClass(set.firstClasses, *first, usedFirst);
+        set.coverage.push_back(*first);
+        std::sort(set.coverage.begin(), set.coverage.end());
+    } else {
+        for (const OTL_ClassRangeRecord& range : set.firstClasses)
+            if (firstOf >= range.start && firstOf <= range.end)
+                class1 = range.classValue;
+    }
+    const uint16_t class2 = second ? newClass(set.secondClasses, *second, usedSecond) : 0;
+    set.values.push_back({class1, class2, value});
+    std::sort(set.values.begin(), set.values.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.firstClass, a.secondClass) < std::pair(b.firstClass, b.secondClass);
+    });
+}
+
+void TypeAPair(CKivrelDoc& doc, bool vertical, uint16_t first, uint16_t second, int16_t value)
+{
+    std::vector<GPOS_PairValue> pairs;
+    vertical ? doc.GetVkrnPairs(first, pairs) : doc.GetKernPairs(first, pairs);
+    std::erase_if(pairs, [&](const GPOS_PairValue& pair) { return pair.second == second; });
+    pairs.push_back({second, value});
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    vertical ? doc.SetVkrnPairs(first, pairs) : doc.SetKernPairs(first, pairs);
+}
+
+const ClassCoverCase kClassCoverCases[] = {
+    // な-に moves な by 5 as well; ぬ-ね moves ね by 3; ま-み moves ま down by 4.
+    {"HeldPairWithAPlacementOfTheFirstGlyph", false,
+     [](CKivrelDoc& d, const auto& g) { KernNewClasses(d.m_kernClasses[0], g(u'な'), 0, g(u'ぬ'), -30); }, u"なに", {}},
+    {"HeldPairWithAValueOfTheSecondGlyph", false,
+     [](CKivrelDoc& d, const auto& g) { KernNewClasses(d.m_kernClasses[0], g(u'ぬ'), 0, g(u'な'), -30); }, u"ぬね", {}},
+    {"HeldVerticalPairWithAPlacement", true,
+     [](CKivrelDoc& d, const auto& g) { KernNewClasses(d.m_vkrnClasses[0], g(u'ま'), 0, g(u'か'), -20); }, u"まみ", {}},
+    // た-さ is kerned by a later lookup of its own.
+    {"HeldPairOfAnotherLookupWhoseSecondGlyphJoinsAClass", false,
+     [](CKivrelDoc& d, const auto& g) { KernNewClasses(d.m_kernClasses[0], std::nullopt, g(u'た'), g(u'さ'), -30); },
+     u"たさ", {}, true},
+    {"TypedPairWhoseFirstGlyphJoinsAClass", false,
+     [](CKivrelDoc& d, const auto& g) {
+         TypeAPair(d, false, g(u'な'), g(u'に'), -12);
+         KernNewClasses(d.m_kernClasses[0], g(u'な'), 0, g(u'ぬ'), -30);
+     },
+     u"なに", -12},
+    {"TypedPairWhoseSecondGlyphJoinsAClass", false,
+     [](CKivrelDoc& d, const auto& g) {
+         TypeAPair(d, false, g(u'た'), g(u'あ'), -12);
+         KernNewClasses(d.m_kernClasses[0], std::nullopt, g(u'た'), g(u'あ'), -30);
+     },
+     u"たあ", -12},
+    {"TypedVerticalPairWhoseFirstGlyphJoinsAClass", true,
+     [](CKivrelDoc& d, const auto& g) {
+         TypeAPair(d, true, g(u'ま'), g(u'み'), -15);
+         KernNewClasses(d.m_vkrnClasses[0], g(u'ま'), 0, g(u'か'), -20);
+     },
+     u"まみ", -15},
+    {"TypedVerticalPairWhoseSecondGlyphJoinsAClass", true,
+     [](CKivrelDoc& d, const auto& g) {
+         TypeAPair(d, true, g(u'か'), g(u'あ'), -8);
+         KernNewClasses(d.m_vkrnClasses[0], std::nullopt, g(u'か'), g(u'あ'), -20);
+     },
+     u"かあ", -8},
+};
+
+class ClassCoversHeldPairs : public RecordedMessagesTest,
+                             public ::testing::WithParamInterface<std::tuple<const char*, ClassCoverCase>> {
+protected:
+    QTemporaryDir m_dir;
+};
+
+TEST_P(ClassCoversHeldPairs, ThePairShapesAsReadOrAsTyped)
+{
+    const auto& [font, c] = GetParam();
+    const QString source = FixturePath(QString::fromLatin1(font));
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(source));
+    ASSERT_EQ(doc.m_kernClasses.size(), 1u);
+    ASSERT_EQ(doc.m_vkrnClasses.size(), 1u);
+    c.edit(doc, [&](char16_t code) { return doc.GetGlyphIndex(code, 0, CodeKind::Unicode, 0); });
+    const QString saved = m_dir.filePath(QStringLiteral("saved.otf"));
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.WriteFontFile(saved));
+    EXPECT_TRUE(NothingShown());
+    const QString options = c.vertical ? QStringLiteral("--script=kana --direction=ttb --features=vkrn,-vpal")
+                                       : QStringLiteral("--script=kana --features=kern,-palt");
+    const QString text = QString::fromUtf16(c.text);
+    std::vector<Shaped> expected = ShapeWith(source, text, options);
+    ASSERT_EQ(expected.size(), 2u);
+    if (c.typed)
+        expected[0].advance = ShapeWith(source, text.left(1), options).front().advance + *c.typed;
+    EXPECT_EQ(ShapeWith(saved, text, options), expected);
+}
+
+// Every case on both fonts, but a case about a pair the class gave nothing
+// on the font whose class gives every pair of its first glyphs a value.
+std::vector<std::tuple<const char*, ClassCoverCase>> ClassCoverRows()
+{
+    std::vector<std::tuple<const char*, ClassCoverCase>> rows;
+    for (const char* font : {"lookups-class-held.otf", "lookups-class-held-zero.otf"})
+        for (const ClassCoverCase& c : kClassCoverCases)
+            if (!c.whereTheClassGaveNothing || !QByteArray(font).contains("zero"))
+                rows.emplace_back(font, c);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ClassCoversHeldPairs, ::testing::ValuesIn(ClassCoverRows()),
+                         [](const auto& info) {
+                             std::string font = std::get<0>(info.param);
+                             for (char& ch : font)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return std::string(std::get<1>(info.param).name) + "_" + font;
+                         });
 
 } // namespace

@@ -112,12 +112,25 @@ inline void AddToFirstSideGroup(QWidget* sheet, QWidget* page, const QString& ch
             }
             WhenModal(
                 [characters](QWidget* add) {
-                    Control<QPlainTextEdit>(add, 1417)->setPlainText(characters);
+                    // Another dialog than the one adding glyphs: the step
+                    // failed (Control says so), and the dialog is closed.
+                    auto* text = Control<QPlainTextEdit>(add, 1417);
+                    if (!text) {
+                        static_cast<QDialog*>(add)->reject();
+                        return;
+                    }
+                    text->setPlainText(characters);
                     Click(add, "ok");
                 },
                 editor);
             QTest::mouseClick(Control<QPushButton>(editor, 1414), Qt::LeftButton);
             Click(editor, "ok");
+            // An editor that kept its groups open (a message instead of OK)
+            // is left with Cancel, so that what follows still runs.
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the group editor did not take OK";
+                Click(editor, "cancel");
+            }
         },
         sheet);
     QTest::mouseClick(Control<QPushButton>(page, sideButton), Qt::LeftButton);
