@@ -200,13 +200,14 @@ TEST_F(BatchCopyCommand, VerticalFormsCopiedIntoAnIdentityFontWithoutVorgKeepThe
     EXPECT_EQ(VerticalPlaces(destination, {118, 119}), QStringLiteral("930:800 880:840"));
 }
 
-// aj1-small.otf kerned from glyph 200 on with as many pairs as its GPOS
-// still stores, at `path`.
+// The small Japanese font whose lookups reach to the brim of its
+// LookupList's offsets, kerned from glyph 200 on with as many pairs as its
+// GPOS still stores, at `path`.
 void WriteDestinationAtCapacity(const QString& path)
 {
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true;
-    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("aj1-small.otf"))));
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("aj1-lookups-brim.otf"))));
     KernPairList all;
     for (uint16_t first = 200; first < 400; ++first)
         for (uint16_t second = 200; second < 300; ++second)
@@ -242,32 +243,43 @@ std::vector<GPOS_PairValue> KernPairsOf(const CKivrelDoc& doc, uint16_t first)
     return pairs;
 }
 
-// `font` without the 'kern' pairs of one first glyph, at `path` (fontTools
-// writes it: the font holds more than the editor's own save can write).
+// `font` without the 'kern' pairs of one first glyph, and each first glyph
+// kerned by minus its glyph id before every second glyph, so that no two
+// share a pair set; at `path`.
 const char kWithoutPairsOf[] = R"(
-import sys
+import copy, sys
 from fontTools.ttLib import TTFont
 font = TTFont(sys.argv[1])
 gone = font.getGlyphName(int(sys.argv[3]))
 for lookup in font['GPOS'].table.LookupList.Lookup:
     for sub in lookup.SubTable:
         sub = sub.ExtSubTable if lookup.LookupType == 9 else sub
-        if sub.Format == 1 and gone in sub.Coverage.glyphs:
+        if sub.Format != 1:
+            continue
+        if gone in sub.Coverage.glyphs:
             index = sub.Coverage.glyphs.index(gone)
             del sub.Coverage.glyphs[index]
             del sub.PairSet[index]
             sub.PairSetCount = len(sub.PairSet)
+        for index, glyph in enumerate(sub.Coverage.glyphs):
+            sub.PairSet[index] = copy.deepcopy(sub.PairSet[index])
+            for record in sub.PairSet[index].PairValueRecord:
+                record.Value1.XAdvance = -font.getGlyphID(glyph)
 font.save(sys.argv[2])
 )";
 
-// blend-1-kerned.otf kerns its glyphs 2-95 and its kana before 2-95, more
-// than any rebuilt GPOS holds; the copy's source here lacks the pairs of its
-// last kerned glyph but one. Copied by CID into a new font and into a font
-// already at its capacity, every outline lands; the glyphs whose kerning fit
-// have it, and not one glyph more would have; the others, from the first
-// that did not fit on, keep what the destination had (none), and one
-// message names them, a run of consecutive glyphs as one range and the
-// glyph past the gap on its own; the destination's own kerning stays.
+// blend-1-kerned.otf kerns its glyphs 2-95 and its kana before 2-95; the
+// copy's source here lacks the pairs of its last kerned glyph but one, and
+// each glyph's pairs are its own, more than one subtable holds. Copied by
+// CID into a new font, whose GPOS has room for it all, every
+// outline and every glyph's kerning lands, without a word. Copied into the
+// small Japanese font whose lookups reach to the brim of its LookupList's
+// offsets, and into that font once its own kerning has taken the room,
+// every outline lands; the glyphs whose kerning fit have it, and not one
+// glyph more would have; the others, from the first that did not fit on,
+// keep what the destination had, and one message names them, a run of
+// consecutive glyphs as one range and the glyph past the gap on its own; the
+// destination's own kerning stays. The saved pairs are what fontTools reads.
 TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileTheOutlinesLand)
 {
     const auto kernedGlyphs = [](const CKivrelDoc& doc) {
@@ -287,21 +299,32 @@ TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileThe
                                         {kernedFont, source, QString::number(allKerned[last - 1])});
     ASSERT_EQ(cut.exitCode, 0) << cut.output.toStdString();
 
+    const QString brim = m_dir.filePath(QStringLiteral("brim.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("aj1-lookups-brim.otf")), brim));
+    QFile::setPermissions(brim, QFile::ReadOwner | QFile::WriteOwner);
     const QString full = m_dir.filePath(QStringLiteral("full.otf"));
     WriteDestinationAtCapacity(full);
-    const std::vector<GPOS_PairValue> fullPairs = KernPairsOf(*LoadFont(full), 200);
-    ASSERT_FALSE(fullPairs.empty());
+    ASSERT_FALSE(KernPairsOf(*LoadFont(full), 200).empty());
     const auto sourceDoc = LoadFont(source);
     const std::vector<uint16_t> kerned = kernedGlyphs(*sourceDoc);
     ASSERT_EQ(kerned.size(), allKerned.size() - 1);
-    for (const QString& destination : {m_dir.filePath(QStringLiteral("new.otf")), full}) {
-        SCOPED_TRACE(destination.toStdString());
+    const struct {
+        QString destination;
+        bool takesAll;
+    } cases[] = {
+        {m_dir.filePath(QStringLiteral("new.otf")), true},
+        {brim, false},
+        {full, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination.toStdString());
+        const auto before = QFileInfo::exists(c.destination) ? LoadFont(c.destination) : nullptr;
         recorder().clear();
-        AnswerDialog(destination, source, CodeKind::Cid, QStringLiteral("2"), QStringLiteral("1010"));
+        AnswerDialog(c.destination, source, CodeKind::Cid, QStringLiteral("2"), QStringLiteral("1010"));
         main().RunCommand(ID_START_BATCH_COPY);
-        ASSERT_TRUE(QFileInfo::exists(destination));
+        ASSERT_TRUE(QFileInfo::exists(c.destination));
 
-        const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
+        const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(c.destination);
         const FreeTypeOutlineFace original = FreeTypeOutlineFace::FromFile(source);
         ASSERT_TRUE(copied.IsOpen() && original.IsOpen());
         for (unsigned glyph : {2u, 95u, unsigned(kerned.back())}) {
@@ -312,18 +335,24 @@ TEST_F(BatchCopyCommand, KerningPastTheDestinationsCapacityStaysOutNamedWhileThe
             EXPECT_EQ(landed, drawn) << glyph;
         }
 
-        const auto written = LoadFont(destination);
+        const auto written = LoadFont(c.destination);
+        EXPECT_TRUE(PairsOnDiskAre(c.destination, FlattenPairStore(written->m_kern), FlattenPairStore(written->m_vkrn)));
         size_t leftOut = 0;
         while (leftOut < kerned.size() && KernPairsOf(*written, kerned[leftOut]) == KernPairsOf(*sourceDoc, kerned[leftOut]))
             ++leftOut;
+        if (c.takesAll) {
+            EXPECT_EQ(leftOut, kerned.size());
+            EXPECT_TRUE(NothingShown());
+            continue;
+        }
         ASSERT_LT(leftOut + 3, kerned.size());
         for (size_t i = leftOut; i < kerned.size(); ++i)
-            EXPECT_TRUE(KernPairsOf(*written, kerned[i]).empty()) << kerned[i];
+            EXPECT_EQ(KernPairsOf(*written, kerned[i]), KernPairsOf(*before, kerned[i])) << kerned[i];
         // The first glyph left out would not have fitted.
         written->SetKernPairs(kerned[leftOut], KernPairsOf(*sourceDoc, kerned[leftOut]));
         EXPECT_FALSE(written->GposStoresFit(written->CurrentGposStores())) << kerned[leftOut] << " would have fitted";
-        if (destination == full)
-            EXPECT_EQ(KernPairsOf(*written, 200), fullPairs);
+        for (uint16_t glyph = 96; glyph < 400; ++glyph)
+            ASSERT_EQ(KernPairsOf(*written, glyph), KernPairsOf(*before, glyph)) << glyph;
         ASSERT_EQ(recorder().messages().size(), 1u);
         const QString text = recorder().messages()[0].text;
         EXPECT_TRUE(text.contains(QStringLiteral("次の%1文字のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）")

@@ -413,11 +413,27 @@ TEST_F(PaltPastTheCapacity, TickedOnAtCapacityTheSheetSaysWhyAndChangesNothing)
 // A step of the glyph's history that brings back proportional metrics the
 // glyph has no entry for adds to what GPOS stores, as ticking them on does:
 // at capacity Ctrl+Y (and Ctrl+Z) is refused with the reason and changes
-// nothing, the font still saves, and the step is taken once there is room.
+// nothing, and the step is taken once there is room (the kerning as the font
+// holds it). Refused, a step leaves a font that saves: Ctrl+S writes the
+// pairs, and the glyph without the metrics the step would have brought.
 TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAskedFirst)
 {
     const uint16_t glyph = GlyphOfCharacter(0x3005);
     ShowCharacter(0x3005);
+    const auto refused = [&](Qt::Key step, bool vertical, bool redo) {
+        const auto kern = m_doc->m_kern;
+        pressOnView(step, Qt::ControlModifier);
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().messages()[0].text.startsWith(QStringLiteral("カーニングや")));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(
+            QStringLiteral("のプロポーショナルメトリクスを設定し直す%1はしませんでした。")
+                .arg(redo ? QStringLiteral("やり直し") : QStringLiteral("元に戻す操作"))));
+        recorder().clear();
+        EXPECT_FALSE(HasProportional(glyph, vertical));
+        EXPECT_EQ(vertical ? m_doc->m_CharData[glyph].m_bHasVpal : m_doc->m_CharData[glyph].m_bHasPalt, 0);
+        EXPECT_EQ(m_doc->m_kern, kern);
+    };
     const struct {
         const char* name;
         bool vertical;
@@ -428,9 +444,9 @@ TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAsked
         {"palt undone", false, false},
         {"vpal undone", true, false},
     };
+    ASSERT_TRUE(m_doc->m_kern.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_doc->m_kern.clear();
         ASSERT_FALSE(HasProportional(glyph, c.vertical));
         SetProportional(glyph, c.vertical, true);
         // Taken out again by the step back, or by ticking it off.
@@ -441,24 +457,8 @@ TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAsked
         ASSERT_FALSE(HasProportional(glyph, c.vertical));
         ASSERT_TRUE(NothingShown());
         FillKerningToCapacity();
-        const auto kern = m_doc->m_kern;
         const Qt::Key step = c.redo ? Qt::Key_Y : Qt::Key_Z;
-
-        pressOnView(step, Qt::ControlModifier);
-        ASSERT_EQ(recorder().messages().size(), 1u);
-        EXPECT_TRUE(recorder().messages()[0].text.startsWith(QStringLiteral("カーニングや")));
-        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
-        EXPECT_TRUE(recorder().messages()[0].text.contains(
-            QStringLiteral("のプロポーショナルメトリクスを設定し直す%1はしませんでした。")
-                .arg(c.redo ? QStringLiteral("やり直し") : QStringLiteral("元に戻す操作"))));
-        recorder().clear();
-        EXPECT_FALSE(HasProportional(glyph, c.vertical));
-        EXPECT_EQ(c.vertical ? m_doc->m_CharData[glyph].m_bHasVpal : m_doc->m_CharData[glyph].m_bHasPalt, 0);
-        EXPECT_EQ(m_doc->m_kern, kern);
-
-        pressOnView(Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(NothingShown());
-        EXPECT_FALSE(m_doc->IsModified());
+        refused(step, c.vertical, c.redo);
 
         // With room again, the same key takes the step.
         m_doc->m_kern.clear();
@@ -467,6 +467,19 @@ TEST_F(PaltPastTheCapacity, AHistoryStepThatBringsProportionalMetricsBackIsAsked
         EXPECT_TRUE(HasProportional(glyph, c.vertical));
         SetProportional(glyph, c.vertical, false);
     }
+
+    // The last step ticked vpal off: taking it back is refused at capacity.
+    FillKerningToCapacity();
+    refused(Qt::Key_Z, true, false);
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), FlattenPairStore(m_doc->m_kern), {}));
+    CKivrelDoc saved;
+    saved.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(saved.LoadFontFile(m_doc->GetPathName()));
+    EXPECT_FALSE(saved.HasVpal(glyph));
+    EXPECT_FALSE(saved.HasPalt(glyph));
 }
 
 // "palt advance" and "vpal advance" of one glyph (sys.argv[2], by id) as

@@ -387,11 +387,18 @@ TEST_F(ManyLookupsKerning, AClassPairAddedIsTakenAndSaved)
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+// The small Japanese font whose lookups reach to the brim of its
+// LookupList's 16-bit offsets, with room for one new lookup of one subtable.
+class FullSmallFontKerning : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "aj1-lookups-brim.otf"; }
+};
+
 // A refused pair is named by what the user can read: a glyph whose
 // character leaves no mark (a space, an ideographic space, a no-break
 // space) or that no code maps to by its CID; a glyph with a visible
 // character by that character, even where it draws no outline.
-TEST_F(KerningSheetOnFrameTest, ARefusedPairNamesBlankGlyphsByTheirCid)
+TEST_F(FullSmallFontKerning, ARefusedPairNamesBlankGlyphsByTheirCid)
 {
     // The font's pairs fill what a save can store.
     StorePairList(PairsUpToCapacity(*m_doc, m_doc->CurrentGposStores(), 200), m_doc->m_kern);

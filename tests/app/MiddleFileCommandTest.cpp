@@ -17,6 +17,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "KerningOnDisk.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -215,11 +216,12 @@ TEST_F(MiddleFileCommand, TheLogSaysWhatTheOutputHoldsForAGlyphThatCannotBeDecod
     }
 }
 
-// Font 1 kerns its glyphs 2-95 and its kana before 2-95, more than the
-// output's GPOS can store. The font is written with the blended outlines;
-// the glyphs whose kerning did not fit are named in the log, one line each,
-// and have none, the others have font 1's.
-TEST_F(MiddleFileCommand, KerningPastTheOutputsCapacityIsLoggedAndTheOutlinesWritten)
+// Font 1 kerns its glyphs 2-95 and its kana before 2-95. The output, made
+// on the Adobe-Japan1 template, whose GPOS holds no lookup yet, has room for
+// all of it: the font is written with the blended outlines and every glyph
+// has font 1's kerning, as the output reads it and as fontTools does; the
+// log names no glyph for its kerning.
+TEST_F(MiddleFileCommand, FontOnesKerningLandsWholeBesideTheBlendedOutlines)
 {
     QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("middle.otf"));
@@ -232,6 +234,7 @@ TEST_F(MiddleFileCommand, KerningPastTheOutputsCapacityIsLoggedAndTheOutlinesWri
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = logFile.readAll();
     const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_FALSE(log.contains(QStringLiteral("GPOS"))) << log.toStdString();
 
     CKivrelDoc font1;
     font1.m_LoadContext.byAutomation = true;
@@ -239,25 +242,10 @@ TEST_F(MiddleFileCommand, KerningPastTheOutputsCapacityIsLoggedAndTheOutlinesWri
     CKivrelDoc out;
     out.m_LoadContext.byAutomation = true;
     ASSERT_TRUE(out.LoadFontFile(output));
-    const QString reason = QStringLiteral("\tGPOSデータがフォントの格納容量をオーバーするため、カーニングとプロポーショナルメトリクスはコピーしなかった。\r\n");
-    int logged = 0;
-    int kept = 0;
-    for (uint16_t cid = 2; cid <= 1010; ++cid) {
-        std::vector<GPOS_PairValue> given, held;
-        if (!font1.GetKernPairs(cid, given))
-            continue;
-        out.GetKernPairs(cid, held);
-        const bool named = log.contains(QStringLiteral("\n") + out.GlyphLabel(cid) + reason) ||
-                           log.startsWith(out.GlyphLabel(cid) + reason);
-        if (named)
-            EXPECT_TRUE(held.empty()) << cid;
-        else
-            EXPECT_EQ(held, given) << cid;
-        (named ? logged : kept) += 1;
-    }
-    EXPECT_GT(logged, 0);
-    EXPECT_GT(kept, 0);
-    EXPECT_EQ(log.count(reason), logged);
+    const KernPairList given = FlattenPairStore(font1.m_kern);
+    ASSERT_GT(given.size(), 20000u);
+    EXPECT_EQ(FlattenPairStore(out.m_kern), given);
+    EXPECT_TRUE(PairsOnDiskAre(output, given, {}));
 
     const FreeTypeOutlineFace middle = FreeTypeOutlineFace::FromFile(output);
     ASSERT_TRUE(middle.IsOpen());

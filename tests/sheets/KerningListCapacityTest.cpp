@@ -1,6 +1,8 @@
-// A kerning list of more pairs than a font's GPOS can address, imported on
-// the per-character page: the user is asked before anything changes, gets
-// the leading pairs that fit or nothing, and the font still saves.
+// A kerning list of more pairs than a font's GPOS can take, imported on the
+// per-character page: the user is asked before anything changes, gets the
+// leading pairs that fit or nothing, and the font still saves. The font's
+// lookups reach to the brim of its LookupList's 16-bit offsets: what the
+// list brings goes into one new lookup, and there is room for one subtable.
 
 #include "FontCheckers.h"
 #include "KerningSheetDriver.h"
@@ -21,10 +23,11 @@ KernFlatData RowPair(int row)
     return {uint16_t(1 + row / kSeconds), uint16_t(1 + row % kSeconds), int16_t(-1 - row % 90)};
 }
 
-QByteArray HugeList()
+// The list of the first `rows` pairs.
+QByteArray HugeList(int rows = kFirsts * kSeconds)
 {
     QByteArray text;
-    for (int row = 0; row < kFirsts * kSeconds; ++row) {
+    for (int row = 0; row < rows; ++row) {
         const KernFlatData pair = RowPair(row);
         text += QByteArray::number(pair.first) + "\t\"\"\t" + QByteArray::number(pair.second) + "\t\"\"\t" +
                 QByteArray::number(pair.value) + "\r\n";
@@ -32,8 +35,9 @@ QByteArray HugeList()
     return text;
 }
 
-// The pairs of the format-1 subtables of the 'kern' lookups, and the value of
-// the first row's pair, as fontTools reads them.
+// The pairs of the format-1 subtables of the 'kern' lookups, the value of
+// the first row's pair, and the number of 'kern' lookups and of their
+// subtables, as fontTools reads them.
 const char kKernPairs[] = R"(
 import sys
 from fontTools.ttLib import TTFont
@@ -42,10 +46,11 @@ lookups = set()
 for record in gpos.FeatureList.FeatureRecord:
     if record.FeatureTag == 'kern':
         lookups.update(record.Feature.LookupListIndex)
-count, first = 0, None
+count, first, subtables = 0, None, 0
 order = TTFont(sys.argv[1]).getGlyphOrder()
 for index in sorted(lookups):
     for sub in gpos.LookupList.Lookup[index].SubTable:
+        subtables += 1
         sub = sub.ExtSubTable if sub.LookupType == 9 else sub
         if sub.Format != 1:
             continue
@@ -54,7 +59,7 @@ for index in sorted(lookups):
             for record in pairSet.PairValueRecord:
                 if glyph == order[1] and record.SecondGlyph == order[1]:
                     first = record.Value1.XAdvance
-print(count, first)
+print(count, first, len(lookups), subtables)
 )";
 
 class KerningListCapacityTest : public RecordedMessagesTest {
@@ -68,21 +73,25 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(HugeList());
     }
-    // Imports the list in place of the page's pairs, answering the question
-    // of the capacity; gives the question and the page's pairs then, and
-    // closes the sheet with OK.
-    QString ImportAnswering(CKivrelDoc& doc, int answer)
+    // Imports the list at `path` in place of the page's pairs (the font has
+    // none), answering the question of the capacity, if one comes; gives the
+    // question and closes the sheet with OK.
+    QString ImportAnswering(CKivrelDoc& doc, int answer, const QString& path = QString())
     {
         QString question;
         RunKerningSheet(doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
-            recorder().scriptAnswers({IDYES, answer});
-            AnswerFileDialog(d, m_path, false);
+            recorder().scriptAnswers({answer});
+            AnswerFileDialog(d, path.isEmpty() ? m_path : path, false);
             QTest::mouseClick(Control<QPushButton>(&sheet.m_charPage, 1293), Qt::LeftButton);
-            if (recorder().messages().size() >= 2)
-                question = recorder().messages()[1].text;
+            if (!recorder().messages().empty())
+                question = recorder().messages()[0].text;
             Click(d, "ok");
         });
         return question;
+    }
+    static std::unique_ptr<CKivrelDoc> OpenFullFont()
+    {
+        return OpenKerningFont(FixturePath(QStringLiteral("aj1-lookups-brim.otf")));
     }
     QTemporaryDir m_dir;
     QString m_path;
@@ -90,12 +99,12 @@ protected:
 
 TEST_F(KerningListCapacityTest, AnsweredNoTheListImportsNothing)
 {
-    auto doc = OpenAj1Small();
+    auto doc = OpenFullFont();
     const auto before = doc->m_kern;
     const QString question = ImportAnswering(*doc, IDNO);
     EXPECT_TRUE(question.contains(QStringLiteral("GPOSデータがフォントの格納容量をオーバー"))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("（100000 ペア中）"))) << question.toStdString();
-    EXPECT_EQ(recorder().messages().size(), 2u);
+    EXPECT_EQ(recorder().messages().size(), 1u);
     EXPECT_EQ(doc->m_kern, before);
 }
 
@@ -104,7 +113,7 @@ TEST_F(KerningListCapacityTest, AnsweredNoTheListImportsNothing)
 TEST_F(KerningListCapacityTest, AnsweredYesTheLeadingPairsThatFitImportAndTheFontSaves)
 {
     AllowLongerTestTime(3);
-    auto doc = OpenAj1Small();
+    auto doc = OpenFullFont();
     const QString question = ImportAnswering(*doc, IDYES);
     const KernPairList imported = FlattenPairStore(doc->m_kern);
     ASSERT_GT(imported.size(), 1000u);
@@ -123,7 +132,59 @@ TEST_F(KerningListCapacityTest, AnsweredYesTheLeadingPairsThatFitImportAndTheFon
     EXPECT_TRUE(NothingShown());
     const CheckerRun read = RunFontTools(QString::fromLatin1(kKernPairs), {saved});
     ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
-    EXPECT_EQ(read.output, QStringLiteral("%1 %2").arg(imported.size()).arg(RowPair(0).value));
+    // The font had room for one new lookup of one subtable, and that one is full.
+    EXPECT_EQ(read.output, QStringLiteral("%1 %2 1 1").arg(imported.size()).arg(RowPair(0).value));
+}
+
+// Just under and just over the capacity: the list of as many leading pairs
+// as a save can write comes in without a question and saves, fontTools
+// reading every pair; one row more brings the question, naming the pairs
+// that fit, and those come in.
+TEST_F(KerningListCapacityTest, TheQuestionComesWithTheFirstRowPastWhatTheSaveWrites)
+{
+    AllowLongerTestTime(3);
+    const auto probe = OpenFullFont();
+    const auto fits = [&](int rows) {
+        GposStoreSnapshot stores = probe->CurrentGposStores();
+        KernPairList pairs;
+        for (int row = 0; row < rows; ++row)
+            pairs.push_back(RowPair(row));
+        StorePairList(pairs, stores.kern);
+        return probe->GposStoresFit(stores);
+    };
+    int fit = 0;
+    int over = kFirsts * kSeconds;
+    ASSERT_FALSE(fits(over));
+    while (over - fit > 1)
+        (fits((fit + over) / 2) ? fit : over) = (fit + over) / 2;
+    ASSERT_GT(fit, 1000);
+
+    for (const int rows : {fit, fit + 1}) {
+        SCOPED_TRACE(rows);
+        const QString path = m_dir.filePath(QStringLiteral("rows-%1.txt").arg(rows));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(HugeList(rows));
+        file.close();
+        recorder().clear();
+        auto doc = OpenFullFont();
+        const QString question = ImportAnswering(*doc, IDYES, path);
+        if (rows == fit)
+            EXPECT_TRUE(question.isEmpty()) << question.toStdString();
+        else
+            EXPECT_TRUE(question.contains(QStringLiteral("先頭の %1 ペア（%2 ペア中）").arg(fit).arg(rows))) << question.toStdString();
+        const KernPairList imported = FlattenPairStore(doc->m_kern);
+        ASSERT_EQ(imported.size(), size_t(fit));
+        EXPECT_EQ(imported.back(), RowPair(fit - 1));
+
+        recorder().clear();
+        const QString saved = m_dir.filePath(QStringLiteral("saved-%1.otf").arg(rows));
+        ASSERT_TRUE(doc->WriteFontFile(saved));
+        EXPECT_TRUE(NothingShown());
+        const CheckerRun read = RunFontTools(QString::fromLatin1(kKernPairs), {saved});
+        ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
+        EXPECT_EQ(read.output, QStringLiteral("%1 %2 1 1").arg(fit).arg(RowPair(0).value));
+    }
 }
 
 } // namespace
