@@ -451,6 +451,9 @@ bool CBatchCopyJob::Finish()
         return false;
     if (!WriteFontReplacing(m_request.destinationPath, m_image))
         return false;
+    // What the write left out of the destination's GPOS is told now that
+    // the file holds it.
+    m_destination.KeepSavedGpos();
     if (!m_listOrigins.passedOver.IsEmpty())
         KvMessageBox(m_listOrigins.passedOver.Text(QStringLiteral("コピーするファイルの次の行からは、何もコピーしませんでした。")));
     if (!m_gposLeftOut.empty())

@@ -194,11 +194,20 @@ std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vecto
 constexpr uint16_t kSinglePosType = 1;
 constexpr uint16_t kPairPosType = 2;
 
+// The check of the font's adjustment subtables in one reading of the table:
+// one budget for every record they hold, and each subtable (by its type
+// and place) checked once however many lookups or offsets name it.
+struct SubtableChecks {
+    explicit SubtableChecks(size_t tableLength) : budget(tableLength) {}
+    ReadBudget budget;
+    std::map<std::pair<uint16_t, size_t>, bool> done;
+};
+
 // Throws where a pair subtable of format 1 reaches outside the table, as
 // reading it whole would; told from its counts alone where its value records
 // name no device tables, so that a save asked about at every key typed does
 // not read every record of the font.
-void CheckPairFormat1(const ByteReader& table, size_t position)
+void CheckPairFormat1(const ByteReader& table, size_t position, ReadBudget& budget)
 {
     ByteReader in = ReaderAt(table, position);
     in.skip(2);
@@ -206,7 +215,7 @@ void CheckPairFormat1(const ByteReader& table, size_t position)
     const uint16_t format1 = in.u16();
     const uint16_t format2 = in.u16();
     if ((format1 | format2) & 0xFFF0) {
-        ReadRawPairFormat1(table, position);
+        ReadRawPairFormat1(table, position, nullptr, &budget);
         return;
     }
     const size_t recordSize = 2 + 2 * size_t(std::popcount(unsigned(format1)) + std::popcount(unsigned(format2)));
@@ -215,32 +224,45 @@ void CheckPairFormat1(const ByteReader& table, size_t position)
         ByteReader set = ReaderAt(table, position + in.u16());
         set.skip(size_t(set.u16()) * recordSize);
     }
-    ReadBudget budget(table.size());
     VisitCoverage(table, position + coverage, count, budget, [](uint32_t, uint16_t) {});
 }
 
 // A single or pair adjustment subtable whose Coverage, pair sets, class
 // definitions or device tables reach outside the table throws: copied, it
 // would leave a table no reader takes.
-void CheckAdjustmentSubtable(const ByteReader& table, const SubtableRef& ref)
+void CheckAdjustmentSubtable(const ByteReader& table, const SubtableRef& ref, ReadBudget& budget)
 {
     if (ref.type == kSinglePosType) {
-        ReadRawSinglePos(table, ref.position);
+        ReadRawSinglePos(table, ref.position, &budget);
     } else if (ref.type == kPairPosType) {
         const uint16_t format = table.u16At(ref.position);
         if (format == 1)
-            CheckPairFormat1(table, ref.position);
+            CheckPairFormat1(table, ref.position, budget);
         else if (format == 2) {
-            ReadRawPairFormat2(table, ref.position);
+            ReadRawPairFormat2(table, ref.position, &budget);
             ByteReader in = ReaderAt(table, ref.position + 2);
             const uint16_t coverage = in.u16();
             in.skip(4);
             for (uint16_t offset : {coverage, in.u16(), in.u16()})
                 table.sub(ref.position + offset, 4);
-            ReadBudget budget(table.size());
             VisitCoverage(table, ref.position + coverage, UINT64_MAX, budget, [](uint32_t, uint16_t) {});
         }
     }
+}
+
+// CheckAdjustmentSubtable once per subtable: a subtable named again throws
+// again where it threw, and is not read again where it held.
+void CheckAdjustmentSubtableOnce(const ByteReader& table, const SubtableRef& ref, SubtableChecks& checks)
+{
+    const auto key = std::make_pair(ref.type, ref.position);
+    if (const auto done = checks.done.find(key); done != checks.done.end()) {
+        if (!done->second)
+            throw ByteReadError();
+        return;
+    }
+    checks.done[key] = false;
+    CheckAdjustmentSubtable(table, ref, checks.budget);
+    checks.done[key] = true;
 }
 
 // The real subtable behind the lookup's subtable offset, noting its type in
@@ -248,7 +270,7 @@ void CheckAdjustmentSubtable(const ByteReader& table, const SubtableRef& ref)
 // Nothing for an Extension of another format or behind another Extension:
 // no reader follows those, and such a subtable is left out rather than copied.
 std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef ref, uint16_t& type,
-                                           const std::set<size_t>& rewritten)
+                                           const std::set<size_t>& rewritten, SubtableChecks& checks)
 {
     table.sub(ref.position, 2);
     if (ref.type == kExtensionPos) {
@@ -264,14 +286,14 @@ std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef 
     // The editor's own tables are whole, and a subtable the save writes anew
     // is not copied; only the font's others are checked.
     if (ref.blob == 0 && !rewritten.contains(ref.position))
-        CheckAdjustmentSubtable(table, ref);
+        CheckAdjustmentSubtableOnce(table, ref, checks);
     return ref;
 }
 
 // A subtable that lies outside the table (or whose Extension's target does)
 // is noted in `lost` and left out; the lookup keeps the others.
 Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t index, std::vector<Part>& lost,
-                  const std::set<size_t>& rewritten)
+                  const std::set<size_t>& rewritten, SubtableChecks& checks)
 {
     Lookup lookup;
     ByteReader body = table.from(lookupAt);
@@ -287,7 +309,7 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
         uint16_t subtableType = type;
         ReadKeeping(lost, {Part::Kind::Subtable, 0, 0, 0, index, uint16_t(s)}, [&] {
             const std::optional<SubtableRef> ref =
-                ReadSubtableRef(table, SubtableRef{type, lookupAt + offsets[s], blob}, subtableType, rewritten);
+                ReadSubtableRef(table, SubtableRef{type, lookupAt + offsets[s], blob}, subtableType, rewritten, checks);
             if (ref)
                 lookup.subtables.push_back(*ref);
         });
@@ -303,6 +325,7 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
 std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, std::vector<Part>& lost, bool& listLost,
                                 const std::set<size_t>& rewritten)
 {
+    SubtableChecks checks(table.size());
     std::vector<size_t> offsets;
     listLost = !ReadKeeping(lost, {Part::Kind::LookupList}, [&] {
         ByteReader in = table.from(at);
@@ -315,7 +338,7 @@ std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, st
         Lookup lookup;
         std::vector<Part> subtablesLost;
         lookup.lost = !ReadKeeping(lost, {Part::Kind::Lookup, 0, 0, 0, uint16_t(i)},
-                                   [&] { lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost, rewritten); });
+                                   [&] { lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost, rewritten, checks); });
         if (!lookup.lost)
             lost.insert(lost.end(), subtablesLost.begin(), subtablesLost.end());
         lookups.push_back(std::move(lookup));
@@ -961,18 +984,24 @@ namespace {
 
 // The highest lookup index a context rule of a kept lookup names, plus 1;
 // 0 when none does. A rule that cannot be read names nothing it could be
-// held to.
+// held to; rules past the table's budget may name any index (0x10000).
 size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
 {
     const ByteReader table(source);
+    ReadBudget budget(table.size());
+    std::set<size_t> read;
     size_t end = 0;
     for (const Lookup& lookup : gpos.lookups) {
         for (const SubtableRef& subtable : lookup.subtables) {
-            if (subtable.blob != 0 || (subtable.type != kContextPos && subtable.type != kChainedContextPos))
+            if (subtable.blob != 0 || (subtable.type != kContextPos && subtable.type != kChainedContextPos)
+                || !read.insert(subtable.position).second)
                 continue;
             try {
-                for (uint16_t index : ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos))
+                for (uint16_t index :
+                     ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos, budget))
                     end = std::max(end, size_t(index) + 1);
+            } catch (const ReadBudgetExceeded&) {
+                return 0x10000;
             } catch (const ByteReadError&) {
                 // A rule that lies outside the table names nothing.
             }
@@ -1079,7 +1108,7 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     SwapReplacedSubtables(gpos, plan, blobs);
     // New lookups come after every index a kept rule names.
     const size_t firstNew = std::max(gpos.lookups.size(), LookupsNamedByContexts(gpos, plan.patched));
-    if (firstNew + plan.added.size() > 0xFFFF)
+    if (!plan.added.empty() && firstNew + plan.added.size() > 0xFFFF)
         return std::nullopt;
     AddPlannedLookups(gpos, plan, blobs, firstNew);
     RemoveLostFeatures(gpos);

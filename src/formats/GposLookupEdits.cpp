@@ -50,10 +50,10 @@ size_t RecordSize(uint16_t format)
 }
 
 // A coverage table as (glyph, coverage index) in glyph order.
-std::vector<std::pair<uint16_t, uint32_t>> CoverageIndex(const ByteReader& table, size_t position, uint64_t limit)
+std::vector<std::pair<uint16_t, uint32_t>> CoverageIndex(const ByteReader& table, size_t position, uint64_t limit,
+                                                         ReadBudget& budget)
 {
     std::vector<std::pair<uint16_t, uint32_t>> index;
-    ReadBudget budget(table.size());
     VisitCoverage(table, position, limit, budget,
                   [&](uint32_t at, uint16_t glyph) { index.emplace_back(glyph, at); });
     std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -105,7 +105,7 @@ std::optional<uint32_t> CoveredAt(const IndexedSubtable& subtable, uint16_t glyp
     return subtable.askedCoverage;
 }
 
-std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtable real)
+std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtable real, ReadBudget& budget)
 {
     IndexedSubtable indexed;
     indexed.type = real.type;
@@ -144,7 +144,9 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
         const uint64_t limit = (indexed.type == kEditSinglePos && indexed.format == 1) || indexed.OfClasses()
                                    ? UINT64_MAX
                                    : indexed.count;
-        indexed.coverage = CoverageIndex(table, real.position + coverage, limit);
+        indexed.coverage = CoverageIndex(table, real.position + coverage, limit, budget);
+    } catch (const ReadBudgetExceeded&) {
+        throw;
     } catch (const ByteReadError&) {
         // A subtable that cannot be read holds nothing an edit can find; it
         // is kept as it is.
@@ -238,14 +240,17 @@ std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubta
 }
 
 // The source's lists and lookups, with their real subtables indexed once.
+// Every subtable the plan reads spends from one budget: a plan past it is
+// of a damaged table, and is not made.
 class SourceGpos {
 public:
     explicit SourceGpos(const QByteArray& source)
-        : m_table(source), m_lists(ReadTableLayoutLists(m_table))
+        : m_table(source), m_lists(ReadTableLayoutLists(m_table)), m_budget(source.size())
     {
     }
 
     const ByteReader& table() const { return m_table; }
+    ReadBudget& budget() const { return m_budget; }
     const LayoutLists& lists() const { return m_lists; }
 
     bool HasLookup(uint16_t index) const
@@ -305,7 +310,11 @@ public:
         std::vector<IndexedSubtable>& subtables = m_subtables[key];
         const LMT_Lookup& record = m_lists.lookups[lookup];
         const size_t lookupAt = size_t(m_lists.lookupListOffset) + m_lists.lookupOffsets[lookup];
+        // A subtable the lookup names again never applies there: the first applies.
+        std::set<size_t> named;
         for (uint16_t offset : record.subtableOffsets) {
+            if (!named.insert(offset).second)
+                continue;
             RealSubtable real{record.lookupType, lookupAt + offset};
             if (real.type == kEditExtensionPos) {
                 try {
@@ -320,7 +329,7 @@ public:
             }
             if (real.type != type)
                 continue;
-            if (std::optional<IndexedSubtable> indexed = IndexSubtable(m_table, real))
+            if (std::optional<IndexedSubtable> indexed = IndexSubtable(m_table, real, m_budget))
                 subtables.push_back(std::move(*indexed));
         }
         return subtables;
@@ -329,6 +338,7 @@ public:
 private:
     ByteReader m_table;
     LayoutLists m_lists;
+    mutable ReadBudget m_budget;
     std::map<std::pair<uint16_t, uint16_t>, std::vector<IndexedSubtable>> m_subtables;
 };
 
@@ -772,8 +782,8 @@ public:
                 break;
             try {
                 ByteReader in = ReaderAt(m_gpos.table(), *record);
-                GposRawValue first = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat);
-                GposRawValue second = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat2);
+                GposRawValue first = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat, m_gpos.budget());
+                GposRawValue second = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat2, m_gpos.budget());
                 return {std::move(first), std::move(second)};
             } catch (const ByteReadError&) {
                 break;
@@ -987,7 +997,7 @@ private:
         const TagPlan& tag = *std::find_if(tags.begin(), tags.end(),
                                            [&](const TagPlan& t) { return t.tag == m_editTags.at(position); });
         const std::optional<IndexedSubtable> subtable =
-            IndexSubtable(m_gpos.table(), RealSubtable{tag.type, position});
+            IndexSubtable(m_gpos.table(), RealSubtable{tag.type, position}, m_gpos.budget());
         if (!subtable)
             return true;
         const std::array<int, 4> offsets = FieldOffsets(subtable->valueFormat);
@@ -1015,6 +1025,8 @@ private:
         std::optional<std::vector<QByteArray>> bytes;
         try {
             bytes = tag.pairs ? ReencodePairs(tag, position, edits) : ReencodeSingles(tag, position, edits);
+        } catch (const ReadBudgetExceeded&) {
+            throw;
         } catch (const ByteReadError&) {
             return true; // it was indexed whole; a part outside the table keeps it as it is
         }
@@ -1032,7 +1044,9 @@ private:
             return false;
         bool setsLeftOut = false;
         try {
-            ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut);
+            ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut, &m_gpos.budget());
+        } catch (const ReadBudgetExceeded&) {
+            throw;
         } catch (const ByteReadError&) {
             return false;
         }
@@ -1079,7 +1093,7 @@ private:
                     continue;
                 bool setsLeftOut = false;
                 std::optional<std::vector<QByteArray>> bytes =
-                    EncodePairFormat1(ReadRawPairFormat1(m_gpos.table(), subtable.position, &setsLeftOut));
+                    EncodePairFormat1(ReadRawPairFormat1(m_gpos.table(), subtable.position, &setsLeftOut, &m_gpos.budget()));
                 if (bytes)
                     m_plan.replaced[subtable.position] = std::move(*bytes);
             }
@@ -1096,7 +1110,7 @@ private:
                                                          const SubtableEdits& edits)
     {
         bool setsLeftOut = false;
-        GposRawPairFormat1 subtable = ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut);
+        GposRawPairFormat1 subtable = ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut, &m_gpos.budget());
         const unsigned bit = tag.bits[0];
         for (GposRawPairSet& set : subtable.sets) {
             for (auto pair = set.pairs.begin(); pair != set.pairs.end();) {
@@ -1125,7 +1139,7 @@ private:
     std::optional<std::vector<QByteArray>> ReencodeSingles(const TagPlan& tag, size_t position,
                                                            const SubtableEdits& edits)
     {
-        GposRawSinglePos subtable = ReadRawSinglePos(m_gpos.table(), position);
+        GposRawSinglePos subtable = ReadRawSinglePos(m_gpos.table(), position, &m_gpos.budget());
         std::vector<GposRawSingle> kept;
         for (GposRawSingle& entry : subtable.entries) {
             const auto edit = edits.values.find({entry.glyph, 0});
@@ -1284,7 +1298,9 @@ private:
     {
         GposRawPairFormat2 records;
         try {
-            records = ReadRawPairFormat2(m_gpos.table(), position);
+            records = ReadRawPairFormat2(m_gpos.table(), position, &m_gpos.budget());
+        } catch (const ReadBudgetExceeded&) {
+            throw;
         } catch (const ByteReadError&) {
             records = {};
         }

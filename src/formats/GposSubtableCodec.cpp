@@ -11,7 +11,7 @@ namespace {
 
 // A device table's bytes: a header of three fields and, for the delta
 // formats 1-3, the packed deltas of every size it covers.
-QByteArray DeviceBytes(const ByteReader& table, size_t at)
+QByteArray DeviceBytes(const ByteReader& table, size_t at, ReadBudget& budget)
 {
     ByteReader in = ReaderAt(table, at);
     const uint32_t start = in.u16();
@@ -21,6 +21,7 @@ QByteArray DeviceBytes(const ByteReader& table, size_t at)
     if (format >= 1 && format <= 3 && end >= start)
         size += 2 * (((end - start + 1) * (1u << format) + 15) / 16);
     const auto bytes = table.sub(at, size).data();
+    budget.spend(size / 2);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
@@ -186,7 +187,8 @@ void WriteClassDef(SubtableWriter& w, const std::vector<OTL_ClassRangeRecord>& r
 
 } // namespace
 
-GposRawValue ReadRawValue(const ByteReader& table, size_t subtableAt, ByteReader& in, uint16_t format)
+GposRawValue ReadRawValue(const ByteReader& table, size_t subtableAt, ByteReader& in, uint16_t format,
+                          ReadBudget& budget)
 {
     GposRawValue value;
     for (unsigned bit = 0; bit < 4; ++bit) {
@@ -198,7 +200,7 @@ GposRawValue ReadRawValue(const ByteReader& table, size_t subtableAt, ByteReader
             continue;
         const uint16_t offset = in.u16();
         if (offset != 0)
-            value.devices[bit] = DeviceBytes(table, subtableAt + offset);
+            value.devices[bit] = DeviceBytes(table, subtableAt + offset, budget);
     }
     return value;
 }
@@ -220,8 +222,10 @@ uint16_t CoverageFormatAt(const ByteReader& table, size_t position)
     return ReaderAt(table, position).u16() == 2 ? 2 : 1;
 }
 
-GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, bool* setsLeftOut)
+GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, bool* setsLeftOut, ReadBudget* budget)
 {
+    ReadBudget own(table.size());
+    ReadBudget& spend = budget ? *budget : own;
     ByteReader in = ReaderAt(table, position);
     in.u16();
     const uint16_t coverage = in.u16();
@@ -235,12 +239,16 @@ GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, 
         const uint16_t offset = in.u16();
         try {
             ByteReader pairs = ReaderAt(table, position + offset);
-            sets[i].pairs.resize(pairs.u16());
+            const uint16_t count = pairs.u16();
+            spend.spend(count);
+            sets[i].pairs.resize(count);
             for (GposRawPair& pair : sets[i].pairs) {
                 pair.second = pairs.u16();
-                pair.first = ReadRawValue(table, position, pairs, subtable.valueFormat1);
-                pair.secondValue = ReadRawValue(table, position, pairs, subtable.valueFormat2);
+                pair.first = ReadRawValue(table, position, pairs, subtable.valueFormat1, spend);
+                pair.secondValue = ReadRawValue(table, position, pairs, subtable.valueFormat2, spend);
             }
+        } catch (const ReadBudgetExceeded&) {
+            throw;
         } catch (const ByteReadError&) {
             if (!setsLeftOut)
                 throw;
@@ -248,9 +256,8 @@ GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, 
             readable[i] = false;
         }
     }
-    ReadBudget budget(table.size());
     std::vector<bool> covered(sets.size(), false);
-    VisitCoverage(table, position + coverage, sets.size(), budget, [&](uint32_t index, uint16_t glyph) {
+    VisitCoverage(table, position + coverage, sets.size(), spend, [&](uint32_t index, uint16_t glyph) {
         sets[index].first = glyph;
         covered[index] = true;
     });
@@ -261,8 +268,10 @@ GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, 
     return subtable;
 }
 
-GposRawSinglePos ReadRawSinglePos(const ByteReader& table, size_t position)
+GposRawSinglePos ReadRawSinglePos(const ByteReader& table, size_t position, ReadBudget* budget)
 {
+    ReadBudget own(table.size());
+    ReadBudget& spend = budget ? *budget : own;
     ByteReader in = ReaderAt(table, position);
     GposRawSinglePos subtable;
     subtable.format = in.u16();
@@ -271,24 +280,27 @@ GposRawSinglePos ReadRawSinglePos(const ByteReader& table, size_t position)
     subtable.coverageFormat = CoverageFormatAt(table, position + coverage);
     std::vector<GposRawValue> values;
     if (subtable.format == 1)
-        values.push_back(ReadRawValue(table, position, in, subtable.valueFormat));
+        values.push_back(ReadRawValue(table, position, in, subtable.valueFormat, spend));
     else if (subtable.format == 2) {
-        values.resize(in.u16());
+        const uint16_t count = in.u16();
+        spend.spend(count);
+        values.resize(count);
         for (GposRawValue& value : values)
-            value = ReadRawValue(table, position, in, subtable.valueFormat);
+            value = ReadRawValue(table, position, in, subtable.valueFormat, spend);
     } else {
         throw ByteReadError();
     }
-    ReadBudget budget(table.size());
     const uint64_t limit = subtable.format == 1 ? UINT64_MAX : values.size();
-    VisitCoverage(table, position + coverage, limit, budget, [&](uint32_t index, uint16_t glyph) {
+    VisitCoverage(table, position + coverage, limit, spend, [&](uint32_t index, uint16_t glyph) {
         subtable.entries.push_back({glyph, values[subtable.format == 1 ? 0 : index]});
     });
     return subtable;
 }
 
-GposRawPairFormat2 ReadRawPairFormat2(const ByteReader& table, size_t position)
+GposRawPairFormat2 ReadRawPairFormat2(const ByteReader& table, size_t position, ReadBudget* budget)
 {
+    ReadBudget own(table.size());
+    ReadBudget& spend = budget ? *budget : own;
     ByteReader in = ReaderAt(table, position);
     in.skip(4);
     GposRawPairFormat2 subtable;
@@ -301,10 +313,13 @@ GposRawPairFormat2 ReadRawPairFormat2(const ByteReader& table, size_t position)
     const size_t recordSize = ValueSize(subtable.valueFormat1) + ValueSize(subtable.valueFormat2);
     if (count * recordSize > in.remaining())
         throw ByteReadError();
+    // Records without fields take no bytes: 65,535 classes each way would
+    // be four billion of them.
+    spend.spend(count);
     subtable.records.resize(size_t(count));
     for (auto& [first, second] : subtable.records) {
-        first = ReadRawValue(table, position, in, subtable.valueFormat1);
-        second = ReadRawValue(table, position, in, subtable.valueFormat2);
+        first = ReadRawValue(table, position, in, subtable.valueFormat1, spend);
+        second = ReadRawValue(table, position, in, subtable.valueFormat2, spend);
     }
     return subtable;
 }

@@ -5,6 +5,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/GposRecords.h"
+#include "formats/ReadBudget.h"
 
 #include <QByteArray>
 
@@ -23,8 +24,10 @@ struct GposRawValue {
 };
 
 // The value record of `format` at `in`, its device tables read from
-// `table` at `subtableAt` plus their offsets.
-GposRawValue ReadRawValue(const ByteReader& table, size_t subtableAt, ByteReader& in, uint16_t format);
+// `table` at `subtableAt` plus their offsets; the words of each device
+// table are spent from `budget`, since any number of records may name one.
+GposRawValue ReadRawValue(const ByteReader& table, size_t subtableAt, ByteReader& in, uint16_t format,
+                          ReadBudget& budget);
 
 // The smallest value format that holds every field and device of `value`.
 uint16_t RawValueFormat(const GposRawValue& value);
@@ -73,10 +76,15 @@ struct GposRawPairFormat2 {
 
 // Throw ByteReadError where the subtable reaches outside the table.
 // With `setsLeftOut`, a pair set outside the table is left out instead, and
-// `*setsLeftOut` is set.
-GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, bool* setsLeftOut = nullptr);
-GposRawSinglePos ReadRawSinglePos(const ByteReader& table, size_t position);
-GposRawPairFormat2 ReadRawPairFormat2(const ByteReader& table, size_t position);
+// `*setsLeftOut` is set. Every record read and glyph covered is spent from
+// `budget` (the caller's budget for the whole table, or, without one, a
+// budget of the table's size for this subtable alone): pair sets, records
+// without fields and Coverage ranges can be named many times over, and a
+// subtable past the budget throws ReadBudgetExceeded before it is held.
+GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, bool* setsLeftOut = nullptr,
+                                      ReadBudget* budget = nullptr);
+GposRawSinglePos ReadRawSinglePos(const ByteReader& table, size_t position, ReadBudget* budget = nullptr);
+GposRawPairFormat2 ReadRawPairFormat2(const ByteReader& table, size_t position, ReadBudget* budget = nullptr);
 
 // The encoded subtables: one when it fits its 16-bit offsets, else the
 // pair sets (entries) spread over as many as they need, in glyph order.

@@ -397,6 +397,27 @@ TEST_F(BatchCopyCommand, KerningIntoAFontPastCapacityOrNamingAPairTwiceLeavesItR
     }
 }
 
+// A destination whose GPOS holds a subtable that cannot be read: the copy
+// writes か's kerning and leaves the damaged subtable out, and once the file
+// is written it names what it left out, as a save does.
+TEST_F(BatchCopyCommand, KerningIntoADamagedGposNamesWhatTheWriteLeftOut)
+{
+    const QString destination = m_dir.filePath(QStringLiteral("damaged.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("lookups-bad-coverage.otf")), destination));
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+    recorder().clear();
+    AnswerDialog(destination, FixturePath(QStringLiteral("lookups-copy-source.otf")), CodeKind::Unicode,
+                 QStringLiteral("304B"), QStringLiteral("304B"));
+    main().RunCommand(ID_START_BATCH_COPY);
+    const auto written = LoadFont(destination);
+    const uint16_t ka = written->GetGlyphIndex(u'か', 0, CodeKind::Unicode, 0);
+    EXPECT_EQ(KernPairsOf(*written, ka).size(), 2u);
+    QStringList texts;
+    for (const auto& message : recorder().messages())
+        texts << message.text;
+    EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("ルックアップ 1番のサブテーブル 0番"))) << texts.join(u'\n').toStdString();
+}
+
 TEST_F(BatchCopyCommand, OpenInstalledOpensTheChosenFileAsTheFont)
 {
     const QString font = m_dir.filePath(QStringLiteral("installed.otf"));

@@ -1,9 +1,9 @@
 // aj1-small.otf with a GPOS kerning subtable's Coverage and a GSUB vert
 // subtable's Coverage past their tables, as HarfBuzz still opens it, on the
 // main window: it opens, 名前を付けて保存 writes both tables as read, a
-// batch copy into it brings the copied glyph's pairs and keeps the rest,
-// and its one-character web font is written. Read back with fontTools,
-// HarfBuzz and ots-sanitize.
+// batch copy into it brings the copied glyph's pairs, keeps the rest and
+// names the damaged subtable it left out, and its one-character web font
+// is written. Read back with fontTools, HarfBuzz and ots-sanitize.
 
 #include "DamagedLayout.h"
 #include "WebFontDialogAnswer.h"
@@ -99,7 +99,10 @@ TEST_F(DamagedLayoutRoute, ABatchCopyIntoItKeepsTheRestAndBringsThePairs)
     });
     main().RunCommand(ID_START_BATCH_COPY);
     settle();
-    EXPECT_TRUE(NothingShown());
+    // The damaged subtable is left out, and named once the file holds the copy.
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("ルックアップ 2番のサブテーブル 0番")))
+        << recorder().messages()[0].text.toStdString();
     EXPECT_EQ(KernOf(m_source, QStringLiteral("AV")), -80);
     EXPECT_EQ(KernOf(m_source, QStringLiteral("LV")), -50);
     EXPECT_EQ(LayoutTableOf(m_source, SfntTag::GSUB), LayoutTableOf(m_asWritten, SfntTag::GSUB));

@@ -5,6 +5,7 @@
 // subtable whose Coverage lies past the table costs only itself. What the
 // save left out is named, and only by a save that wrote.
 
+#include "DamagedLayout.h"
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -102,6 +104,60 @@ QString TypedAiUnderEveryScript(const QString& saved)
     return wrong;
 }
 
+// The value the font's kern gives the pair, as the program reads it again
+// (a shaper drops a GPOS that names its records this often).
+std::optional<int> KernValue(const QString& font, char16_t first, char16_t second)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    std::vector<GPOS_PairValue> pairs;
+    if (!doc.LoadFontFile(font) || !doc.GetKernPairs(CodeGlyph(doc, first), pairs))
+        return std::nullopt;
+    for (const GPOS_PairValue& pair : pairs)
+        if (pair.second == CodeGlyph(doc, second))
+            return pair.value;
+    return std::nullopt;
+}
+
+// あ-い as the font kerns it (-50), and か-き as typed (-12).
+QString KeptAndTypedKana(const QString& saved)
+{
+    QString wrong;
+    if (KernValue(saved, u'あ', u'い') != -50)
+        wrong += QStringLiteral("あい changed\n");
+    if (KernValue(saved, u'か', u'き') != -12)
+        wrong += QStringLiteral("かき not typed\n");
+    return wrong;
+}
+
+// How many subtables lookup 1 of the font's GPOS names (-1: none).
+int SecondLookupSubtableCount(const QString& font)
+{
+    const QByteArray gpos = LayoutTableOf(font, SfntTag::GPOS);
+    const auto u16 = [&](qsizetype at) {
+        return at >= 0 && at + 2 <= gpos.size() ? int(uint8_t(gpos[at]) << 8 | uint8_t(gpos[at + 1])) : -1;
+    };
+    const int list = u16(8);
+    if (list < 0 || u16(list) < 2)
+        return -1;
+    return u16(list + u16(list + 4) + 4);
+}
+
+// As KeptAndTypedKana, and lookup 1, which no edit touched, with every
+// subtable it named.
+QString KeptTypedAndSecondLookupWhole(const QString& source, const QString& saved)
+{
+    QString wrong = KeptAndTypedKana(saved);
+    if (SecondLookupSubtableCount(saved) != SecondLookupSubtableCount(source))
+        wrong += QStringLiteral("the lookup no edit touched lost subtables\n");
+    return wrong;
+}
+
+void TypeKaKi(CKivrelDoc& doc)
+{
+    doc.SetKernPairs(CodeGlyph(doc, u'か'), {{CodeGlyph(doc, u'き'), -12}});
+}
+
 const LookupDamageCase kDamageCases[] = {
     {"FeatureIndexPastTheList", "lookups-bad-langsys.otf",
      [](CKivrelDoc& doc) { doc.SetPalt({CodeGlyph(doc, u'あ'), -5, -70}); },
@@ -177,6 +233,22 @@ const LookupDamageCase kDamageCases[] = {
          return wrong;
      },
      "ルックアップ 1番のサブテーブル 0番"},
+    // Tables that name their records many times over: read within the
+    // table's budget, each costs only itself.
+    {"ClassRecordsOfNoBytes", "lookups-empty-class-records.otf", TypeKaKi,
+     [](const QString&, const QString& saved) { return KeptAndTypedKana(saved); }, "ルックアップ 1番のサブテーブル 0番"},
+    {"OneSubtableNamedOften", "lookups-subtable-named-often.otf", TypeKaKi,
+     KeptTypedAndSecondLookupWhole, nullptr},
+    // A rule naming the last index there is keeps the save from adding a
+    // lookup, not from changing a pair where it lies.
+    {"ChainedLookupIndexLast", "lookups-chain-last-index.otf",
+     [](CKivrelDoc& doc) { doc.SetKernPairs(CodeGlyph(doc, u'あ'), {{CodeGlyph(doc, u'い'), -9}}); },
+     [](const QString&, const QString& saved) {
+         return Advance(saved, QStringLiteral("あい"), "Hira", "kern") == 991 ? QString() : QStringLiteral("あい not typed\n");
+     },
+     nullptr},
+    {"OneContextRuleNamedOften", "lookups-rules-named-often.otf", TypeKaKi,
+     KeptTypedAndSecondLookupWhole, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LookupDamageSave, ::testing::ValuesIn(kDamageCases),
@@ -210,6 +282,24 @@ TEST_F(LookupDamageSaveFailure, NothingIsToldBeforeASaveThatFails)
         for (const auto& message : recorder().messages())
             EXPECT_FALSE(message.text.contains(QStringLiteral("保存したフォントには含まれていません"))) << message.text.toStdString();
     }
+}
+
+// A pair set that 8,000 first glyphs name would be read as 96 million
+// records: a change is refused when it is asked, at once, and the font
+// unchanged saves its GPOS as read.
+TEST_F(LookupDamageSaveFailure, AChangeToATableThatExpandsPastItsBudgetIsRefused)
+{
+    const QString source = FixturePath(QStringLiteral("lookups-shared-pair-sets.otf"));
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(source));
+    GposStoreSnapshot stores = doc.CurrentGposStores();
+    stores.kern.push_back({CodeGlyph(doc, u'か'), {{CodeGlyph(doc, u'き'), -12}}});
+    EXPECT_FALSE(doc.GposStoresFit(stores));
+    doc.SetModifiedFlag(true);
+    const QString saved = m_dir.filePath(QStringLiteral("saved.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(saved));
+    EXPECT_EQ(LayoutTableOf(saved, SfntTag::GPOS), LayoutTableOf(source, SfntTag::GPOS));
 }
 
 } // namespace

@@ -181,3 +181,18 @@ size_t MutateSfnt(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
     }
     return size;
 }
+
+size_t MutateSfntTable(uint8_t* data, size_t size, size_t maxSize, unsigned int seed, const char (&tag)[5])
+{
+    std::minstd_rand rng(seed);
+    const std::vector<Table> tables = ReadDirectory(data, size);
+    const auto table = std::find_if(tables.begin(), tables.end(), [&](const Table& t) { return t.tag == Tag(tag); });
+    if (table == tables.end() || table->length == 0 || rng() % 4 == 0)
+        return MutateSfnt(data, size, maxSize, unsigned(rng()));
+    if (rng() % 3 == 0)
+        LLVMFuzzerMutate(data + table->offset, table->length, table->length);
+    else
+        for (int i = 1 + int(rng() % 3); i > 0; --i)
+            CopyWord(data, *table, rng);
+    return size;
+}

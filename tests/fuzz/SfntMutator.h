@@ -14,3 +14,7 @@
 #include <cstdint>
 
 size_t MutateSfnt(uint8_t* data, size_t size, size_t maxSize, unsigned int seed);
+
+// Mostly one table's words and bytes (as above, confined to the table named
+// `tag`), now and then any change MutateSfnt makes.
+size_t MutateSfntTable(uint8_t* data, size_t size, size_t maxSize, unsigned int seed, const char (&tag)[5]);
