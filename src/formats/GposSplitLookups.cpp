@@ -448,39 +448,6 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
     return RebuildSplits(source, numGlyphs, current, asRead, kind, fits, missed);
 }
 
-std::vector<GPOS_PairEntry> SplitPairsPastCapacity(const QByteArray& source, uint32_t numGlyphs, GposLayoutKind kind,
-                                                   bool vertical)
-{
-    std::vector<GPOS_PairEntry> held;
-    if (source.isEmpty() || (vertical && kind == GposLayoutKind::KernOnly))
-        return held;
-    const SplitStore store = vertical ? SplitStore{"vkrn", kSplitPairPos, true} : SplitStore{"kern", kSplitPairPos, false};
-    try {
-        const ByteReader table(source);
-        const LayoutLists lists = ReadTableLayoutLists(table);
-        ReadBudget budget(table.size());
-        std::vector<std::vector<uint16_t>> seen;
-        std::map<std::pair<uint16_t, uint16_t>, int16_t> pairs;
-        VisitSplitFeatures(table, lists, store, [&](int feature, std::vector<uint16_t> lookups, SplitHold) {
-            if (std::find(seen.begin(), seen.end(), lookups) != seen.end())
-                return;
-            GposFeatureData data;
-            ReadSplitLookups(table, lists, feature, lookups, numGlyphs, data, budget);
-            seen.push_back(std::move(lookups));
-            SplitStores asRead;
-            AddHeldRecords(MakeSfntTag(store.tag), data, asRead.held);
-            (vertical ? asRead.vkrn : asRead.kern) = PairStore(data.pairSets, vertical);
-            (vertical ? asRead.vkrnClasses : asRead.kernClasses) = std::move(data.classSets);
-            if (!BuildGposTable(asRead.View(), kind).fits)
-                pairs.merge(PairsByGlyphs(vertical ? asRead.vkrn : asRead.kern));
-        });
-        held = PairEntriesOf(pairs);
-    } catch (const ByteReadError&) {
-        return {};
-    }
-    return held;
-}
-
 std::vector<GposLanguageSystem> LanguagesMissingNewValues(const QByteArray& source, uint32_t numGlyphs,
                                                           const GposStores& current, const GposStores& asRead,
                                                           GposLayoutKind kind)

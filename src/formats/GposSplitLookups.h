@@ -40,14 +40,6 @@ std::vector<GposSplitRebuild> RebuildSplitLookups(const QByteArray& source, uint
                                                   const GposStores& current, const GposStores& asRead,
                                                   GposLayoutKind kind, bool& fits);
 
-// The pairs of the kerning store's other lookups ('vkrn' when vertical)
-// that hold more than one rebuilt subtable can address: any edit of a value
-// they hold leaves a table no save can write, so retyping such a pair is a
-// change to what the font held, never an addition. None for a source that
-// cannot be read.
-std::vector<GPOS_PairEntry> SplitPairsPastCapacity(const QByteArray& source, uint32_t numGlyphs, GposLayoutKind kind,
-                                                   bool vertical);
-
 // The language systems whose own lookups had no room for the new values,
 // in ScriptList order, each once.
 std::vector<GposLanguageSystem> LanguagesMissingNewValues(const QByteArray& source, uint32_t numGlyphs,

@@ -413,28 +413,19 @@ public:
     // fit (GposStoresFit): the cause, then `refused`, which says what was
     // not done.
     static QString GposCapacityRefusal(const QString& refused);
-    // Whether a save that rebuilds GPOS could not write the stores as they
-    // stand: a font whose table holds more than a rebuild can write. While
-    // the stores stay as read the file's table goes back as it was; the
-    // routes that change them refuse a change no save could write.
+    // Whether a save could not write the stores as they stand
+    // (GposStoresFit). Never while they are as read, since the save then
+    // writes the font's table as it was; the routes that change them refuse
+    // a change no save could write, so this is a last guard.
     bool GposStoresOverCapacity() const;
-    // Whether the font as read held the glyph's palt (vpal when vertical) in
-    // a GPOS that held more than a save can write: brought back, the entry
-    // changes what the font held and adds nothing to it.
-    bool ProportionalHeldPastCapacity(bool vertical, uint16_t glyph) const;
-    // The kerning pairs ('vkrn' when vertical) the font as read (or last
-    // saved) held in lookups some scripts or languages kern through on their
-    // own, where such a lookup holds more than a save can write
-    // (SplitPairsPastCapacity); KerningHeldPastCapacity adds the store's own.
-    std::vector<GPOS_PairEntry> KerningHeldPastCapacityElsewhere(bool vertical) const;
     // What the user is told of such a font where kerning or proportional
     // metrics are edited, with what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;
     // Whether the glyph's proportional metrics set to `palt` and `vpal`
     // (a missing one taken out) leave stores a save could write. Every change
     // is asked, a value changed or an entry taken out too: in a font whose
-    // GPOS holds more than a save can write, any change leaves a table no
-    // save can write.
+    // lookups fill the LookupList's reach, one that rewrites a lookup leaves
+    // a table no save can write.
     bool ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS_SingleAdjustment>& palt,
                                 const std::optional<GPOS_SingleAdjustment>& vpal) const;
     // Writes the planned table at GPOS's directory offset, zero-padded to a

@@ -329,47 +329,13 @@ std::vector<uint16_t> CKivrelDoc::KeepGposChangesThatFit(const GposStoreSnapshot
 
 bool CKivrelDoc::GposStoresOverCapacity() const
 {
-    return TableIndex(SfntTag::GPOS) >= 0 && !SavedGposBuilds(*this, CurrentGposStores());
-}
-
-bool CKivrelDoc::ProportionalHeldPastCapacity(bool vertical, uint16_t glyph) const
-{
-    const std::vector<GPOS_SingleAdjustment>& read = vertical ? m_GPOSSaved.stores.vpal : m_GPOSSaved.stores.palt;
-    const bool held = std::any_of(read.begin(), read.end(), [glyph](const auto& entry) { return entry.glyph == glyph; });
-    return held && TableIndex(SfntTag::GPOS) >= 0 && !m_GPOSSaved.table.isEmpty() &&
-           !SavedGposBuilds(*this, m_GPOSSaved.stores);
-}
-
-std::vector<GPOS_PairEntry> CKivrelDoc::KerningHeldPastCapacityElsewhere(bool vertical) const
-{
-    if (TableIndex(SfntTag::GPOS) < 0)
-        return {};
-    return SplitPairsPastCapacity(m_GPOSSaved.table, m_maxp.numGlyphs, GposLayoutForFontKind(m_FontKind), vertical);
-}
-
-std::vector<GPOS_PairEntry> KerningHeldPastCapacity(const CKivrelDoc& document, bool vertical)
-{
-    if (document.TableIndex(SfntTag::GPOS) < 0 || document.m_GPOSSaved.table.isEmpty())
-        return {};
-    std::vector<GPOS_PairEntry> held = document.KerningHeldPastCapacityElsewhere(vertical);
-    if (!SavedGposBuilds(document, document.m_GPOSSaved.stores)) {
-        const GposStoreSnapshot& read = document.m_GPOSSaved.stores;
-        const std::vector<GPOS_PairEntry>& store = vertical ? read.vkrn : read.kern;
-        held.insert(held.end(), store.begin(), store.end());
-    }
-    return held;
+    return !GposStoresFit(CurrentGposStores());
 }
 
 QString CKivrelDoc::GposOverCapacityNotice() const
 {
     if (!GposStoresOverCapacity())
         return QString();
-    if (GposStoresAsRead(CurrentGposStores()))
-        return QStringLiteral("このフォントのGPOSには、カーニングやプロポーショナルメトリクスなどのデータが、"
-                              "このプログラムで保存できる格納容量を超えて入っています。\n"
-                              "これらを変更しなければ、保存してもGPOSは元のまま残ります。"
-                              "保存できなくなる変更（格納容量を超えたルックアップにある値の変更や削除、"
-                              "新しいペアやプロポーショナルメトリクスの追加）は受け付けません。");
     return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしているため、"
                           "このフォントは保存できません。\n"
                           "ペアなどを削除して格納容量に収めてください。変更を取り消すには、"

@@ -429,7 +429,7 @@ bool CCharKerningPage::ChangeThatFits(uint16_t first, uint16_t second, int16_t v
             SetBoxText(m_valueEdits[j], text);
     m_bValueGuard = guard;
     const QString pair = QStringLiteral("%1 と %2 のペア").arg(m_pDoc->GlyphMessageText(first), m_pDoc->GlyphMessageText(second));
-    const bool held = before != 0 || m_work.HeldInOverfullFont(m_bVertical, first, second);
+    const bool held = before != 0 || FindKernPair(m_work.Loaded(m_bVertical), first, second) >= 0;
     KvMessageBox(CKivrelDoc::GposCapacityRefusal(
                      (held ? QStringLiteral("%1の値は変更しませんでした。") : QStringLiteral("%1は追加しませんでした。")).arg(pair)) +
                      KerningSystemsLine(*m_pDoc, m_bVertical, first, second),
@@ -530,9 +530,6 @@ void CCharKerningPage::OnImport()
     KerningImportContext context =
         MakeImportContext(*m_pDoc, m_bVertical, m_work.Filtered(), m_work.KeyGlyph(m_bVertical));
     context.fits = [this](const KernPairList& pairs) { return FitsInFont(pairs); };
-    context.holds = [this](uint16_t first, uint16_t second) {
-        return m_work.HeldInOverfullFont(m_bVertical, first, second);
-    };
     if (!ImportKerningRows(list, context, dialog.m_bAppend, Pairs()))
         return;
     if (dialog.m_bAppend)

@@ -41,8 +41,6 @@ void CCharKerningWork::Load(const CKivrelDoc& document, uint16_t editedGlyph, bo
     m_vertical = FlattenPairStore(document.m_vkrn);
     m_loadedHorizontal = m_horizontal;
     m_loadedVertical = m_vertical;
-    m_heldHorizontal = FlattenPairStore(KerningHeldPastCapacity(document, false));
-    m_heldVertical = FlattenPairStore(KerningHeldPastCapacity(document, true));
     m_allHorizontal.clear();
     m_allVertical.clear();
     m_keyHorizontal = editedGlyph;
@@ -102,11 +100,6 @@ void CCharKerningWork::PutInto(GposStoreSnapshot& stores) const
 {
     StoreChangedPairs(Collection(false), m_loadedHorizontal, stores.kern);
     StoreChangedPairs(Collection(true), m_loadedVertical, stores.vkrn);
-}
-
-bool CCharKerningWork::HeldInOverfullFont(bool vertical, uint16_t first, uint16_t second) const
-{
-    return FindKernPair(vertical ? m_heldVertical : m_heldHorizontal, first, second) >= 0;
 }
 
 std::optional<KernFlatData> CCharKerningWork::FirstChange(bool vertical) const

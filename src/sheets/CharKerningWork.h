@@ -53,12 +53,6 @@ public:
     // The full collections the work changed into the kern and vkrn stores
     // of `stores`; one left as loaded stays as `stores` has it.
     void PutInto(GposStoreSnapshot& stores) const;
-    // Whether the pair was the font's as read (or last saved), in a lookup
-    // holding more than a save can write: the store's own lookup in a font
-    // whose GPOS then held more than a save can write, or the lookup of its
-    // own a script or language kerns through. Any change to such a pair
-    // leaves a table no save can write, unless the font shrinks enough.
-    bool HeldInOverfullFont(bool vertical, uint16_t first, uint16_t second) const;
     // The first pair of the orientation whose value the work changed, took
     // out or added, as the work holds it (value 0 for one taken out).
     std::optional<KernFlatData> FirstChange(bool vertical) const;
@@ -80,9 +74,6 @@ private:
     // Both collections as loaded, to tell what the work changed.
     KernPairList m_loadedHorizontal;
     KernPairList m_loadedVertical;
-    // The pairs the font as read held in lookups past capacity.
-    KernPairList m_heldHorizontal;
-    KernPairList m_heldVertical;
     uint16_t m_keyHorizontal = 0;
     uint16_t m_keyVertical = 0;
     bool m_filter = false;

@@ -345,34 +345,26 @@ std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvReco
 }
 
 // What each row read does to the page's pairs: nothing (the page holds the
-// pair at that value, or, added, a 0 for a pair it has not got), a change to
-// a pair the font held past capacity, which no save can write unless the
-// whole list fits, or another change (a new pair, a value, a pair taken out).
-enum class KerningRowEffect { Unchanged, ChangesHeld, Changes };
+// pair at that value, or, added, a 0 for a pair it has not got) or a change
+// (a new pair, a value, a pair taken out).
+enum class KerningRowEffect { Unchanged, Changes };
 
 struct KerningRowsByEffect {
     std::vector<KerningRowEffect> effects;
     size_t unchanged = 0;
-    size_t held = 0;
     size_t changes = 0;
 };
 
-KerningRowsByEffect SplitRowsByEffect(const std::vector<KernFlatData>& read, const KernPairList& current, bool append,
-                                      const KerningImportContext& context)
+KerningRowsByEffect SplitRowsByEffect(const std::vector<KernFlatData>& read, const KernPairList& current, bool append)
 {
     KerningRowsByEffect split;
     split.effects.reserve(read.size());
     for (const KernFlatData& row : read) {
         const int found = FindKernPair(current, row.first, row.second);
         const bool same = found >= 0 ? current[size_t(found)].value == row.value : append && row.value == 0;
-        KerningRowEffect effect = KerningRowEffect::Changes;
-        if (same)
-            effect = KerningRowEffect::Unchanged;
-        else if (context.holds && context.holds(row.first, row.second))
-            effect = KerningRowEffect::ChangesHeld;
+        const KerningRowEffect effect = same ? KerningRowEffect::Unchanged : KerningRowEffect::Changes;
         split.effects.push_back(effect);
-        (effect == KerningRowEffect::Unchanged ? split.unchanged
-         : effect == KerningRowEffect::ChangesHeld ? split.held : split.changes) += 1;
+        (effect == KerningRowEffect::Unchanged ? split.unchanged : split.changes) += 1;
     }
     return split;
 }
@@ -399,18 +391,16 @@ std::vector<KernFlatData> RowsKept(const std::vector<KernFlatData>& read, const 
 
 // A list past what the font can store would make every later save refuse
 // the whole font: the user chooses between the rows that fit and nothing,
-// before anything changes. Rows that change nothing always come in; rows
-// changing a pair the font holds in a lookup past capacity stay out, since
-// no save could write that lookup changed; of the other changes, the
-// leading ones that fit come in (the pairs a save's GPOS can address grow
-// with the list, so the count is found by halving). False when nothing is
-// to be imported.
+// before anything changes. Rows that change nothing always come in; of the
+// changes, the leading ones that fit come in (the pairs a save's GPOS can
+// address grow with the list, so the count is found by halving). False when
+// nothing is to be imported.
 bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std::vector<KernFlatData>& read,
                      bool append, const KerningImportContext& context)
 {
     if (!context.fits || context.fits(WithKernPairsAdded(base, read, append)))
         return true;
-    const KerningRowsByEffect split = SplitRowsByEffect(read, current, append, context);
+    const KerningRowsByEffect split = SplitRowsByEffect(read, current, append);
     const auto fit = [&](size_t count) {
         return context.fits(WithKernPairsAdded(base, RowsKept(read, split, current, count), append));
     };
@@ -428,16 +418,12 @@ bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std:
         const size_t middle = fits + (overflows - fits) / 2;
         (fit(middle) ? fits : overflows) = middle;
     }
-    QString rows = split.unchanged == 0 && split.held == 0
+    const QString rows = split.unchanged == 0
                        ? QStringLiteral("格納できる先頭の %1 ペア（%2 ペア中）だけ").arg(fits).arg(read.size())
                        : QStringLiteral("値の変わらない %1 行と、格納できる先頭の %2 行（変更する %3 行中）だけ")
                              .arg(split.unchanged)
                              .arg(fits)
                              .arg(split.changes);
-    if (split.held > 0)
-        rows = QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える %1 行はインポートできません。\n")
-                   .arg(split.held) +
-               rows;
     if (KvMessageBox(overflow + QStringLiteral("\n\n%1インポートしますか？\n"
                                                "インポートしない行のペアは、今の値のまま残ります。"
                                                "「いいえ」を選ぶと何もインポートしません。")

@@ -52,10 +52,6 @@ struct KerningImportContext {
     // hold them after the import (GPOS addresses its pairs with 16-bit
     // offsets); unset, any list fits.
     std::function<bool(const KernPairList& pairs)> fits;
-    // Whether the font as read held the pair in a lookup past what a save
-    // can write: a row changing it leaves a font no save can write, unless
-    // the whole list fits. Unset, no pair is.
-    std::function<bool(uint16_t first, uint16_t second)> holds;
 };
 KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph);
 
@@ -67,8 +63,8 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
 // than one character (read by their first) are named in one message after
 // the import. A list that would pass what the font can store is said so, and
 // the user chooses between nothing and the rows that change nothing with
-// the leading changes that fit, changes to pairs held past capacity left
-// out; a pair whose row is left out stays as the page holds it. False,
+// the leading changes that fit; a pair whose row is left out stays as the
+// page holds it. False,
 // with `pairs` unchanged, when the file is refused, holds no row, maps no
 // row (said with the rows' causes), nothing of it fits or the user declines.
 bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& context, bool append,

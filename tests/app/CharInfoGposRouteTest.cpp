@@ -543,27 +543,24 @@ protected:
     const char* FontFixture() const override { return "kern-overfull.otf"; }
 };
 
-// The font's 16,380 pairs pass what a save can write: the first 文字情報
-// says so, with what the user can do; the sheet is opened glyph after glyph,
-// and the next says nothing.
-TEST_F(OverfullFontCharInfo, TheFirstSheetSaysTheFontHoldsMoreThanASaveCanWrite)
+// The font's lookups fill the LookupList's reach, but as read it saves as
+// it was: 文字情報 opens without a word, glyph after glyph.
+TEST_F(OverfullFontCharInfo, TheSheetOpensWithoutANoticeGlyphAfterGlyph)
 {
-    ShowCharacter(0x3042);
-    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
-        ASSERT_EQ(recorder().messages().size(), 1u);
-        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("格納容量を超えて入っています。")));
-        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("これらを変更しなければ、保存してもGPOSは元のまま残ります。")));
-        recorder().clear();
-        Click(&sheet, "cancel");
-    }, true);
-    ShowCharacter(0x3044);
-    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
+    for (const char16_t character : {u'あ', u'い'}) {
+        ShowCharacter(character);
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            EXPECT_TRUE(NothingShown());
+            Click(&sheet, "cancel");
+        }, true);
+    }
     EXPECT_TRUE(NothingShown());
 }
 
 // A glyph that can have vpal but no palt (the vertical form 'vert' gives a
-// character) opened first gets the same word: its vpal is GPOS data as much
-// as palt is.
+// character) is told too: its vpal is GPOS data as much as palt is, and a
+// new one, which would need a lookup of its own, is refused at OK with the
+// reason, the sheet staying open.
 TEST_F(OverfullFontCharInfo, AGlyphThatCanHaveOnlyVpalIsToldToo)
 {
     uint16_t glyph = 1;
@@ -574,19 +571,30 @@ TEST_F(OverfullFontCharInfo, AGlyphThatCanHaveOnlyVpalIsToldToo)
     settle();
     ASSERT_EQ(m_doc->GetActiveEditView()->GetShownGlyph(), glyph);
     ASSERT_TRUE(m_doc->CanHaveVpal(glyph) && !m_doc->CanHavePalt(glyph));
+    ASSERT_FALSE(m_doc->HasVpal(glyph));
     RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+        EXPECT_TRUE(NothingShown());
+        ShowKerningTab(&sheet, 1);
+        QCheckBox* box = sheet.checkBox("vpal");
+        ASSERT_TRUE(box->isEnabled() && !box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        TypeField(sheet, "vpalAdvance", QStringLiteral("-100"));
+        Click(&sheet, "ok");
+        EXPECT_TRUE(sheet.isVisible());
         ASSERT_EQ(recorder().messages().size(), 1u);
-        EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("格納容量を超えて入っています。")));
+        EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
         recorder().clear();
         Click(&sheet, "cancel");
     });
+    EXPECT_FALSE(m_doc->HasVpal(glyph));
+    EXPECT_FALSE(m_doc->IsModified());
 }
 
-// Every other route that could change what the font holds leaves its
+// Every other route that would add to what the font holds leaves its
 // 16,380 pairs as read: 文字情報 refuses palt and vpal the font did not
 // hold (there is no room); the outline deleted, Ctrl+Z and Ctrl+Y take it back and forth
 // without a word; on the kerning sheet the class page refuses a class
-// pair, and the per-character page a value typed over one of its pairs.
+// pair, and the per-character page a pair the font did not hold.
 // Ctrl+S then writes every pair, as fontTools reads them.
 TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
 {
@@ -637,12 +645,12 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
         EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
         recorder().clear();
         ShowKerningTab(sheet, 0);
-        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        TypeInto(sheet, 1385, QStringLiteral("ヷヸ"));
         TypeInto(sheet, 1372, QStringLiteral("-9"));
         ASSERT_EQ(recorder().messages().size(), 1u);
         EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
         recorder().clear();
-        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QStringLiteral("-3"));
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString());
         Click(sheet, "ok");
     });
     ASSERT_TRUE(chooseMenuItem({QStringLiteral("設定(&S)"), QStringLiteral("カーニング(&K)...")}));
@@ -655,28 +663,26 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
     EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
 }
 
-// あ's palt and vpal are the font's own, in a GPOS past what a save can
-// write, where any change leaves a table no save can write. Every route
-// that would change them is refused with the reason, the sheet staying
-// open: a value typed over either, and either ticked off. The font stays
-// unmarked, and Ctrl+S writes every pair and both entries as read.
-TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldCannotBeChanged)
+// あ's palt and vpal are the font's own: a value typed over either is
+// written where the font holds it and goes through; either ticked off would
+// rewrite its lookup, for which there is no room, and is refused with the
+// reason, the sheet staying open. Ctrl+S writes every pair as read and both
+// typed values, as fontTools reads them.
+TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldAreRetypedButNotTakenOut)
 {
     const uint16_t a = GlyphOfCharacter(0x3042);
     ASSERT_EQ(ProportionalAdvance(a, false), -10);
     ASSERT_EQ(ProportionalAdvance(a, true), -12);
     ShowCharacter(0x3042);
-    RunSheetEndedBy([&](CSetCharInfoSheet& sheet) { Click(&sheet, "cancel"); }, true);
-    recorder().clear();
     const struct {
         const char* name;
         bool vertical;
         bool on;
     } steps[] = {
-        {"palt retyped", false, true},
-        {"vpal retyped", true, true},
         {"palt ticked off", false, false},
         {"vpal ticked off", true, false},
+        {"palt retyped", false, true},
+        {"vpal retyped", true, true},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -690,21 +696,26 @@ TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldCannotBeChanged)
             else
                 QTest::mouseClick(box, Qt::LeftButton);
             Click(&sheet, "ok");
+            if (step.on)
+                return;
             EXPECT_TRUE(sheet.isVisible());
             ASSERT_EQ(recorder().messages().size(), 1u);
             EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
             recorder().clear();
             Click(&sheet, "cancel");
         }, true);
-        EXPECT_EQ(ProportionalAdvance(a, false), -10);
-        EXPECT_EQ(ProportionalAdvance(a, true), -12);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(ProportionalAdvance(a, step.vertical), step.on ? -25 : step.vertical ? -12 : -10);
     }
-    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(m_doc->IsModified());
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
     EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
+    const CheckerRun read = RunFontTools(QString::fromLatin1(kProportionalOnDisk), {m_doc->GetPathName(), QString::number(a)});
+    EXPECT_EQ(read.output, QStringLiteral("palt -25\nvpal -25"));
 }
 
 } // namespace

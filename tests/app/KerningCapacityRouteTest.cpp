@@ -1,11 +1,12 @@
-// Kerning in fonts whose GPOS is full, or holds more than a save can write,
-// through the routes a user takes on the main window: the kerning sheet from
+// Kerning in fonts whose GPOS is full through the routes a user takes on
+// the main window: the kerning sheet from
 // its menu, its boxes typed into key by key, its buttons, OK and Ctrl+S.
 
 #include "KerningSheetOnFrame.h"
 #include "sheets/CharKerningWork.h"
 #include "KerningOnDisk.h"
 #include "KerningListEdit.h"
+#include "LookupsOnDisk.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -17,8 +18,6 @@
 
 namespace {
 
-const QString kOverfullAsRead = QStringLiteral("このプログラムで保存できる格納容量を超えて入っています。");
-const QString kOverfullChanged = QStringLiteral("このフォントは保存できません。");
 const QString kCapacity = QStringLiteral("GPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
 const QString kSaveRefused = QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。");
 
@@ -54,22 +53,23 @@ int16_t ValueOf(const KernPairList& pairs, uint16_t first, uint16_t second)
 }
 
 
-// The kana font holding 16,380 pairs in two halves of subtables: more than
-// the one subtable a save writes can address.
+// The kana font holding 16,380 pairs, its lookups filling the LookupList's
+// 16-bit reach: a save can write a value where the font holds it, but no
+// lookup added or written anew.
 class OverfullKerning : public KerningSheetOnFrameTest {
 protected:
     const char* FontFixture() const override { return "kern-overfull.otf"; }
 };
 
-// Opening the sheet says what such a font allows. Any change to a pair the
-// font holds leaves a table no save can write: a value typed over one, key
-// by key, horizontal or vertical, is refused at the key that makes it,
-// naming the pair and the language systems that kern it, and the pair keeps
-// its value; a pair the font did not hold is refused as an addition. The
-// sign alone takes the pair out on the way to a value, and OK with the pair
-// left out is refused the same way, the sheet staying open. Cancel then
-// leaves the font unmarked and the save writes it as read.
-TEST_F(OverfullKerning, AChangeToItsPairsIsRefusedWhenMadeNamingThePairAndItsScripts)
+// Opening the sheet says nothing: as read, the font saves as it was. A value
+// typed over a pair the font holds, key by key, horizontal or vertical, is
+// written where the pair lies and goes through; a pair the font did not
+// hold would need a lookup of its own and is refused at the key that makes
+// it, naming the pair and the language systems that kern it. The sign alone
+// takes a pair out on the way to a value; OK with it left out is refused
+// the same way, the sheet staying open. The pair typed back, OK closes and
+// Ctrl+S writes every value typed.
+TEST_F(OverfullKerning, AnAdditionIsRefusedWhenMadeNamingThePairAndItsScripts)
 {
     const auto selectAllAndType = [](const QString& text) {
         return [text](QLineEdit* box) {
@@ -91,22 +91,28 @@ TEST_F(OverfullKerning, AChangeToItsPairsIsRefusedWhenMadeNamingThePairAndItsScr
         bool vertical;
         char16_t first;
         char16_t second;
-        int16_t value;
+        int16_t typed;
         std::function<void(QLineEdit*)> keys;
     } cases[] = {
-        {"-9 typed over -3", false, u'あ', u'い', -3, selectAllAndType(QStringLiteral("-9"))},
-        {"digits deleted, sign kept", false, u'あ', u'い', -3, backspacesThenType(1, QStringLiteral("4"))},
-        {"emptied, then a value", false, u'あ', u'う', 0,
+        {"-9 typed over -3", false, u'あ', u'い', -9, selectAllAndType(QStringLiteral("-9"))},
+        {"digits deleted, sign kept", false, u'あ', u'う', -4,
+         [](QLineEdit* box) {
+             QTest::keyClick(box, Qt::Key_End);
+             while (box->text().size() > 1)
+                 QTest::keyClick(box, Qt::Key_Backspace);
+             QTest::keyClicks(box, QStringLiteral("4"));
+         }},
+        {"emptied, then a value", false, u'か', u'き', 7,
          [](QLineEdit* box) {
              QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClick(box, Qt::Key_Delete);
              QTest::keyClicks(box, QStringLiteral("7"));
          }},
-        {"vertical, -8 typed over -7", true, u'あ', u'い', -7, selectAllAndType(QStringLiteral("-8"))},
-        {"vertical, deleted to nothing", true, u'か', u'き', -5, backspacesThenType(2, QStringLiteral("6"))},
+        {"vertical, -8 typed over -7", true, u'あ', u'い', -8, selectAllAndType(QStringLiteral("-8"))},
+        {"vertical, deleted to nothing", true, u'か', u'き', 6, backspacesThenType(2, QStringLiteral("6"))},
     };
     RunKerningSheetFromMenu([&](QWidget* sheet) {
-        ASSERT_TRUE(ShownAlone(kOverfullAsRead));
+        ASSERT_TRUE(NothingShown());
         auto* page = sheet->findChild<CCharKerningPage*>();
         ASSERT_NE(page, nullptr);
         for (const auto& c : cases) {
@@ -118,18 +124,12 @@ TEST_F(OverfullKerning, AChangeToItsPairsIsRefusedWhenMadeNamingThePairAndItsScr
             m_doc->ParseGlyphText(c.vertical, text, glyphs);
             ASSERT_EQ(glyphs.size(), 2u);
             TypeInto(sheet, 1385, text);
-            const int16_t value = ValueOf(page->Work().Pairs(c.vertical), glyphs[0], glyphs[1]);
-            if (c.value != 0)
-                EXPECT_EQ(value, c.value);
-            ASSERT_NE(value, 0) << "a pair the font holds";
+            ASSERT_NE(ValueOf(page->Work().Pairs(c.vertical), glyphs[0], glyphs[1]), 0) << "a pair the font holds";
             const size_t count = page->Work().Pairs(c.vertical).size();
             PressKeys(sheet, c.keys);
-            EXPECT_TRUE(ShownAlone(kCapacity + text.front() + QStringLiteral(" と ") + text.back() +
-                                   QStringLiteral(" のペアの値は変更しませんでした。") + scripts));
-            EXPECT_EQ(ValueOf(page->Work().Pairs(c.vertical), glyphs[0], glyphs[1]), value);
-            EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString::number(value));
+            EXPECT_TRUE(NothingShown());
+            EXPECT_EQ(ValueOf(page->Work().Pairs(c.vertical), glyphs[0], glyphs[1]), c.typed);
             EXPECT_EQ(page->Work().Pairs(c.vertical).size(), count);
-            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(), int(count));
         }
         // A pair the font did not hold is an addition, and there is no room.
         QTest::mouseClick(Control<QRadioButton>(page, 1236), Qt::LeftButton);
@@ -137,6 +137,8 @@ TEST_F(OverfullKerning, AChangeToItsPairsIsRefusedWhenMadeNamingThePairAndItsScr
         ASSERT_EQ(FindKernPair(page->Work().Pairs(false), G(u'ヷ'), G(u'ヸ')), -1);
         TypeInto(sheet, 1372, QStringLiteral("-4"));
         EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("ヷ と ヸ のペアは追加しませんでした。") + scripts));
+        EXPECT_EQ(FindKernPair(page->Work().Pairs(false), G(u'ヷ'), G(u'ヸ')), -1);
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString());
         // The sign alone takes あ-い out; OK says it cannot be saved so.
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         PressKeys(sheet, selectAllAndType(QStringLiteral("-")));
@@ -147,18 +149,30 @@ TEST_F(OverfullKerning, AChangeToItsPairsIsRefusedWhenMadeNamingThePairAndItsScr
         EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("この変更はフォントに反映しませんでした。\n"
                                                           "あ と い のペアの削除を元に戻すか、キャンセルしてください。") +
                                scripts));
-        Click(sheet, "cancel");
+        PressKeys(sheet, selectAllAndType(QStringLiteral("-12")));
+        EXPECT_TRUE(NothingShown());
+        Click(sheet, "ok");
+        EXPECT_FALSE(sheet->isVisible());
     });
+    EXPECT_TRUE(NothingShown());
+    ASSERT_TRUE(m_doc->IsModified());
+    const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
+    const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
+    EXPECT_EQ(ValueOf(horizontal, G(u'あ'), G(u'い')), -12);
+    EXPECT_EQ(ValueOf(horizontal, G(u'か'), G(u'き')), 7);
+    EXPECT_EQ(ValueOf(vertical, G(u'あ'), G(u'い')), -8);
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
     EXPECT_FALSE(m_doc->IsModified());
-    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), FlattenPairStore(m_doc->m_kern), FlattenPairStore(m_doc->m_vkrn)));
+    EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
 }
 
-// OK with nothing changed leaves the font as it was: not marked, and the
-// save writes nothing new.
+// OK with nothing changed leaves the font as it was: nothing said, not
+// marked, and the save writes nothing new.
 TEST_F(OverfullKerning, OkWithNothingChangedLeavesTheFontUnmarked)
 {
     RunKerningSheetFromMenu([&](QWidget* sheet) {
-        EXPECT_TRUE(ShownAlone(kOverfullAsRead));
+        EXPECT_TRUE(NothingShown());
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         Click(sheet, "ok");
     });
@@ -166,13 +180,12 @@ TEST_F(OverfullKerning, OkWithNothingChangedLeavesTheFontUnmarked)
     EXPECT_FALSE(main().windowTitle().startsWith(u'*'));
 }
 
-// A list the font exported, imported on the per-character page of a font
-// whose GPOS holds more than a save can write, in place of the page's pairs
-// (はい to the replacement) or added to them: as exported it comes in
-// without a question; with a value edited outside, or a pair the font did
-// not hold, the user is asked, and はい brings in only what a save can
-// write: the edited pair keeps its value, the new pair stays out. The page
-// then holds the font's pairs; Cancel leaves the font as read.
+// A list the font exported, imported on the per-character page in place of
+// the page's pairs (はい to the replacement) or added to them: as exported,
+// or with values edited outside, which the save writes where the pairs lie,
+// it comes in without a question; with a pair the font did not hold after
+// them, the user is asked, and はい brings in only what a save can write:
+// the edited values, not the new pair. Cancel leaves the font as read.
 TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
 {
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
@@ -183,9 +196,13 @@ TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
     const uint16_t va = a, vi = i;
     ASSERT_EQ(FindKernPair(horizontal, wa, wi), -1);
     const auto newRow = [wa, wi](QStringList& rows) {
-        rows.insert(5, QStringLiteral("%1\t\"ヷ\"\t%2\t\"ヸ\"\t-4").arg(wa).arg(wi));
+        rows.append(QStringLiteral("%1\t\"ヷ\"\t%2\t\"ヸ\"\t-4").arg(wa).arg(wi));
     };
-    const QString leftOut = QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える 1 行はインポートできません。");
+    const auto with = [](KernPairList pairs, uint16_t first, uint16_t second, int16_t value) {
+        SetKernPair(pairs, first, second, value);
+        return pairs;
+    };
+    const QString asked = QStringLiteral("格納できる先頭の 1 行（変更する 2 行中）だけ");
     const struct {
         const char* name;
         bool vertical;
@@ -193,28 +210,29 @@ TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
         std::function<void(QStringList&)> edit;
         int answer;
         QString asked;
+        KernPairList imported;
     } cases[] = {
-        {"its own list in place of the pairs", false, false, [](QStringList&) {}, IDYES, {}},
-        {"its own list added", false, true, [](QStringList&) {}, IDYES, {}},
+        {"its own list in place of the pairs", false, false, [](QStringList&) {}, IDYES, {}, horizontal},
+        {"its own list added", false, true, [](QStringList&) {}, IDYES, {}, horizontal},
         {"a value edited outside, in place", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -20); }, IDYES, leftOut},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -20); }, IDYES, {}, with(horizontal, a, i, -20)},
         {"a value edited outside, added", false, true,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -21); }, IDYES, leftOut},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -21); }, IDYES, {}, with(horizontal, a, i, -21)},
         {"vertical, a value edited outside", true, false,
-         [&](QStringList& rows) { SetRowValue(rows, va, vi, -9); }, IDYES, leftOut},
-        {"a new pair beside them, はい", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -22); newRow(rows); }, IDYES, leftOut},
-        {"a new pair beside them, いいえ", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -23); newRow(rows); }, IDNO, leftOut},
+         [&](QStringList& rows) { SetRowValue(rows, va, vi, -9); }, IDYES, {}, with(vertical, va, vi, -9)},
+        {"a new pair after them, はい", false, false,
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -22); newRow(rows); }, IDYES, asked, with(horizontal, a, i, -22)},
+        {"a new pair after them, いいえ", false, false,
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -23); newRow(rows); }, IDNO, asked, horizontal},
         {"a new pair added, はい", false, true,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -24); newRow(rows); }, IDYES, leftOut},
+         [&](QStringList& rows) { SetRowValue(rows, a, i, -24); newRow(rows); }, IDYES, asked, with(horizontal, a, i, -24)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString list = m_dir.filePath(QStringLiteral("list.txt"));
         QFile::remove(list);
         RunKerningSheetFromMenu([&](QWidget* sheet) {
-            ASSERT_TRUE(ShownAlone(kOverfullAsRead));
+            ASSERT_TRUE(NothingShown());
             auto* page = sheet->findChild<CCharKerningPage*>();
             ASSERT_NE(page, nullptr);
             QTest::mouseClick(Control<QRadioButton>(page, c.vertical ? 1237 : 1236), Qt::LeftButton);
@@ -235,10 +253,9 @@ TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
             ASSERT_EQ(messages.size(), size_t(c.append ? 0 : 1) + (c.asked.isEmpty() ? 0 : 1));
             if (!c.asked.isEmpty())
                 EXPECT_TRUE(messages.back().text.contains(c.asked)) << messages.back().text.toStdString();
-            EXPECT_EQ(page->Work().Pairs(c.vertical), c.vertical ? vertical : horizontal);
+            EXPECT_EQ(page->Work().Pairs(c.vertical), c.imported);
             EXPECT_EQ(page->Work().Pairs(!c.vertical), c.vertical ? horizontal : vertical);
-            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(),
-                      int((c.vertical ? vertical : horizontal).size()));
+            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(), int(c.imported.size()));
             Click(sheet, "cancel");
         });
         EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);
@@ -247,8 +264,8 @@ TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
 
 // The font's own list imported in place of its pairs leaves it as read: it
 // is not marked, and Ctrl+S writes its 16,380 pairs back, as fontTools reads
-// them. A list edited outside down to what a save can write (two hundred
-// pairs taken out, a value changed) comes back whole and saves as edited.
+// them. A list whose values were edited outside (two hundred of them and
+// あ-い's) comes back whole and saves as edited.
 TEST_F(OverfullKerning, ImportedListsSaveWithEveryPairTheyHold)
 {
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
@@ -279,19 +296,60 @@ TEST_F(OverfullKerning, ImportedListsSaveWithEveryPairTheyHold)
 
     KernPairList edited = horizontal;
     importEdited([&](QStringList& rows) {
-        for (int n = 0; n < 200; ++n) {
-            const QStringList fields = rows.takeLast().split(u'\t');
-            RemoveKernPair(edited, uint16_t(fields[0].toUInt()), uint16_t(fields[2].toUInt()));
+        for (qsizetype n = rows.size() - 200; n < rows.size(); ++n) {
+            QStringList fields = rows[n].split(u'\t');
+            SetKernPair(edited, uint16_t(fields[0].toUInt()), uint16_t(fields[2].toUInt()), -51);
+            fields[4] = QStringLiteral("-51");
+            rows[n] = fields.join(u'\t');
         }
         SetRowValue(rows, a, i, -20);
     });
     SetKernPair(edited, a, i, -20);
-    ASSERT_EQ(edited.size(), 16180u);
+    ASSERT_EQ(edited.size(), horizontal.size());
     EXPECT_TRUE(m_doc->IsModified());
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
     EXPECT_FALSE(m_doc->IsModified());
     EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), edited, vertical));
+}
+
+// The kana font whose lookups leave room in the LookupList's reach for one
+// new lookup of two subtables, not for a second lookup.
+class KanaBrimKerning : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "kana-lookups-brim.otf"; }
+};
+
+// A pair typed on the per-character page takes that room: the save adds
+// one kern lookup, just within reach, and the value goes through. A
+// vertical pair typed next would need a second lookup, just past reach: it
+// is refused at the key that makes it, naming the pair and the language
+// systems that would kern it. OK and Ctrl+S: the saved font holds every
+// lookup of the source as it was and shapes the typed pair as typed under
+// every script, as fontTools and hb-shape read it.
+TEST_F(KanaBrimKerning, APairJustWithinReachSavesAndOneJustPastItIsRefusedWhenMade)
+{
+    const uint16_t a = G(u'あ'), i = G(u'い');
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        TypeInto(sheet, 1372, QStringLiteral("-30"));
+        EXPECT_TRUE(NothingShown());
+        QTest::mouseClick(Control<QRadioButton>(page, 1237), Qt::LeftButton);
+        ASSERT_TRUE(page->IsVertical());
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        TypeInto(sheet, 1372, QStringLiteral("-20"));
+        EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("あ と い のペアは追加しませんでした。")));
+        EXPECT_TRUE(page->Work().Pairs(true).empty());
+        Click(sheet, "ok");
+    });
+    EXPECT_TRUE(NothingShown());
+    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(OnlyTheEditDiffers(FixturePath(QStringLiteral("kana-lookups-brim.otf")), m_doc->GetPathName(),
+                                   {LookupEdit{"kern", a, i, QList<int>{-30}}}));
 }
 
 // In the small Japanese font (pairs and class sets): OK without an edit, and

@@ -1,12 +1,13 @@
-// No kerning route leaves a font that cannot be saved. In fonts whose GPOS
-// holds more than a save can write (kern-overfull.otf as a whole,
-// keep-split-overfull.otf in latn's own lookup) and in one that names a pair
-// twice (keep-kern-twice.otf), an outline is edited first, then each route
-// is taken as the user takes it: the kerning sheet's per-character and class
-// pages, its list import, 文字情報, Ctrl+Z and Ctrl+Y. Ctrl+S then saves the
-// font every time, fontTools reads it back, and a pair held past capacity
-// shapes as the font held it under every script: a change a save could not
-// write was refused when it was made.
+// No kerning route leaves a font that cannot be saved. In a font whose
+// lookups fill the LookupList's reach (kern-overfull.otf), one whose latn
+// kerns through a lookup of its own of 16,380 pairs (keep-split-overfull.otf)
+// and one that names a pair twice (keep-kern-twice.otf), an outline is
+// edited first, then each route is taken as the user takes it: the kerning
+// sheet's per-character and class pages, its list import, 文字情報, Ctrl+Z
+// and Ctrl+Y. Ctrl+S then saves the font every time, fontTools reads it
+// back, and a value the route typed over あ-い shapes as typed: a change a
+// save could not write was refused when it was made, and one it could was
+// written.
 
 #include "KerningListEdit.h"
 #include "KerningOnDisk.h"
@@ -29,22 +30,11 @@ const QString kRouteSaveRefused = QStringLiteral("GPOSデータが格納容量�
 class KerningRoutesSave : public KerningRouteStepsTest, public ::testing::WithParamInterface<const char*> {
 protected:
     const char* FontFixture() const override { return GetParam(); }
-    // The scripts that kern through a lookup holding more than a save can
-    // write. latn's full lookup in keep-split-overfull.otf is edited where it
-    // lies, and takes the class pair and the list's rows as every script does.
-    QStringList ScriptsPastCapacity() const
-    {
-        const QByteArray font(GetParam());
-        if (font == "kern-overfull.otf")
-            return {QStringLiteral("kana"), QStringLiteral("latn")};
-        return {};
-    }
 };
 
 TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
 {
     const QString path = m_doc->GetPathName();
-    const QString asRead = KernedAdvances(path, ScriptsPastCapacity());
     const QString gposAsRead = GposBytes(path);
     ASSERT_FALSE(gposAsRead.startsWith(QStringLiteral("unreadable")));
     const struct {
@@ -52,11 +42,12 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
         char16_t outline; // the glyph whose outline is deleted first
         std::function<void()> route;
         bool gposAsRead; // the route changes nothing the font kerns
+        int kanaAi = 0;  // あ-い's advance under kana after the route, when it typed one
     } routes[] = {
         {"sheet, OK with nothing changed", u'う', [&] { InKerningSheet([](QWidget*) {}); }, true},
         {"sheet, a pair shown and OK", u'え', [&] { InKerningSheet([](QWidget* s) { TypeInto(s, 1385, QStringLiteral("あい")); }); }, true},
         {"per-character page, あ-い typed over", u'お',
-         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-9")); }); }, false},
+         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-9")); }); }, false, 991},
         {"per-character page, \"-\" alone on あ-い", u'く',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-")); }); }, false},
         {"per-character page, か-き typed", u'け',
@@ -77,7 +68,7 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
          }, false},
         {"list import", u'す', [&] {
              InKerningSheet([&](QWidget* s) { ImportEditedList(s, true, {{u'あ', u'い', -21}, {u'や', u'ア', -30}}); });
-         }, false},
+         }, false, 979},
         {"文字情報, palt retyped", u'せ', [&] { RetypePalt(QStringLiteral("-25")); }, false},
         {"Ctrl+Z", u'そ', [&] { pressOnView(Qt::Key_Z, Qt::ControlModifier); }, false},
         {"Ctrl+Y", u'た', [&] { pressOnView(Qt::Key_Y, Qt::ControlModifier); }, false},
@@ -98,8 +89,9 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
         EXPECT_FALSE(gpos.startsWith(QStringLiteral("unreadable"))) << gpos.toStdString();
         if (gposUntouched)
             EXPECT_EQ(gpos, gposAsRead);
-        // Every change to a pair held past capacity was refused.
-        EXPECT_EQ(KernedAdvances(path, ScriptsPastCapacity()), asRead);
+        if (route.kanaAi != 0)
+            EXPECT_TRUE(KernedAdvances(path, {QStringLiteral("kana")}).contains(QStringLiteral("kana あい %1\n").arg(route.kanaAi)))
+                << KernedAdvances(path, {QStringLiteral("kana")}).toStdString();
     }
 }
 

@@ -193,15 +193,23 @@ const QString kLatnCapacity =
     QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーし、保存できなくなるため、");
 const QString kSystemsLine = QStringLiteral("\n\nこのペアのカーニングを使う用字系・言語：");
 
-// Every pair latn's own lookup holds (あ-い, which kana's holds too and the
-// sheet shows, and か-き, latn's alone, which it does not), retyped key by
-// key: the "-" and the emptied box on the way take the pair out silently,
-// the key that makes the new value is refused, naming the pair and the
-// language systems that kern it, and the pair keeps its value. "-" alone
-// on あ-い is refused at OK the same way, the sheet staying open. After
-// Cancel the font is unmarked, its stores as read, and every pair of every
-// script stays as it was on disk.
-TEST_F(SplitKerningPastCapacity, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
+// keep-split-overfull.otf's kerning in a font whose lookups fill the
+// LookupList's reach: a value goes where a lookup holds it, but no lookup
+// can be added or written anew.
+class SplitKerningAtTheBrim : public KerningSheetOnFrameTest {
+protected:
+    const char* FontFixture() const override { return "keep-split-brim.otf"; }
+};
+
+// あ-い, which kana's lookup and latn's own both hold, retyped key by key:
+// the "-" and the emptied box on the way take the pair out silently, and the
+// value typed is written where each lookup holds it. か-き, latn's alone,
+// which the sheet does not show, would need a lookup of its own for kana:
+// the key that makes its value is refused, naming the pair and latn, which
+// kerns it. "-" alone on あ-い is refused at OK (taking it out rewrites the
+// lookups), the sheet staying open. After Cancel the font is unmarked, its
+// stores as read, and every pair of every script stays as it was on disk.
+TEST_F(SplitKerningAtTheBrim, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
 {
     const auto selectAll = [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); };
     const auto emptyIt = [](QLineEdit* box) {
@@ -216,12 +224,12 @@ TEST_F(SplitKerningPastCapacity, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
         QString shown;
         std::function<void(QLineEdit*)> clear;
         QString typed;
-        QString systems;
+        bool refused;
     } cases[] = {
-        {"held by both, typed over", QStringLiteral("あい"), QStringLiteral("-50"), selectAll, QStringLiteral("-6"), both},
-        {"held by both, emptied first", QStringLiteral("あい"), QStringLiteral("-50"), emptyIt, QStringLiteral("4"), both},
-        {"latn's alone, typed", QStringLiteral("かき"), QString(), selectAll, QStringLiteral("-6"), latn},
-        {"latn's alone, emptied first", QStringLiteral("かき"), QString(), emptyIt, QStringLiteral("7"), latn},
+        {"held by both, typed over", QStringLiteral("あい"), QStringLiteral("-50"), selectAll, QStringLiteral("-6"), false},
+        {"held by both, emptied first", QStringLiteral("あい"), QStringLiteral("-6"), emptyIt, QStringLiteral("4"), false},
+        {"latn's alone, typed", QStringLiteral("かき"), QString(), selectAll, QStringLiteral("-6"), true},
+        {"latn's alone, emptied first", QStringLiteral("かき"), QString(), emptyIt, QStringLiteral("7"), true},
     };
     const QString path = m_doc->GetPathName();
     RunKerningSheetFromMenu([&](QWidget* sheet) {
@@ -236,12 +244,17 @@ TEST_F(SplitKerningPastCapacity, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
             box->setFocus();
             c.clear(box);
             QTest::keyClicks(box, c.typed);
-            EXPECT_TRUE(ShownOnce(0, kLatnCapacity + c.pair[0] + QStringLiteral(" と ") + c.pair[1] +
-                                         QStringLiteral(" のペアの値は変更しませんでした。") + kSystemsLine + c.systems));
-            MessageRecorder::instance().clear();
-            EXPECT_EQ(box->text(), c.shown);
-            EXPECT_EQ(page->Work().Pairs(false), page->Work().Loaded(false));
+            if (c.refused) {
+                EXPECT_TRUE(ShownOnce(0, kLatnCapacity + c.pair[0] + QStringLiteral(" と ") + c.pair[1] +
+                                             QStringLiteral(" のペアは追加しませんでした。") + kSystemsLine + latn));
+                MessageRecorder::instance().clear();
+                EXPECT_EQ(box->text(), c.shown);
+            } else {
+                EXPECT_TRUE(NothingShown());
+                EXPECT_EQ(box->text(), c.typed);
+            }
         }
+        EXPECT_EQ(page->Work().Pairs(false), (KernPairList{{G(u'あ'), G(u'い'), 4}}));
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         QTest::keyClick(Control<QLineEdit>(sheet, 1372), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Control<QLineEdit>(sheet, 1372), QStringLiteral("-"));
@@ -258,7 +271,7 @@ TEST_F(SplitKerningPastCapacity, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
     EXPECT_TRUE(m_doc->GposStoresAsRead(m_doc->CurrentGposStores()));
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
-    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path), QString());
+    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-brim.otf")), path), QString());
     for (const auto& [pair, kana, latnAdvance] : {std::tuple{QStringLiteral("あい"), 950, 920}, std::tuple{QStringLiteral("かき"), 1000, 957}}) {
         EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=kana")}).front().ax, kana) << pair.toStdString();
         EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=latn")}).front().ax, latnAdvance) << pair.toStdString();
@@ -266,11 +279,11 @@ TEST_F(SplitKerningPastCapacity, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
 }
 
 // The page's list exported and edited outside: あ-い retyped, か-き, which
-// latn's own lookup alone holds, written in, and や-ア, new. A save could
-// write neither change to latn's lookup: the user is asked, and はい brings
-// in や-ア alone, which fits; あ-い keeps its value. After OK, Ctrl+S saves,
-// naming latn as the script the new pair missed.
-TEST_F(SplitKerningPastCapacity, AListBringsInTheRowsASaveCanWrite)
+// latn's own lookup alone holds, written in, and や-ア, new. Only the value
+// of あ-い can be written where the lookups hold it: the user is asked, and
+// はい brings in that row alone. After OK, Ctrl+S saves it, and both
+// scripts shape the value typed.
+TEST_F(SplitKerningAtTheBrim, AListBringsInTheRowsASaveCanWrite)
 {
     const uint16_t a = G(u'あ'), i = G(u'い'), ka = G(u'か'), ki = G(u'き'), ya = G(u'や'), aa = G(u'ア');
     const QString list = m_dir.filePath(QStringLiteral("list.txt"));
@@ -289,19 +302,20 @@ TEST_F(SplitKerningPastCapacity, AListBringsInTheRowsASaveCanWrite)
         QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
         const auto& messages = MessageRecorder::instance().messages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える 2 行はインポートできません。\n"
-                                                             "値の変わらない 0 行と、格納できる先頭の 1 行（変更する 1 行中）だけインポートしますか？")))
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("格納できる先頭の 1 ペア（3 ペア中）だけインポートしますか？")))
             << messages[0].text.toStdString();
         MessageRecorder::instance().clear();
-        EXPECT_EQ(page->Work().Pairs(false), (KernPairList{{a, i, -50}, {ya, aa, -30}}));
+        EXPECT_EQ(page->Work().Pairs(false), (KernPairList{{a, i, -60}}));
         Click(sheet, "ok");
     });
     pressOnView(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(NothingShown());
     EXPECT_FALSE(m_doc->IsModified());
     const QString path = m_doc->GetPathName();
-    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-overfull.otf")), path),
-              QStringLiteral("%1 %2 XAdvance None -30").arg(ya).arg(aa));
-    EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QStringLiteral("--script=latn")}).front().ax, 920);
+    for (const char* script : {"--script=kana", "--script=latn"}) {
+        EXPECT_EQ(Shape(path, QStringLiteral("あい"), {QString::fromLatin1(script)}).front().ax, 940) << script;
+        EXPECT_EQ(Shape(path, QStringLiteral("やア"), {QString::fromLatin1(script)}).front().ax, 1000) << script;
+    }
     EXPECT_EQ(Shape(path, QStringLiteral("かき"), {QStringLiteral("--script=latn")}).front().ax, 957);
 }
 

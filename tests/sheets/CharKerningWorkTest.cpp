@@ -137,29 +137,33 @@ TEST_F(CharKerningWorkTest, ApplyWritesEditsAndEmptyCollectionsEmptyTheStores)
 
 namespace {
 
-// What counts as a pair the font held past capacity is what the font as
-// read held, at every opening of the sheet: an earlier OK that took pairs
-// out (down to what a save can write) does not make them new.
+// What the font held as read (or last saved) stays the font's at every
+// opening of the sheet: a pair an earlier OK took out, typed again at a
+// later opening, goes back where the font held it, at no cost, so that in a
+// font whose lookups fill the LookupList's reach it fits where a new pair
+// beside it does not.
 TEST(CharKerningWorkHeld, APairTakenOutAtAnEarlierOpeningStillCountsAsHeld)
 {
     const auto doc = OpenKerningFont(FixturePath(QStringLiteral("kern-overfull.otf")));
     const uint16_t a = GlyphOf(*doc, u'あ');
     const uint16_t i = GlyphOf(*doc, u'い');
+    const uint16_t wa = GlyphOf(*doc, u'ヷ');
+    const uint16_t wi = GlyphOf(*doc, u'ヸ');
     CCharKerningWork first;
     first.Load(*doc, a, false);
-    ASSERT_TRUE(first.HeldInOverfullFont(false, a, i));
-    // The first opening keeps 16,180 of the 16,380 pairs, あ-い not among them.
     KernPairList kept = first.Pairs(false);
     ASSERT_GE(RemoveKernPair(kept, a, i), 0);
-    kept.resize(16180);
+    ASSERT_EQ(FindKernPair(kept, wa, wi), -1);
     first.Pairs(false) = kept;
     first.ApplyTo(*doc);
-    ASSERT_TRUE(doc->GposStoresFit(doc->CurrentGposStores()));
 
     CCharKerningWork second;
     second.Load(*doc, a, false);
     EXPECT_EQ(FindKernPair(second.Pairs(false), a, i), -1);
-    EXPECT_TRUE(second.HeldInOverfullFont(false, a, i));
+    const GposStoreSnapshot stores = doc->CurrentGposStores();
+    const KernPairList typedBack = WithKernPairsAdded(second.Pairs(false), {{a, i, -9}}, false);
+    EXPECT_TRUE(second.FitsInFont(*doc, stores, false, typedBack));
+    EXPECT_FALSE(second.FitsInFont(*doc, stores, false, WithKernPairsAdded(typedBack, {{wa, wi, -9}}, false)));
 }
 
 // OK with nothing changed writes nothing back: a store the page flattened

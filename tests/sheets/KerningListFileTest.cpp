@@ -396,12 +396,10 @@ TEST_F(KerningListFileTest, AppendKeepsOtherPairsAndReplaceAsksOnlyWhenPairsExis
     EXPECT_TRUE(NothingShown());
 }
 
-// A font past what a save can write, or near it: rows that change nothing
-// always come in, a row changing a pair the font holds past capacity stays
-// out (that pair keeps its value), and of the other changes the leading ones
-// that fit come in, a fitting row after a refused one too; the question says
-// how many of each, いいえ changes nothing, and where not even the page's
-// pairs as they stand fit, nothing is imported and the message says so.
+// A font near what a save can write: rows that change nothing always come
+// in, and of the changes the leading ones that fit; the question says how
+// many of each, いいえ changes nothing, and where not even the page's pairs
+// as they stand fit, nothing is imported and the message says so.
 TEST_F(KerningListFileTest, PastCapacityOnlyTheRowsASaveCanWriteComeIn)
 {
     // 10-11 and 30-31 as the page holds them, 20-21 retyped, the rest new.
@@ -411,7 +409,6 @@ TEST_F(KerningListFileTest, PastCapacityOnlyTheRowsASaveCanWriteComeIn)
         text += QStringLiteral("%1\t\"\"\t%2\t\"\"\t%3\r\n").arg(row.first).arg(row.second).arg(row.value);
     const KerningListRows rows = Rows(Utf16LEBytes(text));
     const KernPairList held{{10, 11, -1}, {20, 21, -2}, {30, 31, -3}};
-    const QString leftOut = QStringLiteral("格納容量を超えたルックアップにあるペアの値を変える 1 行はインポートできません。");
     const struct {
         const char* name;
         bool append;
@@ -419,22 +416,19 @@ TEST_F(KerningListFileTest, PastCapacityOnlyTheRowsASaveCanWriteComeIn)
         QString asked;
         KernPairList imported;
     } cases[] = {
-        {"added, room for two new", true, 5, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 2 行（変更する 3 行中）だけ"),
-         {{10, 11, -1}, {20, 21, -2}, {30, 31, -3}, {40, 41, -4}, {50, 51, -5}}},
-        {"in place, room for one new", false, 4, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 1 行（変更する 3 行中）だけ"),
-         {{10, 11, -1}, {20, 21, -2}, {30, 31, -3}, {40, 41, -4}}},
-        {"added, room for none", true, 3, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 0 行（変更する 3 行中）だけ"), held},
+        {"added, room for two new", true, 5, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 3 行（変更する 4 行中）だけ"),
+         {{10, 11, -1}, {20, 21, -9}, {30, 31, -3}, {40, 41, -4}, {50, 51, -5}}},
+        {"in place, room for one new", false, 4, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 2 行（変更する 4 行中）だけ"),
+         {{10, 11, -1}, {20, 21, -9}, {30, 31, -3}, {40, 41, -4}}},
+        {"added, room for none", true, 3, QStringLiteral("値の変わらない 2 行と、格納できる先頭の 1 行（変更する 4 行中）だけ"),
+         {{10, 11, -1}, {20, 21, -9}, {30, 31, -3}}},
         {"added, not even for the page", true, 2, QStringLiteral("格納できる組み合わせがないため、何もインポートしませんでした。"), held},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KerningImportContext context = Context();
-        // A save cannot write 20-21 changed, nor more than `room` pairs.
-        context.fits = [&c](const KernPairList& pairs) {
-            const int found = FindKernPair(pairs, 20, 21);
-            return pairs.size() <= c.room && found >= 0 && pairs[size_t(found)].value == -2;
-        };
-        context.holds = [&held](uint16_t first, uint16_t second) { return FindKernPair(held, first, second) >= 0; };
+        // A save cannot write more than `room` pairs.
+        context.fits = [&c](const KernPairList& pairs) { return pairs.size() <= c.room; };
         const bool asks = c.room >= 3;
         for (const int answer : {IDNO, IDYES}) {
             KernPairList pairs = held;
@@ -447,7 +441,6 @@ TEST_F(KerningListFileTest, PastCapacityOnlyTheRowsASaveCanWriteComeIn)
             const auto& messages = recorder().messages();
             ASSERT_EQ(messages.size(), c.append ? 1u : 2u);
             EXPECT_TRUE(messages.back().text.contains(c.asked)) << messages.back().text.toStdString();
-            EXPECT_EQ(messages.back().text.contains(leftOut), asks) << messages.back().text.toStdString();
             recorder().clear();
         }
     }
