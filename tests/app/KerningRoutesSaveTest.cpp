@@ -12,6 +12,7 @@
 #include "KerningListEdit.h"
 #include "KerningOnDisk.h"
 #include "KerningRouteSteps.h"
+#include "common/TestNameOf.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -98,11 +99,7 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
 INSTANTIATE_TEST_SUITE_P(Fonts, KerningRoutesSave,
                          ::testing::Values("kern-overfull.otf", "keep-split-overfull.otf", "keep-kern-twice.otf"),
                          [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
+                             return TestNameOf(info.param);
                          });
 
 } // namespace

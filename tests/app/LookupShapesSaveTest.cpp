@@ -17,6 +17,7 @@
 #include "exchange/FileCopyDlg.h"
 #include "platform/CodeConversion.h"
 #include "platform/ModalRunner.h"
+#include "common/TestNameOf.h"
 
 #include <QFile>
 
@@ -190,11 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,
                                            "keep-overlap.otf",
                                            "lookups-classes-full.otf"),
                          [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
+                             return TestNameOf(info.param);
                          });
 
 } // namespace

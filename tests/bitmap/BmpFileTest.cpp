@@ -6,6 +6,7 @@
 #include "bitmap/Dib.h"
 #include "common/TestSupport.h"
 #include "platform/MemoryFile.h"
+#include "common/TestNameOf.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -126,11 +127,7 @@ struct MalformedBmp {
 
 std::string MalformedBmpName(const ::testing::TestParamInfo<MalformedBmp>& info)
 {
-    std::string name = info.param.what;
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return TestNameOf(info.param.what);
 }
 
 class BmpMalformed : public RecordedMessagesTest, public ::testing::WithParamInterface<MalformedBmp> {};

@@ -6,6 +6,7 @@
 #include "bitmap/Jpeg.h"
 #include "bitmap/Png.h"
 #include "platform/MemoryFile.h"
+#include "common/TestNameOf.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -259,9 +260,5 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         DamagedImage{"jpeg not a jpeg", "jpeg-rgb.jpg", [](QByteArray& b) { b[0] = 0; }}),
     [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
+        return TestNameOf(info.param.what);
     });

@@ -10,6 +10,7 @@
 // KIVREL_GPOS_SWEEP_KEEP names a folder.
 
 #include "app/KerningRouteSteps.h"
+#include "common/TestNameOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,12 +153,8 @@ TEST_P(InstalledGposSave, APairTypedLeavesEveryOtherLookupAndRecordAsRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, InstalledGposSave, ::testing::ValuesIn(InstalledCffFaces()), [](const auto& info) {
-    std::string name = info.param.path.substr(info.param.path.find_last_of('/') + 1) + "_" +
-                       std::to_string(info.param.face);
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return TestNameOf(info.param.path.substr(info.param.path.find_last_of('/') + 1) + "_" +
+                       std::to_string(info.param.face));
 });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(InstalledGposSave);
 
