@@ -40,9 +40,15 @@ from fontTools.misc.xmlWriter import XMLWriter
 from fontTools.ttLib import TTFont
 
 
-def open_font(spec):
-    path, _, face = spec.partition('#')
-    return path, int(face or 0), TTFont(path, fontNumber=int(face or 0), lazy=False)
+def face_of(face_ref):
+    """A font file and the face in it, from "path" or "path#face"."""
+    path, _, face = face_ref.partition('#')
+    return path, int(face or 0)
+
+
+def open_font(face_ref):
+    path, face = face_of(face_ref)
+    return path, face, TTFont(path, fontNumber=face, lazy=False)
 
 
 def real(lookup, sub):
@@ -270,8 +276,8 @@ def shape(path, face, lines_file, script, language, direction, features):
     return out.splitlines()
 
 
-def compare_shaping(source_spec, saved_path, key):
-    source_path, face, source = open_font(source_spec)
+def compare_shaping(source_ref, saved_path, key):
+    source_path, face, source = open_font(source_ref)
     saved = TTFont(saved_path)
     names = source.getGlyphOrder()
     cmap = {name: chr(code) for code, name in source.getBestCmap().items()}
@@ -319,10 +325,10 @@ def compare_shaping(source_spec, saved_path, key):
     return len(lines), differ, shown, typed_shift
 
 
-def prepare(spec, out):
-    path, _, face = spec.partition('#')
+def prepare(face_ref, out):
+    path, face = face_of(face_ref)
     # Lazy and untouched, every table is written as its bytes were read.
-    TTFont(path, fontNumber=int(face or 0), lazy=True).save(out, reorderTables=False)
+    TTFont(path, fontNumber=face, lazy=True).save(out, reorderTables=False)
     data = bytearray(open(out, 'rb').read())
     count = struct.unpack('>H', data[4:6])[0]
     for i in range(count):

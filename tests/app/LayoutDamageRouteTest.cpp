@@ -5,6 +5,7 @@
 // names the damaged subtable it left out, and its one-character web font
 // is written. Read back with fontTools, HarfBuzz and ots-sanitize.
 
+#include "BatchCopyAnswer.h"
 #include "DamagedLayout.h"
 #include "WebFontDialogAnswer.h"
 #include "app/AppCommandIds.h"
@@ -88,15 +89,8 @@ TEST_F(DamagedLayoutRoute, ABatchCopyIntoItKeepsTheRestAndBringsThePairs)
 {
     main().m_requestExit = [] {};
     ASSERT_EQ(KernOf(m_source, QStringLiteral("AV")), 0);
-    ModalRunner<CFileCopyDlg>::Install([this](CFileCopyDlg& d) {
-        d.m_strSourcePath = FixturePath(QStringLiteral("aj1-small.otf"));
-        d.m_strDestinationPath = m_source;
-        d.m_nCodeKind = CodeKind::Unicode - 1;
-        d.m_strFrom = QStringLiteral("0041");
-        d.m_strTo = QStringLiteral("0041");
-        d.m_bSameCode = true;
-        return int(IDOK);
-    });
+    AnswerBatchCopyOfUnicodeRange(FixturePath(QStringLiteral("aj1-small.otf")), m_source, QStringLiteral("0041"),
+                                  QStringLiteral("0041"));
     main().RunCommand(ID_START_BATCH_COPY);
     settle();
     // The damaged subtable is left out, and named once the file holds the copy.

@@ -11,6 +11,7 @@
 // and hb-shape then find the saved font as the one before, but for what
 // was typed.
 
+#include "BatchCopyAnswer.h"
 #include "KerningRouteSteps.h"
 #include "LookupsOnDisk.h"
 
@@ -162,15 +163,8 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
     settle();
     ASSERT_EQ(documentCount(0), 0);
     m_doc = nullptr;
-    ModalRunner<CFileCopyDlg>::Install([&](CFileCopyDlg& d) {
-        d.m_strSourcePath = FixturePath(QStringLiteral("lookups-copy-source.otf"));
-        d.m_strDestinationPath = path;
-        d.m_nCodeKind = CodeKind::Unicode - 1;
-        d.m_strFrom = QStringLiteral("304B");
-        d.m_strTo = QStringLiteral("304B");
-        d.m_bSameCode = true;
-        return int(IDOK);
-    });
+    AnswerBatchCopyOfUnicodeRange(FixturePath(QStringLiteral("lookups-copy-source.otf")), path, QStringLiteral("304B"),
+                                  QStringLiteral("304B"));
     recorder().clear();
     const bool ran = chooseMenuItem({QStringLiteral("ファイル(&F)"), QStringLiteral("一括コピー(&Y)...")});
     ModalRunner<CFileCopyDlg>::Install(nullptr);

@@ -10,6 +10,7 @@
 // just the same. The process reports by its status; what it wrote is checked
 // by independent readers.
 
+#include "BatchCopyAnswer.h"
 #include "common/LargeNotoFont.h"
 #include "common/MainWindowFixture.h"
 
@@ -311,15 +312,7 @@ TEST_F(SignalDuringJob, ABatchCopyWritesAWholeFontAndThenTheProgramEnds)
     EXPECT_EXIT(
         {
             const QString destination = m_dir.filePath(QStringLiteral("copy.otf"));
-            ModalRunner<CFileCopyDlg>::Install([&](CFileCopyDlg& d) {
-                d.m_strSourcePath = kIpaexGothicFile;
-                d.m_strDestinationPath = destination;
-                d.m_nCodeKind = CodeKind::Unicode - 1;
-                d.m_strFrom = QStringLiteral("3000");
-                d.m_strTo = QStringLiteral("9FFF");
-                d.m_bSameCode = true;
-                return int(IDOK);
-            });
+            AnswerBatchCopyOfUnicodeRange(kIpaexGothicFile, destination, QStringLiteral("3000"), QStringLiteral("9FFF"));
             RunJobThroughTheSignal([&] { main().RunCommand(ID_START_BATCH_COPY); }, &MainFrameState::bBatchCopy, [&] {
                 return FontIsWhole(destination) && HoldsOnly(QDir(m_dir.path()), {QStringLiteral("copy.otf")});
             });

@@ -10,6 +10,7 @@
 // file gives and sets its width alone, and the character table's list shows
 // those bearings too; its web font is not written, and the message says so.
 
+#include "BatchCopyAnswer.h"
 #include "app/AppCommandIds.h"
 #include "chartable/CharTableDialogBar.h"
 #include "chartable/CharTableListCtrl.h"
@@ -607,15 +608,7 @@ class UndecodableGlyphBatchCopyRoute : public UndecodableGlyphEditRoute {
 protected:
     void copy(const QString& from, const QString& to, const QString& first, const QString& last)
     {
-        ModalRunner<CFileCopyDlg>::Install([=](CFileCopyDlg& d) {
-            d.m_strSourcePath = from;
-            d.m_strDestinationPath = to;
-            d.m_nCodeKind = CodeKind::Unicode - 1;
-            d.m_strFrom = first;
-            d.m_strTo = last;
-            d.m_bSameCode = true;
-            return int(IDOK);
-        });
+        AnswerBatchCopyOfUnicodeRange(from, to, first, last);
         main().RunCommand(ID_START_BATCH_COPY);
         settle();
     }
