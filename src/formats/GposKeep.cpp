@@ -1010,46 +1010,88 @@ size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
     return end;
 }
 
-// The replaced subtables of the source give way to their new forms, kept in
-// tables of their own (blobs from `firstBlob` on, in the order appended).
-void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs)
+using SubtableRefs = std::map<size_t, std::vector<SubtableRef>>;
+
+// The planned subtables as references into tables of their own, appended to
+// `blobs`; bytes planned for many lookups alike are one table.
+SubtableRefs RefsOf(const std::map<size_t, std::vector<QByteArray>>& planned, std::vector<QByteArray>& blobs,
+                    std::map<const char*, int>& placed)
 {
-    const auto refsOf = [&blobs](const std::map<size_t, std::vector<QByteArray>>& planned) {
-        std::map<size_t, std::vector<SubtableRef>> refs;
-        for (const auto& [position, subtables] : planned) {
-            std::vector<SubtableRef>& at = refs[position];
-            for (const QByteArray& bytes : subtables) {
-                at.push_back(SubtableRef{0, 0, int(blobs.size())});
+    SubtableRefs refs;
+    for (const auto& [position, subtables] : planned) {
+        std::vector<SubtableRef>& at = refs[position];
+        for (const QByteArray& bytes : subtables) {
+            const auto [blob, added] = placed.emplace(bytes.constData(), int(blobs.size()));
+            if (added)
                 blobs.push_back(bytes);
-            }
+            at.push_back(SubtableRef{0, 0, blob->second});
         }
-        return refs;
-    };
-    const std::map<size_t, std::vector<SubtableRef>> inserted = refsOf(plan.insertedBefore);
-    const std::map<size_t, std::vector<SubtableRef>> swapped = refsOf(plan.replaced);
-    for (Lookup& lookup : gpos.lookups) {
-        std::vector<SubtableRef> subtables;
-        for (const SubtableRef& subtable : lookup.subtables) {
-            const auto before = subtable.blob == 0 ? inserted.find(subtable.position) : inserted.end();
-            const auto at = subtable.blob == 0 ? swapped.find(subtable.position) : swapped.end();
-            if (before != inserted.end() || at != swapped.end())
-                lookup.sourceAt = SIZE_MAX;
-            if (before != inserted.end()) {
-                for (SubtableRef ref : before->second) {
-                    ref.type = subtable.type;
-                    subtables.push_back(ref);
-                }
-            }
-            if (at == swapped.end()) {
-                subtables.push_back(subtable);
-                continue;
-            }
-            for (SubtableRef ref : at->second) {
+    }
+    return refs;
+}
+
+// The source subtables of the lookup at these positions give way to their
+// new forms, and the inserted ones go just before them.
+void SwapSubtables(Lookup& lookup, const SubtableRefs& inserted, const SubtableRefs& swapped)
+{
+    std::vector<SubtableRef> subtables;
+    for (const SubtableRef& subtable : lookup.subtables) {
+        const auto before = subtable.blob == 0 ? inserted.find(subtable.position) : inserted.end();
+        const auto at = subtable.blob == 0 ? swapped.find(subtable.position) : swapped.end();
+        if (before != inserted.end() || at != swapped.end())
+            lookup.sourceAt = SIZE_MAX;
+        if (before != inserted.end()) {
+            for (SubtableRef ref : before->second) {
                 ref.type = subtable.type;
                 subtables.push_back(ref);
             }
         }
-        lookup.subtables = std::move(subtables);
+        if (at == swapped.end()) {
+            subtables.push_back(subtable);
+            continue;
+        }
+        for (SubtableRef ref : at->second) {
+            ref.type = subtable.type;
+            subtables.push_back(ref);
+        }
+    }
+    lookup.subtables = std::move(subtables);
+}
+
+void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
+                           std::map<const char*, int>& placed)
+{
+    const SubtableRefs inserted = RefsOf(plan.insertedBefore, blobs, placed);
+    const SubtableRefs swapped = RefsOf(plan.replaced, blobs, placed);
+    for (Lookup& lookup : gpos.lookups)
+        SwapSubtables(lookup, inserted, swapped);
+}
+
+// Each lookup edited alone takes its own subtables; one other owners share
+// stays as read for them, and its edited copy goes after every index a kept
+// rule names, in the place of the original in the features it is for.
+void ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
+                   std::map<const char*, int>& placed, size_t firstIndex)
+{
+    for (const GposLookupOwnEdit& own : plan.ownEdits) {
+        if (own.lookup >= gpos.lookups.size())
+            continue;
+        Lookup lookup = gpos.lookups[own.lookup];
+        SwapSubtables(lookup, RefsOf(own.insertedBefore, blobs, placed), RefsOf(own.replaced, blobs, placed));
+        if (own.copyFor.empty()) {
+            gpos.lookups[own.lookup] = std::move(lookup);
+            continue;
+        }
+        while (gpos.lookups.size() < firstIndex)
+            gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
+        const uint16_t copy = uint16_t(gpos.lookups.size());
+        gpos.lookups.push_back(std::move(lookup));
+        for (uint16_t feature : own.copyFor) {
+            if (feature >= gpos.features.size())
+                continue;
+            for (uint16_t& index : gpos.features[feature].lookups)
+                index = index == own.lookup ? copy : index;
+        }
     }
 }
 
@@ -1105,11 +1147,15 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
             gpos.scripts.push_back(Script{tag, true, {}, {}});
     }
     std::vector<QByteArray> blobs{plan.patched};
-    SwapReplacedSubtables(gpos, plan, blobs);
+    std::map<const char*, int> placed;
+    SwapReplacedSubtables(gpos, plan, blobs, placed);
     // New lookups come after every index a kept rule names.
     const size_t firstNew = std::max(gpos.lookups.size(), LookupsNamedByContexts(gpos, plan.patched));
-    if (!plan.added.empty() && firstNew + plan.added.size() > 0xFFFF)
+    const size_t copies = size_t(std::count_if(plan.ownEdits.begin(), plan.ownEdits.end(),
+                                               [](const GposLookupOwnEdit& own) { return !own.copyFor.empty(); }));
+    if ((!plan.added.empty() || copies != 0) && firstNew + plan.added.size() + copies > 0xFFFF)
         return std::nullopt;
+    ApplyOwnEdits(gpos, plan, blobs, placed, firstNew);
     AddPlannedLookups(gpos, plan, blobs, firstNew);
     RemoveLostFeatures(gpos);
     std::vector<bool> taken(gpos.lookups.size(), false);

@@ -106,6 +106,18 @@ struct GposAddedLookup {
     std::vector<QByteArray> subtables;
 };
 
+// Edits that belong to one lookup alone, where the bytes they change are
+// shared with others: the lookup's real subtables at these positions (as in
+// `replaced` and `insertedBefore` of the plan) change in it only. With
+// `copyFor` (source FeatureList indexes), the lookup stays as read for its
+// other owners, and those features name an edited copy of it instead.
+struct GposLookupOwnEdit {
+    uint16_t lookup = 0;
+    std::map<size_t, std::vector<QByteArray>> replaced;
+    std::map<size_t, std::vector<QByteArray>> insertedBefore;
+    std::vector<uint16_t> copyFor;
+};
+
 // An edit of the font's GPOS lookup by lookup: `patched` is the source
 // with values changed where they lie; `replaced` the real subtables (by
 // their position in the source, behind any Extension) that are written
@@ -117,6 +129,9 @@ struct GposLookupEditPlan {
     // the same lookup; that subtable itself is kept (or replaced) as planned.
     std::map<size_t, std::vector<QByteArray>> insertedBefore;
     std::vector<GposAddedLookup> added;
+    // Edits of bytes other lookups or features share, written for one
+    // lookup alone (GposLookupOwnEdit).
+    std::vector<GposLookupOwnEdit> ownEdits;
 };
 
 // The table the plan makes: every lookup of the source with its flag, mark

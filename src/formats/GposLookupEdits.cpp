@@ -3,6 +3,7 @@
 #include "formats/BigEndianRecords.h"
 #include "formats/GposReader.h"
 #include "formats/GposSubtableCodec.h"
+#include "formats/LayoutContextLookups.h"
 #include "formats/ReadOrSkip.h"
 #include "formats/SfntDirectory.h"
 
@@ -11,12 +12,15 @@
 #include <bit>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
 
 constexpr uint16_t kEditSinglePos = 1;
 constexpr uint16_t kEditPairPos = 2;
+constexpr uint16_t kEditContextPos = 7;
+constexpr uint16_t kEditChainedContextPos = 8;
 constexpr uint16_t kEditExtensionPos = 9;
 constexpr uint16_t kEditNoRequiredFeature = 0xFFFF;
 // Variables of the settling at and above this stand for added lookups.
@@ -79,7 +83,8 @@ struct IndexedSubtable {
     size_t position = 0;
     size_t records = 0; // where the value records (single) or the pair set offsets (pair) start
     uint32_t count = 0; // valueCount or pairSetCount
-    std::vector<std::pair<uint16_t, uint32_t>> coverage;
+    // Shared by every lookup that names the subtable.
+    std::shared_ptr<const std::vector<std::pair<uint16_t, uint32_t>>> coverage;
     // A pair subtable of classes: where its class definitions lie, and its
     // class counts; `records` is where its class records start.
     size_t classDef1 = 0;
@@ -99,7 +104,7 @@ std::optional<uint32_t> CoveredAt(const IndexedSubtable& subtable, uint16_t glyp
 {
     if (subtable.askedGlyph != glyph) {
         subtable.askedGlyph = glyph;
-        subtable.askedCoverage = CoverageOf(subtable.coverage, glyph);
+        subtable.askedCoverage = CoverageOf(*subtable.coverage, glyph);
         subtable.askedClass1.reset();
     }
     return subtable.askedCoverage;
@@ -144,7 +149,8 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
         const uint64_t limit = (indexed.type == kEditSinglePos && indexed.format == 1) || indexed.OfClasses()
                                    ? UINT64_MAX
                                    : indexed.count;
-        indexed.coverage = CoverageIndex(table, real.position + coverage, limit, budget);
+        indexed.coverage = std::make_shared<const std::vector<std::pair<uint16_t, uint32_t>>>(
+            CoverageIndex(table, real.position + coverage, limit, budget));
     } catch (const ReadBudgetExceeded&) {
         throw;
     } catch (const ByteReadError&) {
@@ -308,9 +314,27 @@ public:
         if (cached != m_subtables.end())
             return cached->second;
         std::vector<IndexedSubtable>& subtables = m_subtables[key];
+        for (RealSubtable real : RealSubtables(lookup)) {
+            if (real.type != type)
+                continue;
+            // Indexed once however many lookups name it.
+            const auto at = std::make_pair(real.position, real.type);
+            auto indexed = m_indexed.find(at);
+            if (indexed == m_indexed.end())
+                indexed = m_indexed.emplace(at, IndexSubtable(m_table, real, m_budget)).first;
+            if (indexed->second)
+                subtables.push_back(*indexed->second);
+        }
+        return subtables;
+    }
+
+    // The lookup's real subtables (behind their Extensions), each once: a
+    // subtable the lookup names again never applies there, the first does.
+    std::vector<RealSubtable> RealSubtables(uint16_t lookup) const
+    {
+        std::vector<RealSubtable> subtables;
         const LMT_Lookup& record = m_lists.lookups[lookup];
         const size_t lookupAt = size_t(m_lists.lookupListOffset) + m_lists.lookupOffsets[lookup];
-        // A subtable the lookup names again never applies there: the first applies.
         std::set<size_t> named;
         for (uint16_t offset : record.subtableOffsets) {
             if (!named.insert(offset).second)
@@ -327,19 +351,119 @@ public:
                     continue;
                 }
             }
-            if (real.type != type)
-                continue;
-            if (std::optional<IndexedSubtable> indexed = IndexSubtable(m_table, real, m_budget))
-                subtables.push_back(std::move(*indexed));
+            subtables.push_back(real);
         }
         return subtables;
     }
 
+    // Whether the lookup's bytes are the tag's alone: no feature of another
+    // tag and no context rule names it, so an edit for the tag may change it.
+    bool OwnedAlone(uint32_t tag, uint16_t lookup)
+    {
+        IndexOwners();
+        if (m_contextNamed.contains(lookup))
+            return false;
+        const auto tags = m_lookupTags.find(lookup);
+        return tags == m_lookupTags.end() || std::all_of(tags->second.begin(), tags->second.end(),
+                                                         [tag](uint32_t other) { return other == tag; });
+    }
+
+    // The features of the tag (FeatureList indexes) that name the lookup.
+    std::vector<uint16_t> FeaturesNaming(uint32_t tag, uint16_t lookup) const
+    {
+        std::vector<uint16_t> features;
+        for (size_t f = 0; f < m_lists.features.size() && f < m_lists.featureRecords.size(); ++f) {
+            const auto& named = m_lists.features[f].lookupListIndices;
+            if (m_lists.featureRecords[f].tag == tag && std::find(named.begin(), named.end(), lookup) != named.end())
+                features.push_back(uint16_t(f));
+        }
+        return features;
+    }
+
+    // How many lookups name the real subtable at `position`.
+    size_t NamersOf(size_t position)
+    {
+        IndexOwners();
+        const auto namers = m_namers.find(position);
+        return namers == m_namers.end() ? 0 : namers->second;
+    }
+
+    // How many coverage places of pair subtables name the pair set at
+    // `position`.
+    size_t PairSetUses(size_t position)
+    {
+        IndexOwners();
+        const auto uses = m_pairSetUses.find(position);
+        return uses == m_pairSetUses.end() ? 0 : uses->second;
+    }
+
 private:
+    // Who names what, over every lookup of the table: bytes an edit changes
+    // in place must have no other owner. Read once, at the first question.
+    void IndexOwners()
+    {
+        if (m_ownersIndexed)
+            return;
+        m_ownersIndexed = true;
+        for (size_t f = 0; f < m_lists.features.size() && f < m_lists.featureRecords.size(); ++f)
+            for (uint16_t lookup : m_lists.features[f].lookupListIndices)
+                m_lookupTags[lookup].insert(m_lists.featureRecords[f].tag);
+        std::map<size_t, uint16_t> types;
+        ReadBudget rules(m_table.size());
+        for (size_t lookup = 0; lookup < m_lists.lookups.size(); ++lookup) {
+            if (!HasLookup(uint16_t(lookup)))
+                continue;
+            for (RealSubtable real : RealSubtables(uint16_t(lookup))) {
+                ++m_namers[real.position];
+                if (!types.emplace(real.position, real.type).second)
+                    continue;
+                if (real.type == kEditContextPos || real.type == kEditChainedContextPos)
+                    NoteContextNamed(real, rules);
+                else if (real.type == kEditPairPos)
+                    NotePairSets(real.position);
+            }
+        }
+    }
+
+    void NoteContextNamed(RealSubtable real, ReadBudget& budget)
+    {
+        try {
+            for (uint16_t index : ContextNamedLookups(m_table, real.position, real.type == kEditChainedContextPos, budget))
+                m_contextNamed.insert(index);
+        } catch (const ReadBudgetExceeded&) {
+            // Rules past reading could name any lookup: none is the tag's alone.
+            for (size_t index = 0; index < m_lists.lookups.size(); ++index)
+                m_contextNamed.insert(uint16_t(index));
+        } catch (const ByteReadError&) {
+            // A rule outside the table names nothing.
+        }
+    }
+
+    void NotePairSets(size_t position)
+    {
+        try {
+            ByteReader in = ReaderAt(m_table, position);
+            if (in.u16() != 1)
+                return;
+            in.skip(6);
+            const uint16_t count = in.u16();
+            for (uint16_t i = 0; i < count; ++i)
+                ++m_pairSetUses[position + in.u16()];
+        } catch (const ByteReadError&) {
+            // Sets past the table hold nothing an edit can find.
+        }
+    }
+
     ByteReader m_table;
     LayoutLists m_lists;
     mutable ReadBudget m_budget;
     std::map<std::pair<uint16_t, uint16_t>, std::vector<IndexedSubtable>> m_subtables;
+    std::map<std::pair<size_t, uint16_t>, std::optional<IndexedSubtable>> m_indexed;
+    bool m_ownersIndexed = false;
+    std::map<uint16_t, std::set<uint32_t>> m_lookupTags;
+    std::set<uint16_t> m_contextNamed;
+    std::map<size_t, size_t> m_namers;
+    std::map<size_t, size_t> m_pairSetUses;
 };
 
 // The value each variable takes so that every constraint (the variables a
@@ -368,6 +492,12 @@ std::map<uint32_t, Amount> SettleStacking(std::vector<std::vector<uint32_t>> con
             values[open[i]] = i == 0 ? missing : Amount{0, 0};
     }
     return values;
+}
+
+bool MovesNothing(const GposRawValue& value)
+{
+    return std::all_of(value.fields.begin(), value.fields.end(), [](int16_t field) { return field == 0; })
+           && std::all_of(value.devices.begin(), value.devices.end(), [](const QByteArray& d) { return d.isEmpty(); });
 }
 
 int16_t Clamped(int32_t value)
@@ -405,8 +535,13 @@ std::map<Key, std::optional<Value>> Changes(const std::map<Key, Value>& before, 
 // The edits of one subtable: per key, the new fields or removal.
 using PairKey = std::pair<uint16_t, uint16_t>;
 // The changed keys of a store in key order: the new value, or nothing where
-// the key went.
-using KeyChanges = std::vector<std::pair<PairKey, std::optional<Amount>>>;
+// the key went, and whether the store held the key as read.
+struct KeyChange {
+    PairKey key;
+    std::optional<Amount> value;
+    bool held = false;
+};
+using KeyChanges = std::vector<KeyChange>;
 struct SubtableEdits {
     uint16_t type = 0;
     std::map<PairKey, std::optional<Amount>> values; // single adjustments: key (glyph, 0)
@@ -449,6 +584,14 @@ struct TagPlan {
     // The pairs the store holds as pairs: a class added in a lookup of its
     // own leaves them as their lookups give them.
     std::vector<PairKey> heldPairs;
+};
+
+// A real subtable as one lookup names it: an edit belongs to that lookup.
+struct Place {
+    uint16_t lookup = 0;
+    size_t position = 0;
+
+    auto operator<=>(const Place&) const = default;
 };
 
 // The subtable of a lookup that applies to a key, whether it is a class
@@ -532,8 +675,8 @@ std::optional<std::vector<QByteArray>> EncodeAddedPairs(uint16_t valueFormat, co
 template <class Visit>
 void VisitChanges(const KeyChanges& changes, Visit&& visit)
 {
-    for (const auto& [key, value] : changes)
-        visit(key, value);
+    for (const KeyChange& change : changes)
+        visit(change.key, change.value, change.held);
 }
 
 class EditPlanner {
@@ -578,13 +721,13 @@ public:
         // A key no lookup holds goes into the lookup added for every feature
         // of the tag, whatever the language systems stack.
         AddedValues* addedEverywhere = nullptr;
-        VisitChanges(changes, [&](PairKey key, const std::optional<Amount>& value) {
+        VisitChanges(changes, [&](PairKey key, const std::optional<Amount>& value, bool held) {
             if (!found)
                 find();
             // What applies to the key in each lookup that holds it, and every
             // subtable that holds a record of it.
             std::map<uint16_t, Holder> first;
-            std::vector<size_t> all;
+            std::vector<Place> all;
             for (LookupReach& reach : lookupSubtables) {
                 if (reach.askedGlyph != key.first) {
                     reach.askedGlyph = key.first;
@@ -610,12 +753,15 @@ public:
             const auto masked = masks.find(key);
             m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             if (!value) {
-                for (size_t position : all)
-                    Edit(tag, position, key, std::nullopt);
+                for (const Place& place : all)
+                    Edit(tag, place, key, std::nullopt);
                 return;
             }
+            // A key the store held changes where the font holds it; the
+            // language systems that kept it apart keep it so. A key new to
+            // the store goes to every one.
             std::vector<uint16_t> needing;
-            for (uint16_t feature : featureSet) {
+            for (uint16_t feature : held && !first.empty() ? std::set<uint16_t>{} : featureSet) {
                 const std::vector<uint16_t>& lookups = featureLookups[feature];
                 if (std::none_of(lookups.begin(), lookups.end(), [&](uint16_t l) { return first.contains(l); }))
                     needing.push_back(feature);
@@ -652,10 +798,11 @@ public:
                 // it the typed value already: the pair stays a pair.
                 if ((mask[0] && holder.current[0] != amount[0]) || (mask[1] && holder.current[1] != amount[1])
                     || (holder.classes && all.empty())) {
+                    const Place place{uint16_t(variable), holder.position};
                     if (holder.classes)
-                        InsertBefore(tag, holder.position, key, amount);
+                        InsertBefore(tag, place, key, amount);
                     else
-                        Edit(tag, holder.position, key, amount);
+                        Edit(tag, place, key, amount);
                 }
             }
         });
@@ -709,7 +856,7 @@ public:
         }
         if (!lookup)
             return;
-        const auto placed = m_inserted.find(position);
+        const auto placed = m_inserted.find({*lookup, position});
         for (const PairKey& key : tag.heldPairs) {
             if (!is.contains(key.first) || (placed != m_inserted.end() && placed->second.contains(key)))
                 continue;
@@ -743,15 +890,15 @@ public:
             if (later) {
                 std::tie(record.first, record.secondValue) = RawPairRecord(tag, *later, *lookup, key);
                 value = CurrentAmount(tag, *later, *lookup, key);
-                const auto edits = m_edits.find(*later);
+                const auto edits = m_edits.find({*lookup, *later});
                 if (edits != m_edits.end()) {
                     const auto edit = edits->second.values.find(key);
                     if (edit != edits->second.values.end() && edit->second)
                         value = *edit->second;
                 }
             }
-            InsertBefore(tag, position, key, value);
-            m_insertedRecords[position][key] = std::move(record);
+            InsertBefore(tag, {*lookup, position}, key, value);
+            m_insertedRecords[{*lookup, position}][key] = std::move(record);
         }
     }
 
@@ -825,7 +972,7 @@ public:
         const std::vector<size_t> positions = ClassSubtables(tag.tag);
         for (size_t i = 0; i < before.size() && i < positions.size(); ++i) {
             if (i >= now.size()) {
-                m_plan.replaced[positions[i]] = {};
+                ReplaceClasses(tag, positions[i], {});
                 continue;
             }
             if (before[i] == now[i])
@@ -833,7 +980,7 @@ public:
             std::optional<QByteArray> bytes = ReencodeClasses(tag, positions[i], before[i], now[i]);
             if (!bytes)
                 return false;
-            m_plan.replaced[positions[i]] = {std::move(*bytes)};
+            ReplaceClasses(tag, positions[i], {std::move(*bytes)});
             KeepHeldPairsBeforeClass(tag, positions[i], before[i], now[i]);
         }
         for (size_t i = std::min(before.size(), positions.size()); i < now.size(); ++i)
@@ -843,22 +990,26 @@ public:
 
     bool Finish(std::vector<TagPlan>& tags)
     {
-        for (const auto& [position, edits] : m_edits) {
-            if (!ApplyEdits(tags, position, edits))
+        for (const auto& [place, edits] : m_edits) {
+            if (!ApplyEdits(tags, place, edits))
                 return false;
         }
         KeepReadableSets();
-        for (const auto& [position, values] : m_inserted) {
-            const TagPlan& tag = *std::find_if(tags.begin(), tags.end(),
-                                               [&](const TagPlan& t) { return t.tag == m_insertedTags.at(position); });
-            const auto records = m_insertedRecords.find(position);
+        for (const auto& [place, values] : m_inserted) {
+            const TagPlan& tag = TagOf(tags, m_insertedTags.at(place));
+            const auto records = m_insertedRecords.find(place);
             std::optional<std::vector<QByteArray>> subtables =
                 records == m_insertedRecords.end() ? NewSubtables(tag, values)
                                                    : EncodeInsertedRecords(tag, values, records->second);
             if (!subtables)
                 return false;
-            m_plan.insertedBefore[position] = std::move(*subtables);
+            if (Exclusive(tag, place))
+                m_plan.insertedBefore[place.position] = std::move(*subtables);
+            else
+                Own(tag, place.lookup).insertedBefore[place.position] = std::move(*subtables);
         }
+        for (auto& [key, own] : m_own)
+            m_plan.ownEdits.push_back(std::move(own));
         for (TagPlan& tag : tags) {
             if (!tag.addedClasses.empty()) {
                 const std::vector<std::vector<uint16_t>> systems = m_gpos.SystemsOf(tag.tag);
@@ -948,7 +1099,7 @@ private:
     // shadowing a record of it that comes later). Every subtable holding a
     // record of the key is added to `records`.
     std::optional<Holder> HolderIn(const TagPlan& tag, uint16_t lookup, const std::vector<IndexedSubtable>& subtables,
-                                   PairKey key, std::vector<size_t>& records)
+                                   PairKey key, std::vector<Place>& records)
     {
         std::optional<Holder> applying;
         bool holdsRecord = false;
@@ -963,7 +1114,7 @@ private:
             }
             if (!Holds(tag, subtable, key))
                 continue;
-            records.push_back(subtable.position);
+            records.push_back({lookup, subtable.position});
             holdsRecord = true;
             if (!applying)
                 applying = Holder{subtable.position, false, CurrentAmount(tag, subtable.position, lookup, key)};
@@ -976,39 +1127,43 @@ private:
     // The key's value goes into a pair subtable placed just before the class
     // subtable at `position`: the first subtable that applies wins, so the
     // class value no longer reaches the pair.
-    void InsertBefore(const TagPlan& tag, size_t position, PairKey key, Amount value)
+    void InsertBefore(const TagPlan& tag, Place place, PairKey key, Amount value)
     {
-        m_inserted[position][key] = value;
-        m_insertedTags[position] = tag.tag;
+        m_inserted[place][key] = value;
+        m_insertedTags[place] = tag.tag;
     }
 
-    void Edit(const TagPlan& tag, size_t position, PairKey key, std::optional<Amount> value)
+    void Edit(const TagPlan& tag, Place place, PairKey key, std::optional<Amount> value)
     {
-        SubtableEdits& edits = m_edits[position];
+        SubtableEdits& edits = m_edits[place];
         edits.type = tag.type;
         edits.values[key] = value;
-        m_editTags[position] = tag.tag;
+        m_editTags[place] = tag.tag;
+        m_editedPositions.insert(place.position);
     }
 
-    // Patches the values in place where the subtable has their fields and
-    // no record goes; re-encodes it otherwise.
-    bool ApplyEdits(const std::vector<TagPlan>& tags, size_t position, const SubtableEdits& edits)
+    // Patches the values in place where the subtable has their fields, no
+    // record goes, and the bytes are the lookup's alone (its pair sets named
+    // once, in glyph order, as a shaper's search needs); re-encodes it
+    // otherwise.
+    bool ApplyEdits(const std::vector<TagPlan>& tags, Place place, const SubtableEdits& edits)
     {
-        const TagPlan& tag = *std::find_if(tags.begin(), tags.end(),
-                                           [&](const TagPlan& t) { return t.tag == m_editTags.at(position); });
+        const TagPlan& tag = TagOf(tags, m_editTags.at(place));
         const std::optional<IndexedSubtable> subtable =
-            IndexSubtable(m_gpos.table(), RealSubtable{tag.type, position}, m_gpos.budget());
+            IndexSubtable(m_gpos.table(), RealSubtable{tag.type, place.position}, m_gpos.budget());
         if (!subtable)
             return true;
         const std::array<int, 4> offsets = FieldOffsets(subtable->valueFormat);
         const size_t fields = tag.pairs ? 1 : 2;
-        bool patchable = !(tag.type == kEditSinglePos && subtable->format == 1 && subtable->coverage.size() > 1)
-                         && !(tag.pairs && HasSetsOutside(position));
+        const bool exclusive = Exclusive(tag, place);
+        bool patchable = exclusive
+                         && !(tag.type == kEditSinglePos && subtable->format == 1 && subtable->coverage->size() > 1)
+                         && !(tag.pairs && HasSetsOutside(place.position));
         for (const auto& [key, value] : edits.values) {
             const FieldMask& mask = m_masks[{tag.tag, key}];
             for (size_t i = 0; i < fields && value; ++i)
                 patchable = patchable && (!mask[i] || offsets[tag.bits[i]] >= 0 || (*value)[i] == 0);
-            patchable = patchable && value.has_value();
+            patchable = patchable && value.has_value() && (!tag.pairs || PairSetPatchable(*subtable, key.first));
         }
         if (patchable) {
             for (const auto& [key, value] : edits.values) {
@@ -1022,17 +1177,102 @@ private:
             }
             return true;
         }
-        std::optional<std::vector<QByteArray>> bytes;
-        try {
-            bytes = tag.pairs ? ReencodePairs(tag, position, edits) : ReencodeSingles(tag, position, edits);
-        } catch (const ReadBudgetExceeded&) {
-            throw;
-        } catch (const ByteReadError&) {
-            return true; // it was indexed whole; a part outside the table keeps it as it is
+        auto cached = m_reencoded.find({place.position, tag.tag, edits.values});
+        if (cached == m_reencoded.end()) {
+            std::optional<std::vector<QByteArray>> bytes;
+            try {
+                bytes = tag.pairs ? ReencodePairs(tag, place.position, edits)
+                                  : ReencodeSingles(tag, place.position, edits);
+            } catch (const ReadBudgetExceeded&) {
+                throw;
+            } catch (const ByteReadError&) {
+                return true; // it was indexed whole; a part outside the table keeps it as it is
+            }
+            if (!bytes)
+                return false;
+            cached = m_reencoded.emplace(std::make_tuple(place.position, tag.tag, edits.values), std::move(*bytes)).first;
         }
-        if (!bytes)
+        if (exclusive)
+            m_plan.replaced[place.position] = cached->second;
+        else
+            Own(tag, place.lookup).replaced[place.position] = cached->second;
+        return true;
+    }
+
+    static const TagPlan& TagOf(const std::vector<TagPlan>& tags, uint32_t tag)
+    {
+        return *std::find_if(tags.begin(), tags.end(), [&](const TagPlan& t) { return t.tag == tag; });
+    }
+
+    // Whether the subtable's bytes are the lookup's alone, and the lookup's
+    // the tag's alone: an edit there changes no other owner.
+    bool Exclusive(const TagPlan& tag, Place place)
+    {
+        return m_gpos.NamersOf(place.position) == 1 && m_gpos.OwnedAlone(tag.tag, place.lookup);
+    }
+
+    // The edits of the lookup for the tag alone: in the lookup itself where
+    // its bytes are the tag's, else in a copy the tag's features name.
+    GposLookupOwnEdit& Own(const TagPlan& tag, uint16_t lookup)
+    {
+        const auto key = std::make_pair(tag.tag, lookup);
+        auto own = m_own.find(key);
+        if (own == m_own.end()) {
+            GposLookupOwnEdit edit;
+            edit.lookup = lookup;
+            if (!m_gpos.OwnedAlone(tag.tag, lookup))
+                edit.copyFor = m_gpos.FeaturesNaming(tag.tag, lookup);
+            own = m_own.emplace(key, std::move(edit)).first;
+        }
+        return own->second;
+    }
+
+    // Replaces the class subtable at `position` in every lookup of the tag
+    // that names it, for the tag alone where its bytes are shared.
+    void ReplaceClasses(const TagPlan& tag, size_t position, std::vector<QByteArray> bytes)
+    {
+        std::set<uint16_t> lookups;
+        for (size_t f = 0; f < m_gpos.lists().features.size() && f < m_gpos.lists().featureRecords.size(); ++f) {
+            if (m_gpos.lists().featureRecords[f].tag != tag.tag)
+                continue;
+            for (uint16_t lookup : m_gpos.lists().features[f].lookupListIndices) {
+                if (!m_gpos.HasLookup(lookup))
+                    continue;
+                const auto real = m_gpos.RealSubtables(lookup);
+                if (std::any_of(real.begin(), real.end(), [&](RealSubtable r) { return r.position == position; }))
+                    lookups.insert(lookup);
+            }
+        }
+        if (lookups.size() == 1 && Exclusive(tag, {*lookups.begin(), position})) {
+            m_plan.replaced[position] = std::move(bytes);
+            return;
+        }
+        for (uint16_t lookup : lookups)
+            Own(tag, lookup).replaced[position] = bytes;
+    }
+
+    // Whether the pair set of the first glyph can be patched where it lies:
+    // no other first glyph or subtable names it, and its pairs are in glyph
+    // order.
+    bool PairSetPatchable(const IndexedSubtable& subtable, uint16_t first)
+    {
+        const std::optional<uint32_t> index = CoveredAt(subtable, first);
+        if (subtable.format != 1 || !index)
+            return true;
+        try {
+            const ByteReader& table = m_gpos.table();
+            const size_t setAt = subtable.position + table.u16At(subtable.records + 2 * size_t(*index));
+            if (m_gpos.PairSetUses(setAt) != 1)
+                return false;
+            const size_t recordSize = 2 + RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+            const uint16_t count = table.u16At(setAt);
+            for (uint16_t i = 1; i < count; ++i) {
+                if (table.u16At(setAt + 2 + i * recordSize) <= table.u16At(setAt + 2 + (i - 1) * recordSize))
+                    return false;
+            }
+        } catch (const ByteReadError&) {
             return false;
-        m_plan.replaced[position] = std::move(*bytes);
+        }
         return true;
     }
 
@@ -1088,8 +1328,8 @@ private:
             if (!m_gpos.HasLookup(uint16_t(lookup)))
                 continue;
             for (const IndexedSubtable& subtable : m_gpos.Subtables(uint16_t(lookup), kEditPairPos)) {
-                if (subtable.format != 1 || m_plan.replaced.contains(subtable.position) || m_edits.contains(subtable.position)
-                    || !HasSetsOutside(subtable.position))
+                if (subtable.format != 1 || m_plan.replaced.contains(subtable.position)
+                    || m_editedPositions.contains(subtable.position) || !HasSetsOutside(subtable.position))
                     continue;
                 bool setsLeftOut = false;
                 std::optional<std::vector<QByteArray>> bytes =
@@ -1113,23 +1353,33 @@ private:
         GposRawPairFormat1 subtable = ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut, &m_gpos.budget());
         const unsigned bit = tag.bits[0];
         for (GposRawPairSet& set : subtable.sets) {
+            bool touched = false;
             for (auto pair = set.pairs.begin(); pair != set.pairs.end();) {
                 const auto edit = edits.values.find({set.first, pair->second});
                 if (edit == edits.values.end()) {
                     ++pair;
                     continue;
                 }
-                if (!edit->second) {
+                touched = true;
+                // A removal takes the store's field; the record stays while
+                // it moves anything else.
+                const int16_t value = edit->second ? Clamped((*edit->second)[0]) : int16_t(0);
+                pair->first.fields[bit] = value;
+                if (!edit->second)
+                    pair->first.devices[bit].clear();
+                if (!edit->second && MovesNothing(pair->first) && MovesNothing(pair->secondValue)) {
                     pair = set.pairs.erase(pair);
                     continue;
                 }
-                pair->first.fields[bit] = Clamped((*edit->second)[0]);
-                if (pair->first.fields[bit] != 0)
+                if (value != 0)
                     subtable.valueFormat1 |= uint16_t(1u << bit);
                 ++pair;
             }
-            std::stable_sort(set.pairs.begin(), set.pairs.end(),
-                             [](const GposRawPair& a, const GposRawPair& b) { return a.second < b.second; });
+            // A set the edit touches is written in glyph order, where a
+            // shaper's search finds its pairs; the others stay as read.
+            if (touched)
+                std::stable_sort(set.pairs.begin(), set.pairs.end(),
+                                 [](const GposRawPair& a, const GposRawPair& b) { return a.second < b.second; });
         }
         // A subtable left without pairs stays, empty, in its place.
         std::erase_if(subtable.sets, [](const GposRawPairSet& set) { return set.pairs.empty(); });
@@ -1143,8 +1393,16 @@ private:
         std::vector<GposRawSingle> kept;
         for (GposRawSingle& entry : subtable.entries) {
             const auto edit = edits.values.find({entry.glyph, 0});
-            if (edit != edits.values.end() && !edit->second)
+            if (edit != edits.values.end() && !edit->second) {
+                // The entry stays while it moves anything besides the store's fields.
+                for (unsigned bit : tag.bits) {
+                    entry.value.fields[bit] = 0;
+                    entry.value.devices[bit].clear();
+                }
+                if (!MovesNothing(entry.value))
+                    kept.push_back(std::move(entry));
                 continue;
+            }
             if (edit != edits.values.end()) {
                 const FieldMask& mask = m_masks[{tag.tag, edit->first}];
                 for (size_t i = 0; i < 2; ++i) {
@@ -1362,12 +1620,18 @@ private:
     SourceGpos m_gpos;
     uint32_t m_numGlyphs = 0;
     GposLookupEditPlan m_plan;
-    std::map<size_t, SubtableEdits> m_edits;
-    std::map<size_t, std::map<PairKey, Amount>> m_inserted;
-    // Whole records of pairs kept before a class subtable, by its position.
-    std::map<size_t, std::map<PairKey, GposRawPair>> m_insertedRecords;
-    std::map<size_t, uint32_t> m_insertedTags;
-    std::map<size_t, uint32_t> m_editTags;
+    std::map<Place, SubtableEdits> m_edits;
+    std::map<Place, std::map<PairKey, Amount>> m_inserted;
+    // Whole records of pairs kept before a class subtable, by its place.
+    std::map<Place, std::map<PairKey, GposRawPair>> m_insertedRecords;
+    std::map<Place, uint32_t> m_insertedTags;
+    std::map<Place, uint32_t> m_editTags;
+    std::set<size_t> m_editedPositions;
+    // Re-encoded subtables by their edits: lookups sharing a subtable that
+    // take the same edits share one new form.
+    std::map<std::tuple<size_t, uint32_t, std::map<PairKey, std::optional<Amount>>>, std::vector<QByteArray>> m_reencoded;
+    // Edits of one lookup alone, by tag and lookup.
+    std::map<std::pair<uint32_t, uint16_t>, GposLookupOwnEdit> m_own;
     std::map<std::pair<uint32_t, PairKey>, FieldMask> m_masks;
     std::vector<std::vector<uint16_t>> m_groups;
     std::map<std::pair<uint32_t, std::vector<uint16_t>>, uint32_t> m_groupIds;
@@ -1475,14 +1739,14 @@ void VisitChanges(const PairChangeWalk& walk, Visit&& visit)
     PairCursor b(walk.now);
     while (!a.Done() || !b.Done()) {
         if (b.Done() || (!a.Done() && a.Key() < b.Key())) {
-            visit(a.Key(), std::optional<Amount>());
+            visit(a.Key(), std::optional<Amount>(), true);
             a.Next();
         } else if (a.Done() || b.Key() < a.Key()) {
-            visit(b.Key(), std::optional<Amount>(Amount{b.Value(), 0}));
+            visit(b.Key(), std::optional<Amount>(Amount{b.Value(), 0}), false);
             b.Next();
         } else {
             if (a.Value() != b.Value())
-                visit(b.Key(), std::optional<Amount>(Amount{b.Value(), 0}));
+                visit(b.Key(), std::optional<Amount>(Amount{b.Value(), 0}), true);
             a.Next();
             b.Next();
         }
@@ -1495,8 +1759,8 @@ KeyChanges SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
     const std::map<uint16_t, Amount> was = SingleValues(before);
     KeyChanges changes;
     for (const auto& [glyph, value] : Changes(was, SingleValues(now))) {
-        changes.emplace_back(PairKey{glyph, 0}, value);
         const auto old = was.find(glyph);
+        changes.push_back({PairKey{glyph, 0}, value, old != was.end()});
         if (value && old != was.end())
             masks[{glyph, 0}] = {(*value)[0] != old->second[0], (*value)[1] != old->second[1]};
     }

@@ -134,8 +134,36 @@ protected:
     }
     // 文字情報 on あ from the menu: its palt advance typed, OK, Cancel when refused.
     void RetypePalt(const QString& advance) { RetypeProportional(false, advance); }
-    // The same on the vertical page, for vpal, when `vertical`.
-    void RetypeProportional(bool vertical, const QString& advance)
+    // The same on the vertical page, for vpal, when `vertical`; the
+    // placement typed too where one is given.
+    void RetypeProportional(bool vertical, const QString& advance, const QString& placement = {})
+    {
+        SetProportional(vertical, [&](CSetCharInfoSheet* sheet) {
+            QCheckBox* box = sheet->checkBox(vertical ? "vpal" : "palt");
+            if (!box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton);
+            const std::pair<const char*, QString> fields[] = {{vertical ? "vpalAdvance" : "paltAdvance", advance},
+                                                              {vertical ? "vpalPlacement" : "paltPlacement", placement}};
+            for (const auto& [name, keys] : fields) {
+                if (keys.isEmpty())
+                    continue;
+                QLineEdit* edit = sheet->edit(name);
+                QTest::mouseClick(edit, Qt::LeftButton);
+                edit->selectAll();
+                QTest::keyClicks(edit, keys);
+            }
+        });
+    }
+    // 文字情報 on あ: palt (vpal when `vertical`) unticked, OK.
+    void UntickProportional(bool vertical)
+    {
+        SetProportional(vertical, [&](CSetCharInfoSheet* sheet) {
+            QCheckBox* box = sheet->checkBox(vertical ? "vpal" : "palt");
+            if (box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton);
+        });
+    }
+    void SetProportional(bool vertical, const std::function<void(CSetCharInfoSheet*)>& edit)
     {
         m_doc->ShowGlyph({0, 0, 0, 0, G(u'あ')});
         settle();
@@ -144,13 +172,7 @@ protected:
             ASSERT_NE(sheet, nullptr);
             if (vertical)
                 ShowKerningTab(sheet, 1);
-            QCheckBox* box = sheet->checkBox(vertical ? "vpal" : "palt");
-            if (!box->isChecked())
-                QTest::mouseClick(box, Qt::LeftButton);
-            QLineEdit* edit = sheet->edit(vertical ? "vpalAdvance" : "paltAdvance");
-            QTest::mouseClick(edit, Qt::LeftButton);
-            edit->selectAll();
-            QTest::keyClicks(edit, advance);
+            edit(sheet);
             Click(sheet, "ok");
             if (sheet->isVisible())
                 Click(sheet, "cancel");

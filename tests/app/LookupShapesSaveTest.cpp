@@ -3,13 +3,18 @@
 // with a mark filtering set, shared with dist or between kern and vkrn, a
 // class subtable with placements and device tables before a pair subtable,
 // kern only as a required feature, per-script lookups that overlap, repeat
-// or differ, an Extension lookup) are edited through every route a user
-// takes to kerning, palt and vpal: the kerning sheet's per-character page
-// (horizontal and vertical) and class page, its list import added and in
-// place, 文字情報, Ctrl+Z and Ctrl+Y, and Ctrl+S saves each time; last, the
-// font closed, a batch copy writes か into it from another font. fontTools
-// and hb-shape then find the saved font as the one before, but for what
-// was typed.
+// or differ, an Extension lookup; bytes a compiler stores once for several
+// owners: a pair set of several first glyphs and of kern and vkrn, one
+// subtable of palt and halt or of two stacked lookups, one lookup of kern
+// and vkrn, of palt and vpal, or of kern and a dist rule; a pair set out of
+// glyph order; value formats holding the advance alone) are edited through
+// every route a user takes to kerning, palt and vpal: the kerning sheet's
+// per-character page (horizontal and vertical) and class page, its list
+// import added and in place, 文字情報 (typed and unticked), Ctrl+Z and
+// Ctrl+Y, and Ctrl+S saves each time; last, the font closed, a batch copy
+// writes か into it from another font. fontTools and hb-shape then find the
+// saved font as the one before, but for what was typed: every owner the
+// user did not edit shapes as read.
 
 #include "BatchCopyAnswer.h"
 #include "KerningRouteSteps.h"
@@ -50,9 +55,10 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
     };
     const auto classPairs = [&](int value) {
         std::vector<LookupEdit> edits;
-        // The class pair of lookups-classfirst.otf, た,ち against つ,て,
-        // where no pair before it holds the pair (た-つ and ち-て were typed).
-        if (QByteArray(GetParam()) == "lookups-classfirst.otf")
+        // The class pair of lookups-classfirst.otf and lookups-shared-lookups.otf,
+        // た,ち against つ,て, where no pair before it holds the pair (た-つ
+        // and ち-て were typed).
+        if (QByteArray(GetParam()) == "lookups-classfirst.otf" || QByteArray(GetParam()) == "lookups-shared-lookups.otf")
             for (const auto& [first, second] : {std::pair{u'た', u'て'}, std::pair{u'ち', u'つ'}})
                 edits.push_back({"kern", G(first), G(second), QList<int>{value}, true});
         return edits;
@@ -103,6 +109,16 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
          {LookupEdit{"palt", G(u'あ'), -1, QList<int>{0, -25}}}},
         {"文字情報, vpal advance of あ", [&] { RetypeProportional(true, QStringLiteral("-35")); },
          {LookupEdit{"vpal", G(u'あ'), -1, QList<int>{0, -35}}}},
+        {"文字情報, palt placement and advance of あ",
+         [&] { RetypeProportional(false, QStringLiteral("-26"), QStringLiteral("-7")); },
+         {LookupEdit{"palt", G(u'あ'), -1, QList<int>{-7, -26}, false, true}}},
+        {"文字情報, vpal placement and advance of あ",
+         [&] { RetypeProportional(true, QStringLiteral("-36"), QStringLiteral("-9")); },
+         {LookupEdit{"vpal", G(u'あ'), -1, QList<int>{-9, -36}, false, true}}},
+        {"文字情報, palt of あ unticked", [&] { UntickProportional(false); },
+         {LookupEdit{"palt", G(u'あ'), -1, std::nullopt}}},
+        {"文字情報, vpal of あ unticked", [&] { UntickProportional(true); },
+         {LookupEdit{"vpal", G(u'あ'), -1, std::nullopt}}},
         {"per-character page, vertical か-き typed over", [&] { typed("かき", "-11", true); },
          {Pair("vkrn", u'か', u'き', -11)}},
         {"per-character page, vertical け-こ typed", [&] { typed("けこ", "-6", true); },
@@ -183,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,
                          ::testing::Values("keep-kern-twice.otf", "lookups-flags.otf", "lookups-shared.otf",
                                            "lookups-classfirst.otf", "lookups-required.otf", "lookups-scripts.otf",
                                            "keep-overlap.otf",
-                                           "lookups-classes-full.otf"),
+                                           "lookups-classes-full.otf", "lookups-shared-sets.otf",
+                                           "lookups-shared-lookups.otf", "lookups-stacked-shared.otf",
+                                           "lookups-palt-advance-only.otf"),
                          [](const auto& info) {
                              return TestNameOf(info.param);
                          });

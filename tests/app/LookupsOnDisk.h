@@ -91,16 +91,26 @@ def records(sub, type_, expected=False):
     else:
         yield None, 'other'
 
+# The tags of the source features that name each lookup: an edited class
+# pair takes the typed advance in a lookup only its tag names; one shared
+# with another tag stays as read for it, the edit going to a copy.
+owner_tags = {}
+for record in source['GPOS'].table.FeatureList.FeatureRecord:
+    for index in record.Feature.LookupListIndex:
+        owner_tags.setdefault(index, set()).add(record.FeatureTag)
+class_tags = {e['tag'] for e in edits if e.get('class')}
+
 def dump(font, count, expected=False):
     lines, touched, classes = [], set(), set()
     lookups = font['GPOS'].table.LookupList.Lookup
     for i, lookup in enumerate(lookups[:count]):
+        typed_here = expected and owner_tags.get(i, set()) <= class_tags
         lines.append(('L%d flag %d filter %s' % (i, lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None)),
                       lookup.LookupType))
         for j, sub in enumerate(subtables(lookup)):
             type_ = lookup.SubTable[j].ExtensionLookupType if lookup.LookupType == 9 else lookup.LookupType
             body = []
-            for key, line in records(sub, type_, expected):
+            for key, line in records(sub, type_, typed_here):
                 if key in edited_keys:
                     touched.add(i)
                     continue
@@ -167,6 +177,7 @@ texts = []
 for first, second in sorted(pairs):
     if source.getGlyphName(first) in cmap and (second < 0 or source.getGlyphName(second) in cmap):
         texts.append(char(first) + (char(second) if second >= 0 else ''))
+texts.append(char(gid(source.getBestCmap()[0x3042])) + '\u30fc' + char(gid(source.getBestCmap()[0x3044])))
 texts.append(char(gid(source.getBestCmap()[0x304B])) + '\u30fc' + char(gid(source.getBestCmap()[0x304D])))
 texts.append(char(gid(source.getBestCmap()[0x3055])) + '\u30fc' + char(gid(source.getBestCmap()[0x3057])))
 hb_script = {'DFLT': 'Zyyy', 'kana': 'Hira', 'hani': 'Hani', 'latn': 'Latn'}
@@ -178,10 +189,41 @@ for record in source['GPOS'].table.ScriptList.ScriptRecord:
         systems.append((record.ScriptTag, None, script.DefaultLangSys))
     for language in script.LangSysRecord:
         systems.append((record.ScriptTag, language.LangSysTag, language.LangSys))
-def tags(langSys):
+def system_features(langSys):
     indexes = list(langSys.FeatureIndex) + ([langSys.ReqFeatureIndex] if langSys.ReqFeatureIndex != 0xFFFF else [])
     records = source['GPOS'].table.FeatureList.FeatureRecord
-    return {records[i].FeatureTag for i in indexes if i < len(records)}
+    return [records[i] for i in indexes if i < len(records)]
+def tags(langSys):
+    return {record.FeatureTag for record in system_features(langSys)}
+def holds(sub, key):
+    first, second = source.getGlyphName(key[0]), source.getGlyphName(key[1])
+    if first not in sub.Coverage.glyphs:
+        return False
+    if sub.Format == 1:
+        pairs = sub.PairSet[sub.Coverage.glyphs.index(first)].PairValueRecord
+        return any(r.SecondGlyph == second for r in pairs)
+    c1 = sub.ClassDef1.classDefs.get(first, 0) if sub.ClassDef1 else 0
+    c2 = sub.ClassDef2.classDefs.get(second, 0) if sub.ClassDef2 else 0
+    return not zero(sub.Class1Record[c1].Class2Record[c2].Value1)
+# The language system the stores are read from: kana's, else the first
+# that has the tag.
+def store_system(tag):
+    ordered = [s for s in systems if s[0] == 'kana' and s[1] is None] + systems
+    return next((langSys for _, _, langSys in ordered if tag in tags(langSys)), None)
+# The source lookups that hold the pair where the language system applies
+# the tag, in the order a shaper applies them.
+def holders(langSys, tag, key):
+    lookups = source['GPOS'].table.LookupList.Lookup
+    indexes = sorted({i for record in system_features(langSys) if record.FeatureTag == tag
+                      for i in record.Feature.LookupListIndex if i < len(lookups)})
+    out = []
+    for i in indexes:
+        for j, sub in enumerate(subtables(lookups[i])):
+            type_ = lookups[i].SubTable[j].ExtensionLookupType if lookups[i].LookupType == 9 else lookups[i].LookupType
+            if type_ == 2 and holds(sub, key):
+                out.append(lookups[i])
+                break
+    return out
 # Every text, its first character and (across a mark) its pair without the
 # mark, shaped in one run per font and setting.
 all_texts = sorted(set(texts) | {text[0] for text in texts} | {text[0] + text[2] for text in texts if len(text) == 3})
@@ -201,8 +243,15 @@ for script, language, langSys in systems:
     if script not in hb_script or (language and language not in hb_language):
         continue
     has = tags(langSys)
-    for direction, features, pair_tag, single_tag in (('ltr', '-palt', 'kern', None), ('ltr', 'palt,-kern,-dist', None, 'palt'),
-                                                      ('ttb', 'vkrn,-vpal', 'vkrn', None), ('ttb', 'vpal,-vkrn', None, 'vpal')):
+    # Features that share bytes with the edited ones shape as read: dist,
+    # halt and vhal alone.
+    for direction, features, pair_tag, single_tag in (('ltr', '-palt,-dist', 'kern', None), ('ltr', 'palt,-kern,-dist', None, 'palt'),
+                                                      ('ttb', 'vkrn,-vpal', 'vkrn', None), ('ttb', 'vpal,-vkrn', None, 'vpal'),
+                                                      ('ltr', '-kern,-palt', 'dist', None),
+                                                      ('ltr', 'halt,-kern,-dist', None, 'halt'),
+                                                      ('ttb', 'vhal,-vkrn', None, 'vhal')):
+        if (pair_tag or single_tag) in ('dist', 'halt', 'vhal') and (pair_tag or single_tag) not in has:
+            continue
         for text in texts:
             if (single_tag is not None) != (len(text) == 1):
                 continue
@@ -212,18 +261,24 @@ for script, language, langSys in systems:
             key = (was[0]['g'], was[-1]['g'] if len(was) > 1 else -1)
             where = '%s/%s/%s %s' % (script, language, direction, text)
             # Across a mark, an edited pair shapes as it does without the
-            # mark where the source's lookup applied across it.
+            # mark where the first lookup that held it (which takes the
+            # typed value, the later ones 0) skips marks, and unkerned
+            # where it does not.
             if len(was) == 3 and (pair_tag, was[0]['g'], was[2]['g']) in edited:
                 field = 'ax' if pair_tag == 'kern' else 'ay'
-                was2 = shape(sys.argv[1], text[0] + text[2], script, language, direction, features)
                 now2 = shape(sys.argv[2], text[0] + text[2], script, language, direction, features)
                 bare = shape(sys.argv[1], text[0], script, language, direction, '-kern,-dist,-palt,-vkrn,-vpal')[0]
-                # Where the source gave the pair no value, whether its
-                # lookup would reach across cannot be read: either holds.
-                if was2[0][field] == bare[field]:
-                    wanted = {was[0][field], now2[0][field]}
+                edit = [e for e in edits if e['tag'] == pair_tag and e['first'] == was[0]['g']
+                        and e.get('second', -1) == was[2]['g']][-1]
+                held = holders(langSys, pair_tag, (was[0]['g'], was[2]['g']))
+                if edit['value'] is None:
+                    wanted = {bare[field]}
+                elif held:
+                    wanted = {now2[0][field] if held[0].LookupFlag & 8 else bare[field]}
                 else:
-                    wanted = {now2[0][field] if was[0][field] == was2[0][field] else was[0][field]}
+                    # Whether a lookup added for the pair reaches across is the
+                    # writer's choice: either holds.
+                    wanted = {bare[field], now2[0][field]}
                 if now[0][field] not in wanted:
                     problems.append('across %s: %s %d, read %d' % (where, field, now[0][field], was[0][field]))
                 continue
@@ -232,6 +287,14 @@ for script, language, langSys in systems:
                         and e.get('second', -1) == key[1]][-1]
                 tag = edit['tag']
                 if tag not in has:
+                    continue
+                # A pair the store held changes where the font held it; a
+                # language system that kept it apart shapes it as read.
+                store = store_system(tag)
+                if (pair_tag and edit['value'] is not None and not edit.get('class') and store is not None
+                        and holders(store, tag, key) and not holders(langSys, tag, key)):
+                    if was != now:
+                        problems.append('kept apart %s: %s, read %s' % (where, now, was))
                     continue
                 alone = shape(sys.argv[2], text[0], script, language, direction, '-kern,-dist,-palt,-vkrn,-vpal')[0]
                 typed = edit['value']
@@ -250,6 +313,8 @@ for script, language, langSys in systems:
                     field, offset, sign = ('ax', 'dx', 1) if tag == 'palt' else ('ay', 'dy', -1)
                     if now[0][field] != alone[field] + sign * advance:
                         problems.append('typed %s: %s %d' % (where, field, now[0][field]))
+                    if edit.get('placed') and now[0][offset] != alone[offset] + place:
+                        problems.append('typed %s: %s %d' % (where, offset, now[0][offset]))
                 continue
             if was != now:
                 problems.append('shaped %s: %s, read %s' % (where, now, was))
@@ -282,13 +347,15 @@ print('\n'.join(problems[:30]) if problems else 'same')
 // One edit for the checker: a pair ('kern', 'vkrn') or a glyph ('palt',
 // 'vpal'); no value: removed.
 // A pair of an edited class pair (viaClass) shapes as typed, and the class
-// record that covers it holds the typed advance.
+// record that covers it holds the typed advance. A glyph's placement is
+// checked where it was typed (placed).
 struct LookupEdit {
     const char* tag;
     int first;
     int second = -1;
     std::optional<QList<int>> value;
     bool viaClass = false;
+    bool placed = false;
 };
 
 inline ::testing::AssertionResult OnlyTheEditDiffers(const QString& source, const QString& saved,
@@ -301,6 +368,8 @@ inline ::testing::AssertionResult OnlyTheEditDiffers(const QString& source, cons
             object.insert(QStringLiteral("second"), edit.second);
         if (edit.viaClass)
             object.insert(QStringLiteral("class"), true);
+        if (edit.placed)
+            object.insert(QStringLiteral("placed"), true);
         if (!edit.value)
             object.insert(QStringLiteral("value"), QJsonValue());
         else if (edit.value->size() == 1)

@@ -170,12 +170,12 @@ TEST_F(OverlappingKerning, TheTypedValueIsWhatEveryScriptShows)
 }
 
 // や-ゆ, held by the one of kana's two lookups that latn does not name,
-// retyped: kana and hani show the new value, and latn, which held none,
-// shows it too.
-TEST_F(OverlappingKerning, AScriptNamingSomeOfTheLookupsGainsTheTypedValue)
+// retyped: kana and hani show the new value, and latn, which the font kept
+// apart from it, still kerns it not at all.
+TEST_F(OverlappingKerning, AScriptKeptApartFromARetypedPairStaysApart)
 {
     const QString saved = TypePairsAndSave({{QStringLiteral("やゆ"), QStringLiteral("-40"), QStringLiteral("-45")}});
-    ExpectPlacedAsReadBut(saved, {{QStringLiteral("やゆ"), false, -45}});
+    ExpectPlacedAsReadBut(saved, {{QStringLiteral("やゆ"), false, -45, "--script=latn"}});
 }
 
 } // namespace
