@@ -43,16 +43,27 @@ bool IsBlankNameText(const QString& text);
 bool IsBlankNameRecord(const sfnt_NameRecord& record);
 
 // The language of the names the editor edits that a record is in: Japanese
-// (Windows 0x0411, Macintosh 11), English (Windows 0x0409, Macintosh 0), or
-// another (every other platform and language). A record of the Unicode
-// platform names no language (but by a language tag): it is in Japanese
-// when its text is (IsJapaneseNameText), else in another language.
+// (Windows 0x0411, Macintosh 11), English (Windows 0x0409, Macintosh 0, where
+// its text is English: a Macintosh record in the Japanese script marked
+// English holds no English name), or another (every other platform and
+// language). A record of the Unicode platform names no language but by a
+// language tag of `langTags` (the table's): "ja" makes it Japanese, "en" as
+// English as its text is, any other tag another language; untagged, it is
+// in Japanese when its text is (IsJapaneseNameText), in English when its
+// text is (IsEnglishNameText), else in another language.
 enum class EditedNameLanguage { Other, Japanese, English };
-EditedNameLanguage NameRecordLanguage(const sfnt_NameRecord& record);
+EditedNameLanguage NameRecordLanguage(const sfnt_NameRecord& record, const std::vector<sfnt_LangTagRecord>& langTags);
 
-// Whether a text is Japanese: it holds kana or kanji, and no Hangul (a
+// Whether a text is Japanese: it holds kana, or ideographs that Japanese
+// writes and no other ideograph (a Chinese name of ideographs alone holds
+// simplified or traditional forms that Japanese replaced), and no Hangul (a
 // Korean name may hold kanji among its Hangul).
 bool IsJapaneseNameText(const QString& text);
+
+// Whether a text is English: it holds no letter of a script but the Latin
+// one (Korean, Thai, Cyrillic, kana or ideographs make it another
+// language's); digits, punctuation and symbols are every script's.
+bool IsEnglishNameText(const QString& text);
 
 // Whether the record is in the encoding the editor writes for its platform
 // and language: Unicode on Windows, the Japanese script for Macintosh

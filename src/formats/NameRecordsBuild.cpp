@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -84,12 +86,15 @@ public:
     }
 
     // The records laid out, and after their strings those of the language
-    // tags; a table with tags is of format 1. The added copies come in, in
-    // record order, while every string still lies within the 64 KB that
-    // 16-bit offsets address. Strings are stored in record order; in a
-    // table larger than that (a font's own records may make one) the
-    // longest goes last, so that each string starts within reach. Throws
-    // std::length_error when even so one does not.
+    // tags; a table with tags is of format 1. Equal strings (the same bytes,
+    // a licence given alike in several languages, say) are stored once and
+    // shared, as font compilers store them: a table that fitted as read
+    // fits as written. The added copies come in, in record order, while
+    // every string still lies within the 64 KB that 16-bit offsets address.
+    // Strings are stored in the order they first appear; in a table larger
+    // than that (a font's own records may make one) the longest goes last,
+    // so that each string starts within reach. Throws std::length_error
+    // when even so one does not.
     NameTable Take(std::vector<sfnt_LangTagRecord> langTags = {})
     {
         TakeAddedCopiesThatFit(langTags);
@@ -103,29 +108,15 @@ public:
         if (stringOffset > 0xFFFF)
             throw std::length_error("too many name records");
         table.stringOffset = uint16_t(stringOffset);
-        struct Piece {
-            const QByteArray* string;
-            uint16_t* length;
-            uint16_t* at;
-        };
         std::vector<Piece> pieces;
         for (sfnt_NameRecord& record : m_records)
             pieces.push_back({&record.string, &record.length, &record.offset});
         for (sfnt_LangTagRecord& tag : langTags)
             pieces.push_back({&tag.string, &tag.length, &tag.offset});
-        if (StringBytes(langTags) > kStringArea && !pieces.empty()) {
-            const auto longest = std::max_element(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-                return a.string->size() < b.string->size();
-            });
-            std::rotate(longest, longest + 1, pieces.end());
-        }
-        uint32_t offset = 0;
+        const std::map<QByteArray, uint16_t> at = StoreOnce(pieces);
         for (const Piece& piece : pieces) {
-            if (piece.string->size() > 0xFFFF || offset > 0xFFFF)
-                throw std::length_error("name strings beyond 16-bit offsets");
             *piece.length = uint16_t(piece.string->size());
-            *piece.at = uint16_t(offset);
-            offset += *piece.length;
+            *piece.at = piece.string->isEmpty() ? 0 : at.at(*piece.string);
         }
         table.records = std::move(m_records);
         table.langTags = std::move(langTags);
@@ -136,13 +127,54 @@ private:
     // The bytes 16-bit string offsets address.
     static constexpr size_t kStringArea = 0x10000;
 
-    size_t StringBytes(const std::vector<sfnt_LangTagRecord>& langTags) const
+    // A string to store, and where its length and offset go.
+    struct Piece {
+        const QByteArray* string;
+        uint16_t* length;
+        uint16_t* at;
+    };
+
+    // Where each distinct non-empty string is stored.
+    static std::map<QByteArray, uint16_t> StoreOnce(const std::vector<Piece>& pieces)
+    {
+        std::vector<const QByteArray*> distinct;
+        std::set<QByteArray> seen;
+        size_t bytes = 0;
+        for (const Piece& piece : pieces) {
+            if (!piece.string->isEmpty() && seen.insert(*piece.string).second) {
+                distinct.push_back(piece.string);
+                bytes += size_t(piece.string->size());
+            }
+        }
+        if (bytes > kStringArea && !distinct.empty()) {
+            const auto longest = std::max_element(distinct.begin(), distinct.end(),
+                                                  [](const QByteArray* a, const QByteArray* b) { return a->size() < b->size(); });
+            std::rotate(longest, longest + 1, distinct.end());
+        }
+        std::map<QByteArray, uint16_t> at;
+        size_t offset = 0;
+        for (const QByteArray* string : distinct) {
+            if (string->size() > 0xFFFF || offset > 0xFFFF)
+                throw std::length_error("name strings beyond 16-bit offsets");
+            at.emplace(*string, uint16_t(offset));
+            offset += size_t(string->size());
+        }
+        return at;
+    }
+
+    // The bytes the strings take, each distinct one counted once; `stored`
+    // gets them.
+    size_t StoredBytes(const std::vector<sfnt_LangTagRecord>& langTags, std::set<QByteArray>& stored) const
     {
         size_t bytes = 0;
+        auto store = [&bytes, &stored](const QByteArray& string) {
+            if (stored.insert(string).second)
+                bytes += size_t(string.size());
+        };
         for (const sfnt_NameRecord& record : m_records)
-            bytes += size_t(record.string.size());
+            store(record.string);
         for (const sfnt_LangTagRecord& tag : langTags)
-            bytes += size_t(tag.string.size());
+            store(tag.string);
         return bytes;
     }
 
@@ -150,11 +182,14 @@ private:
     {
         if (m_addedCopies.empty())
             return;
-        size_t bytes = StringBytes(langTags);
+        std::set<QByteArray> stored;
+        size_t bytes = StoredBytes(langTags, stored);
         for (sfnt_NameRecord& copy : m_addedCopies) {
-            if (bytes + size_t(copy.string.size()) > kStringArea)
+            const size_t more = stored.contains(copy.string) ? 0 : size_t(copy.string.size());
+            if (bytes + more > kStringArea)
                 continue;
-            bytes += size_t(copy.string.size());
+            bytes += more;
+            stored.insert(copy.string);
             m_records.push_back(std::move(copy));
         }
         m_addedCopies.clear();
@@ -351,8 +386,9 @@ FontNameStrings WithoutStandInJapanese(const FontNameStrings& n, const FontNameS
 bool GivenInJapaneseOnWrittenPlatform(const NameTable& source, uint16_t nameID)
 {
     constexpr uint16_t kUnicodePlatform = 0;
-    return std::any_of(source.records.begin(), source.records.end(), [nameID](const sfnt_NameRecord& r) {
-        if (r.nameID != nameID || r.platformID == kUnicodePlatform || NameRecordLanguage(r) != EditedNameLanguage::Japanese)
+    return std::any_of(source.records.begin(), source.records.end(), [nameID, &source](const sfnt_NameRecord& r) {
+        if (r.nameID != nameID || r.platformID == kUnicodePlatform
+            || NameRecordLanguage(r, source.langTags) != EditedNameLanguage::Japanese)
             return false;
         const std::optional<QString> text = ReadNameRecordText(r);
         return text && !IsBlankNameText(*text);
@@ -483,7 +519,7 @@ NameTable BuildNameRecordsKeeping(const FontNameStrings& names, int fontKind, co
             standing.push_back(source.records[i]);
     }
     const std::optional<StaleNameRecords> stale =
-        asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind) : std::nullopt;
+        asRead ? std::optional<StaleNameRecords>(std::in_place, n, *asRead, fontKind, source.langTags) : std::nullopt;
     RecordList list;
     for (const sfnt_NameRecord& record : now.Records()) {
         const sfnt_NameRecord* was = asRead ? FindKey(before.Records(), record) : nullptr;
@@ -556,10 +592,11 @@ UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const N
 
 size_t NameTableLength(const NameTable& table)
 {
-    size_t length = table.stringOffset;
+    // Strings may be shared: the table ends where its last string does.
+    size_t end = 0;
     for (const sfnt_NameRecord& record : table.records)
-        length += record.length;
+        end = std::max(end, size_t(record.offset) + record.length);
     for (const sfnt_LangTagRecord& tag : table.langTags)
-        length += tag.length;
-    return length;
+        end = std::max(end, size_t(tag.offset) + tag.length);
+    return size_t(table.stringOffset) + end;
 }

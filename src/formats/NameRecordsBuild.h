@@ -21,7 +21,7 @@ inline constexpr qsizetype kMaxNameStringLength = 255;
 QString CleanPostScriptName(const QString& name);
 
 // Every record with a non-empty string, offsets laid out in record order and
-// lengths set. Windows records are UTF-16BE; a Macintosh record (Roman for
+// lengths set; records of equal strings (the same bytes) share one. Windows records are UTF-16BE; a Macintosh record (Roman for
 // English, the Japanese code page for Japanese) is left out when its encoding
 // cannot hold every character of the string.
 NameTable BuildNameRecords(const FontNameStrings& names, int fontKind);
@@ -51,7 +51,8 @@ bool IsManagedNameRecord(const sfnt_NameRecord& record, int fontKind);
 // are kept as the others are, with the font's tags, and the table is then
 // of format 1. A record the save adds of a name the user left alone (under a
 // key the font lacks, a Macintosh copy of a Windows notice, say) is written
-// only while the strings stay within the 64 KB that 16-bit offsets address:
+// only while the strings stay within the 64 KB that 16-bit offsets address
+// (equal strings are stored once, and count once):
 // a save never fails on a record it adds itself. One whose strings cannot
 // all be placed even so (the font's own and those of names the user
 // changed) throws std::length_error.
@@ -79,5 +80,6 @@ struct UnreadableNameRecords {
 };
 UnreadableNameRecords FindUnreadableNameRecords(const NameTable& source, const NameTable& saved);
 
-// The table's length: header, records, tags and strings.
+// The table's length: header, records, tags and strings, each stored string
+// once.
 size_t NameTableLength(const NameTable& table);

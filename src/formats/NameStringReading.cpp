@@ -11,10 +11,6 @@ namespace {
 constexpr uint16_t kPlatformUnicode = 0;
 constexpr uint16_t kPlatformMac = 1;
 constexpr uint16_t kPlatformWindows = 3;
-constexpr uint16_t kJapaneseOnWindows = 0x0411;
-constexpr uint16_t kEnglishOnWindows = 0x0409;
-constexpr uint16_t kEnglishOnMac = 0;
-constexpr uint16_t kJapaneseOnMac = 11;
 
 using RecordTest = std::function<bool(const sfnt_NameRecord&)>;
 
@@ -34,29 +30,19 @@ QString LastReadableMatch(const NameTable& table, uint16_t nameID, const RecordT
     return {};
 }
 
-RecordTest Windows(uint16_t language)
+// A record of the platform in the language (NameRecordLanguage): by its
+// language ID, and on the Unicode platform, which names none, by its tag
+// or its text.
+RecordTest InLanguage(uint16_t platform, EditedNameLanguage language, const NameTable& table)
 {
-    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformWindows && r.languageID == language; };
-}
-
-RecordTest Mac(uint16_t language)
-{
-    return [language](const sfnt_NameRecord& r) { return r.platformID == kPlatformMac && r.languageID == language; };
+    return [platform, language, &table](const sfnt_NameRecord& r) {
+        return r.platformID == platform && NameRecordLanguage(r, table.langTags) == language;
+    };
 }
 
 RecordTest AnyLanguageOf(uint16_t platform)
 {
     return [platform](const sfnt_NameRecord& r) { return r.platformID == platform; };
-}
-
-// A record of the Unicode platform, which names no language: one in
-// Japanese text gives the Japanese name, any other the English one.
-RecordTest UnicodePlatform(bool japanese)
-{
-    return [japanese](const sfnt_NameRecord& r) {
-        return r.platformID == kPlatformUnicode
-            && (NameRecordLanguage(r) == EditedNameLanguage::Japanese) == japanese;
-    };
 }
 
 // The text of the first rule that gives one.
@@ -74,16 +60,20 @@ QString FirstGiven(const NameTable& table, uint16_t nameID, std::initializer_lis
 
 QString ReadEnglishNameString(const NameTable& table, uint16_t nameID)
 {
-    QString english = FirstGiven(table, nameID, {Windows(kEnglishOnWindows), Mac(kEnglishOnMac)});
+    constexpr EditedNameLanguage kEnglish = EditedNameLanguage::English;
+    QString english = FirstGiven(table, nameID, {InLanguage(kPlatformWindows, kEnglish, table), InLanguage(kPlatformMac, kEnglish, table)});
     if (english.isEmpty() && FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)}).isEmpty())
-        english = FirstGiven(table, nameID, {UnicodePlatform(false)});
+        english = FirstGiven(table, nameID, {InLanguage(kPlatformUnicode, kEnglish, table)});
     return english;
 }
 
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish)
 {
+    constexpr EditedNameLanguage kJapanese = EditedNameLanguage::Japanese;
     NameStringPair pair;
-    pair.japanese = FirstGiven(table, nameID, {Windows(kJapaneseOnWindows), Mac(kJapaneseOnMac), UnicodePlatform(true)});
+    pair.japanese = FirstGiven(table, nameID, {InLanguage(kPlatformWindows, kJapanese, table),
+                                               InLanguage(kPlatformMac, kJapanese, table),
+                                               InLanguage(kPlatformUnicode, kJapanese, table)});
     pair.english = ReadEnglishNameString(table, nameID);
     if (pair.english.isEmpty())
         pair.english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});

@@ -10,20 +10,22 @@
 #include <cstdint>
 
 // Japanese: the Windows Japanese record, else the Macintosh Japanese one,
-// else one of the Unicode platform in Japanese text (NameRecordLanguage).
-// English: the Windows English record, else the Macintosh English one, else
-// a Macintosh record of any language, else a Windows one of any language,
-// else one of the Unicode platform in other text. Of several records a rule
-// finds, one in the encoding a save writes comes before one in another
-// encoding, and the later in table order before the earlier; a record whose
-// bytes its own encoding cannot read gives no name at all (a save would
-// otherwise write what was never read). With `copyEnglish` an empty Japanese
-// string takes the English one.
+// else one of the Unicode platform in Japanese (NameRecordLanguage: by its
+// tag or its text). English: the Windows English record, else the Macintosh
+// English one, each only where its text is English, else a Macintosh record
+// of any language, else a Windows one of any language, else one of the
+// Unicode platform in English. Of several records a rule finds, one in the
+// encoding a save writes comes before one in another encoding, and the later
+// in table order before the earlier; a record whose bytes its own encoding
+// cannot read gives no name at all (a save would otherwise write what was
+// never read). With `copyEnglish` an empty Japanese string takes the English
+// one.
 NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool copyEnglish);
 
-// The English name alone: the Windows English record, else the Macintosh
-// English one, by the same rules, else, where no Macintosh or Windows
-// record of any language gives the name, one of the Unicode platform whose
-// text is not Japanese; empty where the font gives the name in another
-// language alone (the English field then shows that language's).
+// The English name alone: a record becomes English only when its text is.
+// The Windows English record, else the Macintosh English one, by the same
+// rules, else, where no Macintosh or Windows record of any language gives
+// the name, one of the Unicode platform in English; empty where the font
+// gives the name in another language alone (the English field then shows
+// that language's).
 QString ReadEnglishNameString(const NameTable& table, uint16_t nameID);

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -56,7 +57,9 @@ QStringList NameValuesOfId(const FontNameStrings& n, uint16_t nameID, bool engli
 
 } // namespace
 
-StaleNameRecords::StaleNameRecords(const FontNameStrings& saved, const FontNameStrings& asRead, int fontKind)
+StaleNameRecords::StaleNameRecords(const FontNameStrings& saved, const FontNameStrings& asRead, int fontKind,
+                                   std::vector<sfnt_LangTagRecord> langTags)
+    : m_langTags(std::move(langTags))
 {
     const bool englishOnly = fontKind == FontKind::Latin || fontKind == FontKind::Symbol;
     m_englishOnly = englishOnly;
@@ -99,6 +102,6 @@ bool StaleNameRecords::Holds(const sfnt_NameRecord& record) const
     // A font of English names alone takes its Japanese names from the
     // English ones: its Japanese records are names the user cannot edit,
     // and a new English name is no rename of them.
-    const bool japanese = NameRecordLanguage(record) == EditedNameLanguage::Japanese;
+    const bool japanese = NameRecordLanguage(record, m_langTags) == EditedNameLanguage::Japanese;
     return namesTheFont && changed->second.renamed && m_fontRenamed && !(m_englishOnly && japanese);
 }

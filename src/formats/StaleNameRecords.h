@@ -32,13 +32,17 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class StaleNameRecords {
 public:
     // `saved` the names as they will be saved, `asRead` as the file held them.
     // Latin and symbol fonts take their Japanese names from the English ones
     // whenever their names are edited, so only their English names count.
-    StaleNameRecords(const FontNameStrings& saved, const FontNameStrings& asRead, int fontKind);
+    // `langTags` are the table's, which name the language of a record of
+    // the Unicode platform that has one.
+    StaleNameRecords(const FontNameStrings& saved, const FontNameStrings& asRead, int fontKind,
+                     std::vector<sfnt_LangTagRecord> langTags);
 
     // Whether the record is stale. Its name ID is one the editor edits, or
     // a WWS family or subfamily, a Macintosh full name or a CID font name
@@ -61,4 +65,5 @@ private:
     bool m_fontRenamed = false;
     // Only the English names count (a Latin or symbol font).
     bool m_englishOnly = false;
+    std::vector<sfnt_LangTagRecord> m_langTags;
 };

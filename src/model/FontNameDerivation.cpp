@@ -19,8 +19,8 @@ void Follow(FontNameStrings& names, QString NameStringPair::*side, bool withPost
 
 bool GivesTypoFamilyIn(const NameTable& table, EditedNameLanguage language)
 {
-    return std::any_of(table.records.begin(), table.records.end(), [language](const sfnt_NameRecord& record) {
-        return record.nameID == 16 && NameRecordLanguage(record) == language && IsDecodableNameRecord(record)
+    return std::any_of(table.records.begin(), table.records.end(), [language, &table](const sfnt_NameRecord& record) {
+        return record.nameID == 16 && NameRecordLanguage(record, table.langTags) == language && IsDecodableNameRecord(record)
             && !IsBlankNameRecord(record);
     });
 }

@@ -618,6 +618,9 @@ const OtherLanguagesCase kOtherLanguagesCases[] = {
      {"3 1 32768 1: 凱布雷爾試驗小", "3 1 32768 4: 凱布雷爾試驗小 標準", "3 1 32769 1: 키브렐 시험 소",
       "3 1 32769 10: 키브렐 시험용 글꼴"},
      {}, {}},
+    // Chinese names of ideographs alone on the Unicode platform are no
+    // Japanese names the user replaced.
+    {"names-unicode-chinese.otf", nullptr, "ノヴァ試験小 標準", {"0 3 0 1: 思源黑体", "0 3 0 4: 微軟正黑體"}, {}, {}},
     {"names-langtag.otf", "NovaTest AJ1 Small", nullptr,
      {"3 1 32768 4: 凱布雷爾試驗小 標準", "3 1 32769 10: 키브렐 시험용 글꼴"},
      {"3 1 32768 1: 凱布雷爾試驗小", "3 1 32769 1: 키브렐 시험 소"},

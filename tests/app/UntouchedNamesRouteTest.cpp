@@ -301,11 +301,16 @@ TEST_P(UntouchedNamesRoute, OkWithNothingTypedKeepsEveryNameByteForByte)
 
 // Fonts whose names lie where a save writes none of its own: in Japanese on
 // the Unicode platform alone, which names no language (the Japanese fields
-// show them, no English record is made of them), or a notice too long for
-// the copy a save would add on the other platform.
+// show them, no English record is made of them), or under its tag "ja";
+// in Korean, Thai or Cyrillic there, or in Japanese in a Macintosh record
+// marked English (no English record is made of them either); a notice too
+// long for the copy a save would add on the other platform; and a long
+// string several records share, which the font stores once.
 const char* const kNamesAsHeldFonts[] = {
     "names-unicode-ja-maker.otf", "names-unicode-ja.otf",      "names-unicode-ja-latin.otf",
-    "names-huge-notice-win.otf",  "names-huge-notice-mac.otf",
+    "names-langtag-ja.otf",       "names-unicode-other.otf",   "names-mac-ja-english.otf",
+    "names-huge-notice-win.otf",  "names-huge-notice-mac.otf", "names-shared-licence.otf",
+    "names-shared-notice.otf",
 };
 
 const char kTypedFullName[] = "KivrelTyped-Name";

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -98,13 +99,19 @@ TEST_F(NameRecordsOnSave, RecordsAreSortedLaidOutAndWithoutLicence)
         const NameTable& t = doc.m_name;
         EXPECT_EQ(t.count, t.records.size());
         EXPECT_EQ(t.stringOffset, 6 + 12 * t.records.size());
+        // Strings in record order, each string stored once: a record of the
+        // same bytes as one before it (a version in every language) shares
+        // that one's.
         uint32_t offset = 0;
+        std::map<QByteArray, uint32_t> stored;
         for (size_t i = 0; i < t.records.size(); ++i) {
             const sfnt_NameRecord& r = t.records[i];
             EXPECT_NE(r.nameID, 13);
             EXPECT_GT(r.length, 0);
-            EXPECT_EQ(r.offset, offset);
-            offset += r.length;
+            const auto [at, first] = stored.emplace(r.string, offset);
+            EXPECT_EQ(r.offset, at->second);
+            if (first)
+                offset += r.length;
             if (i > 0) {
                 const sfnt_NameRecord& p = t.records[i - 1];
                 EXPECT_LT(std::tie(p.platformID, p.encodingID, p.languageID, p.nameID),
@@ -277,9 +284,13 @@ TEST_F(NameRecordsOnSave, NamesTypedPastWhatTheTableCanAddressStopTheSaveSayingW
               3);
 
     doc.RecordFieldsAsRead();
+    // Each typed name its own (equal ones would be stored once).
+    char16_t letter = 0;
     for (NameStringPair* typed : {&doc.m_Names.copyright, &doc.m_Names.trademark, &doc.m_Names.manufacturer,
-                                  &doc.m_Names.designer})
-        *typed = {QString(255, QChar(u'字')), QString(255, QChar(u'e'))};
+                                  &doc.m_Names.designer}) {
+        *typed = {QString(255, QChar(char16_t(u'字' + letter))), QString(255, QChar(char16_t(u'e' + letter)))};
+        ++letter;
+    }
     EXPECT_FALSE(doc.PrepareNamesForSave());
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("名前の文字列が名前テーブルに書ける大きさ（64KB）を超えるため、フォントを保存できません。"
                                             "変更した名前があれば短くしてください。")));

@@ -207,7 +207,7 @@ TEST(NameStrings, EnglishFallsBackThroughMacintoshAndAnyWindowsLanguageToTheUnic
 
 // The Unicode platform names no language: a record there in kana or kanji
 // is a Japanese name, never an English one, whatever its encoding; other
-// text (Latin, Hangul among kanji) is no Japanese name.
+// text is no Japanese name, and only Latin text an English one.
 TEST(NameStrings, AUnicodePlatformRecordIsInJapaneseWhenItsTextIs)
 {
     auto unicode = [](uint16_t nameID, const QString& text, uint16_t encoding = 3) {
@@ -229,7 +229,7 @@ TEST(NameStrings, AUnicodePlatformRecordIsInJapaneseWhenItsTextIs)
          {unicode(8, maker), Win(0x411, 8, QStringLiteral("製作所")), Win(0x409, 8, QStringLiteral("Maker"))},
          {QStringLiteral("製作所"), QStringLiteral("Maker")}},
         {"Latin text", {unicode(8, QStringLiteral("Kivrel Works"))}, {QString(), QStringLiteral("Kivrel Works")}},
-        {"Hangul among kanji", {unicode(8, QStringLiteral("韓國 글꼴"))}, {QString(), QStringLiteral("韓國 글꼴")}},
+        {"Hangul among kanji", {unicode(8, QStringLiteral("韓國 글꼴"))}, {QString(), QString()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
