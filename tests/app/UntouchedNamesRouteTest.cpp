@@ -53,13 +53,16 @@ FontReading ReadNamesAndMetrics(const QString& font)
 {
     const CheckerRun run = RunFontTools(QString::fromUtf8(kNamesAndMetrics), {font});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    // fontTools' warnings (a format 1 table's string offset, which it does
+    // not expect past the tags) are no records.
+    static const QRegularExpression recordLine(QStringLiteral("^\\d+ \\d+ \\d+ \\d+: "));
     FontReading reading;
     for (const QString& line : run.output.split(u'\n', Qt::SkipEmptyParts)) {
         if (line.startsWith(QStringLiteral("CFF ")))
             reading.cffNames = line.mid(4);
         else if (line.startsWith(QStringLiteral("hhea ")))
             reading.hhea = line.mid(5).split(u' ');
-        else
+        else if (recordLine.match(line).hasMatch())
             reading.records << line;
     }
     return reading;

@@ -6,7 +6,9 @@
 #include "common/TestSupport.h"
 #include "formats/ByteReader.h"
 #include "formats/NameRecordsBuild.h"
+#include "formats/NameStringEncoding.h"
 #include "model/KivrelDoc.h"
+#include "model/SfntFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@ const SharedStringCase kSharedStringCases[] = {
 };
 
 class SharedNameStrings : public RecordedMessagesTest, public ::testing::WithParamInterface<SharedStringCase> {};
+
+class SharedNameStringsAdded : public RecordedMessagesTest {};
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SharedNameStrings, ::testing::ValuesIn(kSharedStringCases));
 
@@ -69,6 +73,51 @@ TEST_P(SharedNameStrings, ASaveStoresEqualStringsOnce)
     NameTable reread;
     reread.Read(in);
     EXPECT_EQ(reread.records, saved.records);
+}
+
+sfnt_NameRecord UnicodeRecord(uint16_t platform, uint16_t language, uint16_t nameID, const QString& text)
+{
+    sfnt_NameRecord record;
+    record.platformID = platform;
+    record.encodingID = platform == 0 ? 3 : 1;
+    record.languageID = language;
+    record.nameID = nameID;
+    record.string = EncodeNameString(3, 1, text).value();
+    return record;
+}
+
+// A save adds a Windows English notice where only the Unicode platform gives
+// one in English; of the same bytes, it takes no more room, even where a
+// second copy of them would not fit.
+TEST_F(SharedNameStringsAdded, ACopyOfEqualBytesTheSaveAddsTakesNoRoom)
+{
+    const QString notice = QString(30000, QChar(u'c'));
+    NameTable table;
+    table.records = {UnicodeRecord(0, 0, 0, notice), UnicodeRecord(3, 0x409, 1, QStringLiteral("Sample Sans"))};
+    uint16_t offset = 0;
+    for (sfnt_NameRecord& record : table.records) {
+        record.length = uint16_t(record.string.size());
+        record.offset = offset;
+        offset += record.length;
+    }
+    table.count = uint16_t(table.records.size());
+    table.stringOffset = uint16_t(NameTable::kHeaderSize + NameTable::kRecordSize * table.records.size());
+    CKivrelDoc doc;
+    ReadFontTables(doc, BuildSfnt({{"name", table.Layout(NameTableLength(table))}}));
+    doc.ReadNameStrings();
+    doc.RecordFieldsAsRead();
+    ASSERT_TRUE(doc.PrepareNamesForSave());
+    EXPECT_TRUE(NothingShown());
+    const sfnt_NameRecord* unicode = nullptr;
+    const sfnt_NameRecord* windows = nullptr;
+    for (const sfnt_NameRecord& record : doc.m_name.records) {
+        if (record.nameID == 0)
+            (record.platformID == 0 ? unicode : windows) = &record;
+    }
+    ASSERT_NE(unicode, nullptr);
+    ASSERT_NE(windows, nullptr);
+    EXPECT_EQ(windows->string, unicode->string);
+    EXPECT_EQ(windows->offset, unicode->offset);
 }
 
 } // namespace
