@@ -275,9 +275,15 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
             painter.drawText(QPointF(0, 0), text);
         } else {
             const QString text = cid && !m_layout.m_bDrawTextFileChar ? GlyphCharacterText(cell.glyph) : SampleText(cell);
-            painter.setFont(m_sampleFaces.FontFor(sampleFace, font, text));
-            const int textWidth = painter.fontMetrics().horizontalAdvance(text);
-            painter.drawText(QPointF(same ? x + sx : x + width / 2 - textWidth / 2, baseline), text);
+            const QFont textFont = m_sampleFaces.FontFor(sampleFace, font, text);
+            painter.setFont(textFont);
+            const std::optional<QGlyphRun> sequence = m_sampleFaces.VariationSequenceRun(textFont, text);
+            const int textWidth = sequence ? GlyphRunAdvance(*sequence) : painter.fontMetrics().horizontalAdvance(text);
+            const QPointF at(same ? x + sx : x + width / 2 - textWidth / 2, baseline);
+            if (sequence)
+                painter.drawGlyphRun(at, *sequence);
+            else
+                painter.drawText(at, text);
         }
         painter.restore();
     });

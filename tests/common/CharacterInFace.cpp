@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <vector>
 
-std::optional<CharacterInFace> FindCharacterInFace(const QString& faceName, char32_t character)
+std::optional<CharacterInFace> FindCharacterInFace(const QString& faceName, char32_t character, char32_t selector)
 {
     InstalledFace installed;
     if (!FontCatalog::FindFace(faceName, installed))
         return std::nullopt;
-    return FindCharacterInFile(installed.file, installed.index, character);
+    return FindCharacterInFile(installed.file, installed.index, character, selector);
 }
 
-std::optional<CharacterInFace> FindCharacterInFile(const QString& path, int index, char32_t character)
+std::optional<CharacterInFace> FindCharacterInFile(const QString& path, int index, char32_t character,
+                                                   char32_t selector)
 {
     FreeTypeFace face;
     if (!face.open(path, index))
@@ -23,7 +24,8 @@ std::optional<CharacterInFace> FindCharacterInFile(const QString& path, int inde
     found.path = path;
     found.index = index;
     found.unitsPerEm = face.face()->units_per_EM;
-    found.glyph = int(FT_Get_Char_Index(face.face(), FT_ULong(character)));
+    found.glyph = selector != 0 ? int(FT_Face_GetCharVariantIndex(face.face(), FT_ULong(character), FT_ULong(selector)))
+                                : int(FT_Get_Char_Index(face.face(), FT_ULong(character)));
     return found;
 }
 

@@ -20,10 +20,12 @@ struct CharacterInFace {
 };
 
 // The face the name stands for (as the program finds it) and its glyph of
-// the character; nullopt when no face is installed under that name.
-std::optional<CharacterInFace> FindCharacterInFace(const QString& faceName, char32_t character);
+// the character, or of its variation sequence with a selector; nullopt when
+// no face is installed under that name.
+std::optional<CharacterInFace> FindCharacterInFace(const QString& faceName, char32_t character, char32_t selector = 0);
 // The same in a font file's face.
-std::optional<CharacterInFace> FindCharacterInFile(const QString& path, int index, char32_t character);
+std::optional<CharacterInFace> FindCharacterInFile(const QString& path, int index, char32_t character,
+                                                   char32_t selector = 0);
 
 // FreeType's anti-aliased rendering of that glyph at an em of `emPixels`.
 std::optional<FreeTypeBitmap> RenderCharacterInFace(const CharacterInFace& found, double emPixels);
