@@ -4,12 +4,14 @@
 #include "sysfonts/PreviewFontFamilies.h"
 #include "sysfonts/PreviewFramePainter.h"
 #include "sysfonts/PreviewGlyphRenderer.h"
+#include "sysfonts/GlyphPreviewView.h"
 
 #include "platform/FontCatalog.h"
 
 #include "common/CharacterInFace.h"
 #include "common/FreeTypeRaster.h"
 #include "model/KivrelDoc.h"
+#include "platform/ScreenDpi.h"
 #include "common/TestSupport.h"
 #include "sysfonts/FontFolders.h"
 
@@ -319,6 +321,30 @@ TEST_F(PreviewOfAnotherFace, AGlyphNumberWithoutACharacterIsNotTakenFromAFaceOfA
     EXPECT_FALSE(renderer.Shape(QStringLiteral("Noto Serif CJK JP"), {0, 0, 15976}, false, false, {0, false}).found);
     EXPECT_EQ(renderer.Shape(Aj1Family(), {0, 0, 15976}, false, false, {0, false}).glyph,
               15976u);
+}
+
+// On the page, a frame of another face fixed to a glyph number shows the
+// edited font's character of that glyph as that face draws it.
+TEST_F(PreviewOfAnotherFace, ThePageDrawsAGlyphNumberAsTheEditedFontsCharacter)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+    CGlyphPreviewView view(&doc, nullptr);
+    view.resize(400, 300);
+    view.AddSizesFrame(false, 10, 10, GlyphPreviewChar{0, 0, 843}, false);
+    auto& frame = dynamic_cast<CPreview1CodeMultiSizeWaku&>(*view.Page().Frames().front());
+    frame.m_bOtherFont = true;
+    frame.m_strFaceName = QStringLiteral("Noto Serif CJK JP");
+    frame.m_bFixedChar = true;
+    frame.m_arrSizes = {48};
+    const QImage page = view.grab().toImage();
+    const std::optional<CharacterInFace> found = FindCharacterInFace(frame.m_strFaceName, U'あ');
+    ASSERT_TRUE(found && found->glyph != 0);
+    const std::optional<FreeTypeBitmap> expected = RenderCharacterInFace(*found, CScreenDpi::DpiY() * 48.0 / 72);
+    ASSERT_TRUE(expected);
+    EXPECT_GT(InkLikeness(page, frame.Rect().adjusted(2, 2, -2, -2), [](QRgb p) { return qGray(p) < 128; }, *expected),
+              0.8);
 }
 
 } // namespace
