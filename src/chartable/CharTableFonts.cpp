@@ -27,6 +27,37 @@ QFont SampleFaces::FontFor(const QString& faceName, const QFont& font, const QSt
     return CharacterFaces::RunFont(font, faces.familyFor(char32_t(text.toUcs4().value(0))));
 }
 
+std::optional<QGlyphRun> SampleFaces::VariationSequenceRun(const QFont& font, const QString& text)
+{
+    const QList<uint> codes = text.toUcs4();
+    const auto isSelector = [](uint c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); };
+    if (codes.size() != 2 || !isSelector(codes[1]))
+        return std::nullopt;
+    const QString family = font.families().value(0, font.family());
+    std::unique_ptr<FreeTypeFace>& face = m_variantFaces[family];
+    if (!face) {
+        face = std::make_unique<FreeTypeFace>();
+        QString path;
+        int index = 0;
+        if (FindInstalledFontFile(family, path, index))
+            face->open(path, index);
+    }
+    const FT_UInt glyph = face->isOpen() ? FT_Face_GetCharVariantIndex(face->face(), codes[0], codes[1]) : 0;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (glyph == 0 || !raw.isValid() || FT_Long(glyph) >= face->face()->num_glyphs)
+        return std::nullopt;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes({quint32(glyph)});
+    run.setPositions({QPointF(0, 0)});
+    return run;
+}
+
+int GlyphRunAdvance(const QGlyphRun& run)
+{
+    return qRound(run.rawFont().advancesForGlyphIndexes(run.glyphIndexes()).value(0).x());
+}
+
 QImage RenderInstalledGlyph(const FreeTypeFace& face, uint16_t glyph, int pixelSize, bool antialias, const QColor& colour)
 {
     if (!face.isOpen() || pixelSize <= 0)

@@ -209,6 +209,14 @@ QString CCharTableWnd::SampleText(const CharTableCell& cell) const
     return VisibleCodeText(cell.code);
 }
 
+QString CCharTableWnd::GlyphCharacterText(uint16_t glyph) const
+{
+    uint32_t code = 0;
+    uint32_t selector = 0;
+    m_pDoc->GetGlyphUnicodeAndSelector(glyph, code, selector);
+    return code != 0 ? CodePointsToUtf16(code, selector) : QString();
+}
+
 void CCharTableWnd::DrawSamples(QPainter& painter)
 {
     const bool cid = m_layout.m_nCodeKind == CodeKind::Cid;
@@ -220,8 +228,11 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
     font.setPixelSize(std::max(1, CScreenDpi::PointsToPixels(same ? m_settings.nFontSize : m_settings.nSampleSize)));
     font.setStyleStrategy(m_bAntialias ? QFont::PreferAntialias : QFont::NoAntialias);
     painter.setFont(font);
-    const bool rotated = m_layout.m_bDispVert && !cid && !m_layout.m_bDrawTextFileChar;
-    const QRawFont raw = cid || (m_layout.m_bDispVert && cid) ? QRawFont::fromFont(font) : QRawFont();
+    // A glyph number names the sample face's glyph only in a face of the
+    // font's own collection; any other face draws the glyph's character.
+    const bool byNumber = cid && !m_layout.m_bDrawTextFileChar && SamplesShareGlyphNumbers();
+    const bool rotated = m_layout.m_bDispVert && !byNumber && !m_layout.m_bDrawTextFileChar;
+    const QRawFont raw = byNumber ? QRawFont::fromFont(font) : QRawFont();
     std::vector<uint32_t> open;
     if (same)
         m_pDoc->GetOpenGlyphCodes(open, CodeKind::Cid);
@@ -242,7 +253,7 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
         painter.save();
         painter.setClipRect(QRect(x, top, width, bandHeight), Qt::IntersectClip);
         const int baseline = top + sy + m_nSampleBaseline;
-        if (cid) {
+        if (byNumber) {
             const uint16_t glyph = m_layout.m_bDispVert ? cell.glyph : uint16_t(cell.code);
             QGlyphRun run;
             run.setRawFont(raw);
@@ -252,7 +263,8 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
             painter.drawGlyphRun(QPointF(same ? x + sx : x + (width - advance) / 2, baseline), run);
         } else if (rotated) {
             // Each character in the face that draws it.
-            const QString text = CodePointsToUtf16(CellUnicode(cell), 0);
+            const uint32_t code = CellUnicode(cell);
+            const QString text = code != 0 ? CodePointsToUtf16(code, 0) : QString();
             painter.setFont(m_sampleFaces.FontFor(sampleFace, font, text));
             const QFontMetrics metrics = painter.fontMetrics();
             const int ascent = metrics.ascent();
@@ -262,10 +274,16 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
             painter.rotate(90);
             painter.drawText(QPointF(0, 0), text);
         } else {
-            const QString text = SampleText(cell);
-            painter.setFont(m_sampleFaces.FontFor(sampleFace, font, text));
-            const int textWidth = painter.fontMetrics().horizontalAdvance(text);
-            painter.drawText(QPointF(same ? x + sx : x + width / 2 - textWidth / 2, baseline), text);
+            const QString text = cid && !m_layout.m_bDrawTextFileChar ? GlyphCharacterText(cell.glyph) : SampleText(cell);
+            const QFont textFont = m_sampleFaces.FontFor(sampleFace, font, text);
+            painter.setFont(textFont);
+            const std::optional<QGlyphRun> sequence = m_sampleFaces.VariationSequenceRun(textFont, text);
+            const int textWidth = sequence ? GlyphRunAdvance(*sequence) : painter.fontMetrics().horizontalAdvance(text);
+            const QPointF at(same ? x + sx : x + width / 2 - textWidth / 2, baseline);
+            if (sequence)
+                painter.drawGlyphRun(at, *sequence);
+            else
+                painter.drawText(at, text);
         }
         painter.restore();
     });

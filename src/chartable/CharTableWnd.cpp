@@ -161,6 +161,12 @@ void CCharTableWnd::ChooseSampleFont()
     m_strSampleFontName = name;
     InstalledFace face;
     m_bSamplePSOpenType = FontCatalog::FindFace(ResolveFontFamily(name), face) && face.format == InstalledFace::cff;
+    m_sampleCollection = InstalledFaceCollection(ResolveFontFamily(name));
+}
+
+bool CCharTableWnd::SamplesShareGlyphNumbers() const
+{
+    return SharesGlyphNumbers(m_layout.FontKind(), m_sampleCollection);
 }
 
 void CCharTableWnd::CreateBar()

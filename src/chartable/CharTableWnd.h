@@ -17,6 +17,7 @@
 #include "chartable/CharTableSettings.h"
 #include "platform/CmdTarget.h"
 #include "platform/ColorRef.h"
+#include "platform/GlyphNumberSharing.h"
 
 #include <QFont>
 #include <QImage>
@@ -82,6 +83,11 @@ public:
     bool IsShowSampleChecked() const;
     bool IsAnotherWndChecked() const;
     bool IsSampleBandShown() const;
+    // Whether a glyph number of the font names the sample face's glyph; else
+    // a sample is drawn through its character.
+    bool SamplesShareGlyphNumbers() const;
+    // The glyph's character with its variation selector; empty without one.
+    QString GlyphCharacterText(uint16_t glyph) const;
     // Paints the whole table into a painter on an image of the window's size.
     virtual void DrawTable(QPainter& painter);
 
@@ -90,6 +96,7 @@ public:
     QString m_strSampleFontName;
     SampleFaces m_sampleFaces; // the families that draw the sample face's characters
     bool m_bSamplePSOpenType = false;
+    CharacterCollection m_sampleCollection; // of the face that draws the samples
     bool m_bAntialias = true;
     bool m_bNoVertMode = false;
     int m_nGlyphBaseline = 0;

@@ -39,7 +39,14 @@ QString CGsubSubCharTableWnd::TipText(int index) const
     return GsubTipText(glyph, unicode, code, selector, sjis, jis);
 }
 
-QString CGsubSubCharTableWnd::SampleText(int) const
+bool CGsubSubCharTableWnd::SamplesByGlyphIndex() const
 {
-    return {};
+    return m_owner.SamplesShareGlyphNumbers();
+}
+
+QString CGsubSubCharTableWnd::SampleText(int index) const
+{
+    // A sample face of another order shows the character of an alternate
+    // that has one, and nothing for one that has none.
+    return m_owner.GlyphCharacterText(CellGlyph(index));
 }

@@ -17,7 +17,7 @@ public:
 
 protected:
     QString SampleText(int index) const override;
-    bool SamplesByGlyphIndex() const override { return true; }
+    bool SamplesByGlyphIndex() const override;
 
 private:
     int m_nBaseGlyph = 0;

@@ -164,11 +164,15 @@ void CSubCharTableWnd::DrawCellSamples(QPainter& painter)
                                  run);
         } else {
             const QString text = SampleText(index);
-            painter.setFont(m_owner.m_sampleFaces.FontFor(m_owner.m_strSampleFontName, font, text));
-            const int width = painter.fontMetrics().horizontalAdvance(text);
-            painter.drawText(QPointF(same ? band.left() + CScreenDpi::ScaleX(2) : band.left() + (band.width() - width) / 2,
-                                     baseline),
-                             text);
+            const QFont textFont = m_owner.m_sampleFaces.FontFor(m_owner.m_strSampleFontName, font, text);
+            painter.setFont(textFont);
+            const std::optional<QGlyphRun> sequence = m_owner.m_sampleFaces.VariationSequenceRun(textFont, text);
+            const int width = sequence ? GlyphRunAdvance(*sequence) : painter.fontMetrics().horizontalAdvance(text);
+            const QPointF at(same ? band.left() + CScreenDpi::ScaleX(2) : band.left() + (band.width() - width) / 2, baseline);
+            if (sequence)
+                painter.drawGlyphRun(at, *sequence);
+            else
+                painter.drawText(at, text);
         }
         painter.restore();
     }

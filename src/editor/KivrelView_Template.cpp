@@ -21,13 +21,14 @@ QString TemplateFaceName(const CKivrelDoc& doc)
     return doc.m_TemplateFont.faceName.isEmpty() ? doc.m_Settings.TemplateFontName : doc.m_TemplateFont.faceName;
 }
 
-// A CFF template is taken to share the document's glyph order, so the glyph
-// index is the form the document shows; otherwise the character leads to the
-// template's glyph and, for a vertical form, to the template's own substitute.
+// A template keyed in the document's character collection has the glyph the
+// document shows under the same number; any other face orders its glyphs its
+// own way, and the character leads to its glyph and, for a vertical form, to
+// the template's own substitute.
 std::optional<unsigned> ChooseTemplateGlyph(TemplateFontFace& face, int fontKind, int viewGlyph, uint32_t code,
                                             uint32_t selector, bool vertical)
 {
-    if (DrawsTemplateByGlyphIndex(face.IsCff(), fontKind))
+    if (face.SharesGlyphNumbers(fontKind))
         return unsigned(viewGlyph);
     const unsigned glyph = face.GlyphOfCharacter(code, selector);
     if (glyph == 0)

@@ -4,10 +4,9 @@
 #include "formats/GsubReader.h"
 #include "formats/InstalledFontOutline.h"
 #include "formats/SfntDirectory.h"
+#include "platform/FontSubstitution.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/InstalledFonts.h"
-
-#include FT_FONT_FORMATS_H
 
 #include <cstdlib>
 
@@ -18,21 +17,19 @@ bool TemplateFontFace::Open(const QString& faceName)
 {
     m_face.reset();
     m_vert.reset();
-    m_bCff = false;
+    m_collection = {};
     m_metrics = kUnreadableTemplateMetrics;
     m_faceName = faceName;
     const QString name = faceName.startsWith(u'@') ? faceName.mid(1) : faceName;
     QString path;
     int index = 0;
-    if (!FindInstalledFontFile(name, path, index))
+    if (!FindInstalledFontFile(name, path, index) && !FindInstalledFontFile(SubstituteInstalledFace(name), path, index))
         return false;
     auto face = std::make_unique<FreeTypeFace>();
     if (!face->open(path, index))
         return false;
     const FT_Face ft = face->face();
-    // PostScript outlines in an OpenType wrapper; a bare CFF or Type 1 file is
-    // not an OpenType font.
-    m_bCff = FT_IS_SFNT(ft) && qstrcmp(FT_Get_Font_Format(ft), "CFF") == 0;
+    m_collection = CollectionOfFace(ft);
     if (FT_IS_SCALABLE(ft) && ft->units_per_EM > 0)
         m_metrics = {ft->units_per_EM, std::abs(ft->descender)};
     m_face = std::move(face);

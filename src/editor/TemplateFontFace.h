@@ -1,11 +1,13 @@
 #pragma once
 // The installed face a template glyph is drawn from, opened once for as long
-// as the template stays the same: found through the font configuration,
-// whether it holds PostScript (CFF) outlines, its em and descent, its glyphs
-// by index or by character, and its own vertical forms.
+// as the template stays the same: found through the font configuration (a
+// name not installed by the face the font dialog shows for it), the
+// character collection it is keyed in, its em and descent, its glyphs by
+// index or by character, and its own vertical forms.
 
 #include "editor/TemplateGlyphPlan.h"
 #include "geometry/GlyphPoint.h"
+#include "platform/GlyphNumberSharing.h"
 
 #include <QString>
 
@@ -24,12 +26,15 @@ public:
     TemplateFontFace& operator=(const TemplateFontFace&) = delete;
 
     // Opens the face a face name stands for (a leading "@" is ignored: the
-    // vertical forms come from the face itself). False when no installed face
-    // has that name or its file cannot be read.
+    // vertical forms come from the face itself): the face of that name, else
+    // the installed face that stands for it. False when there is none or its
+    // file cannot be read.
     bool Open(const QString& faceName);
     bool IsOpen() const;
     const QString& FaceName() const { return m_faceName; }
-    bool IsCff() const { return m_bCff; }
+    // Whether the document's glyph number names this face's glyph (the same
+    // CID in the same collection); else the character leads to it.
+    bool SharesGlyphNumbers(int fontKind) const { return ::SharesGlyphNumbers(fontKind, m_collection); }
     // units_per_EM and |descender|; the fallback when the face is not open or
     // gives no em.
     TemplateEmMetrics EmMetrics() const { return m_metrics; }
@@ -50,7 +55,7 @@ private:
 
     std::unique_ptr<FreeTypeFace> m_face;
     QString m_faceName;
-    bool m_bCff = false;
+    CharacterCollection m_collection;
     TemplateEmMetrics m_metrics = kUnreadableTemplateMetrics;
     // Source and substitute pairs, in the order the feature lists them; read
     // the first time a vertical form asks.

@@ -9,11 +9,6 @@ bool IsShownAsVerticalForm(uint16_t glyphFlags)
     return (glyphFlags & CharFlag::VerticalForm) && !(glyphFlags & CharFlag::HasVerticalForm);
 }
 
-bool DrawsTemplateByGlyphIndex(bool templateIsCff, int fontKind)
-{
-    return templateIsCff && fontKind == FontKind::Japanese;
-}
-
 TemplatePlacement PlaceTemplateGlyph(bool vertical, int unitsPerEm, int vertOrigin, double zoom,
                                      const TemplateEmMetrics& metrics)
 {

@@ -24,10 +24,6 @@ inline constexpr TemplateEmMetrics kUnreadableTemplateMetrics{1024, 144};
 // glyph and has none of its own.
 bool IsShownAsVerticalForm(uint16_t glyphFlags);
 
-// A CFF template under a Japanese document is drawn by the document's glyph
-// index (the same CID in the template); anything else by character.
-bool DrawsTemplateByGlyphIndex(bool templateIsCff, int fontKind);
-
 // Where a template outline, read at the document's em, is drawn: each point
 // where the glyph origin would put it (RoundToInt(p × zoom)), moved by whole
 // pixels, as a rendered glyph is set down at a pen position.

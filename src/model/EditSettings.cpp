@@ -1,5 +1,6 @@
 #include "model/EditSettings.h"
 
+#include "platform/FontSubstitution.h"
 #include "platform/Settings.h"
 
 #include <QFontDatabase>
@@ -80,12 +81,15 @@ std::array<int, 4> ReadBoundingBoxOffset(bool saved)
     return offsets;
 }
 
-QStringList InstalledFamilies()
+bool CanAskInstalledFonts()
 {
     // Font enumeration needs the GUI application; without one nothing counts as installed.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return {};
-    return QFontDatabase::families();
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QStringList InstalledFamilies()
+{
+    return CanAskInstalledFonts() ? QFontDatabase::families() : QStringList();
 }
 
 // One decimal number as strtol reads it, clamped to int; false when no digit follows.
@@ -135,7 +139,13 @@ QString ChooseTemplateFont(const QString& stored, const QStringList& installedFa
         if (installedFamilies.contains(name))
             return name;
     }
-    return QString::fromUtf8(kLastResortTemplateFont);
+    // The last resort is the installed face that stands for it, the one the
+    // font dialog shows as chosen and the one drawn.
+    const QString lastResort = QString::fromUtf8(kLastResortTemplateFont);
+    if (installedFamilies.contains(lastResort) || !CanAskInstalledFonts())
+        return lastResort;
+    const QString standIn = SubstituteInstalledFace(lastResort);
+    return standIn.isEmpty() ? lastResort : standIn;
 }
 
 CEditSettings ReadEditSettings()

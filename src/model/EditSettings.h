@@ -52,5 +52,6 @@ CEditSettings ReadEditSettings();
 bool ParseFourNumbers(const QString& text, std::array<int, 4>& numbers);
 
 // The stored template font when it is installed, else the first installed of
-// the preferred Japanese families, else the last resort "ＭＳ 明朝".
+// the preferred Japanese families, else the last resort "ＭＳ 明朝", or where
+// that is not installed the installed face that stands for it.
 QString ChooseTemplateFont(const QString& stored, const QStringList& installedFamilies);

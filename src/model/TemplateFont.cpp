@@ -1,5 +1,6 @@
 #include "model/TemplateFont.h"
 
+#include "platform/FontSubstitution.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/InstalledFonts.h"
 
@@ -14,7 +15,11 @@ TemplateFontMetrics ReadTemplateFontMetrics(const QString& faceName)
     QString path;
     int index = 0;
     FreeTypeFace font;
-    if (faceName.isEmpty() || !FindInstalledFontFile(faceName, path, index) || !font.open(path, index))
+    // A name not installed is measured in the face that is drawn for it.
+    if (faceName.isEmpty()
+        || (!FindInstalledFontFile(faceName, path, index)
+            && !FindInstalledFontFile(SubstituteInstalledFace(faceName), path, index))
+        || !font.open(path, index))
         return m;
     const FT_Face face = font.face();
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

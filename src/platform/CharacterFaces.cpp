@@ -1,5 +1,7 @@
 #include "platform/CharacterFaces.h"
 
+#include "platform/CharacterInk.h"
+
 #include <QFontDatabase>
 
 namespace {
@@ -28,7 +30,7 @@ CharacterFaces::CharacterFaces(const QStringList& families)
 QString CharacterFaces::familyFor(char32_t character) const
 {
     for (size_t i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts[i].isValid() && m_fonts[i].supportsCharacter(uint(character)))
+        if (FaceDrawsCharacter(m_fonts[i], character))
             return m_families[qsizetype(i)];
     return m_families.isEmpty() ? QString() : m_families.front();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Which of a face name's families draws each character of a text: the
-// first that has the character, else the first. Text is drawn run by run,
+// first that draws the character (maps it to a glyph with ink), else the
+// first. Text is drawn run by run,
 // each run in one family alone, so that what draws a character follows
 // from the families given and never from a font drawn before with the same
 // first family (the font cache does not tell fallback lists apart).

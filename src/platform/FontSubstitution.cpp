@@ -1,5 +1,6 @@
 #include "platform/FontSubstitution.h"
 
+#include "platform/CharacterInk.h"
 #include "platform/FontCatalog.h"
 #include "platform/FreeTypeFace.h"
 #include "platform/InstalledFonts.h"
@@ -249,7 +250,7 @@ bool FaceHasCharacter(const QString& faceName, char32_t character)
     int index = 0;
     FreeTypeFace face;
     return FindInstalledFontFile(faceName, path, index) && face.open(path, index)
-        && FT_Get_Char_Index(face.face(), FT_ULong(character)) != 0;
+        && FaceDrawsCharacter(face.face(), character);
 }
 
 } // namespace

@@ -12,8 +12,9 @@
 // JapaneseFamiliesFor; empty when none is installed.
 QString SubstituteInstalledFace(const QString& faceName);
 // The installed face to take one character's outline from when the text
-// names faceName: the face itself where it has the character, else the
-// first of JapaneseFamiliesFor that has it (a Latin name's letters from its
+// names faceName: the face itself where it draws the character (a glyph
+// mapped but empty for a character with ink counts as missing), else the
+// first of JapaneseFamiliesFor that draws it (a Latin name's letters from its
 // Latin stand-in, its kana and kanji from the Japanese face that goes with
 // it); empty when none is installed.
 QString InstalledFaceForCharacter(const QString& faceName, char32_t character);

@@ -68,7 +68,8 @@ void CGlyphPreviewPropertyDlgBase::InitCommon(bool fixed)
     EnumPreviewFontFamilies(m_families);
     for (const INSTALLEDFONTINFO& family : m_families)
         m_fonts->addItem(family.szFaceName, family.nCharSet);
-    m_fonts->setCurrentIndex(m_fonts->findText(m_strFaceName, Qt::MatchStartsWith));
+    m_nFaceItem = IndexOfPreviewFamily(m_families, m_strFaceName);
+    m_fonts->setCurrentIndex(m_nFaceItem);
     m_otherFont->setChecked(m_bOtherFont);
     m_fonts->setEnabled(m_bOtherFont);
     m_fixed->setChecked(fixed);
@@ -84,7 +85,9 @@ bool CGlyphPreviewPropertyDlgBase::TakeCommon()
         Warn("フォントを選択してください。", m_fonts);
         return false;
     }
-    m_strFaceName = m_fonts->currentText();
+    // The face the frame had keeps the name it was given by.
+    if (m_fonts->currentIndex() != m_nFaceItem)
+        m_strFaceName = m_fonts->currentText();
     m_nCharSet = static_cast<uint8_t>(m_fonts->currentData().toInt());
     return true;
 }

@@ -51,6 +51,7 @@ protected:
     QComboBox* m_fonts = nullptr;
     QCheckBox* m_fixed = nullptr;
     std::vector<INSTALLEDFONTINFO> m_families;
+    int m_nFaceItem = -1; // the entry of the face the dialog opened with
 };
 
 class CGlyphPreview1CodeMultiSizeWakuPropertyDlg : public CGlyphPreviewPropertyDlgBase {

@@ -102,6 +102,12 @@ CGlyphPreviewView::CGlyphPreviewView(CKivrelDoc* doc, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     AddMenuCommands();
+    m_renderer.SetGlyphCharacter([doc](uint32_t glyph, uint32_t& code, uint32_t& selector) {
+        if (!doc || glyph > 0xFFFF || !doc->IsValidGlyph(int(glyph)))
+            return false;
+        doc->GetGlyphUnicodeAndSelector(glyph, code, selector);
+        return code != 0;
+    });
 }
 
 CGlyphPreviewView::~CGlyphPreviewView() = default;

@@ -41,3 +41,21 @@ void EnumPreviewFontFamilies(std::vector<INSTALLEDFONTINFO>& families)
     families = std::move(japanese);
     families.insert(families.end(), others.begin(), others.end());
 }
+
+int IndexOfPreviewFamily(const std::vector<INSTALLEDFONTINFO>& families, const QString& faceName)
+{
+    const auto entryNamed = [&](const QString& name) -> int {
+        const auto found = std::find_if(families.begin(), families.end(),
+                                        [&](const INSTALLEDFONTINFO& family) { return family.szFaceName == name; });
+        return found == families.end() ? -1 : int(found - families.begin());
+    };
+    if (faceName.isEmpty())
+        return -1;
+    if (const int entry = entryNamed(faceName); entry >= 0)
+        return entry;
+    for (const InstalledFace& face : FontCatalog::Faces())
+        if (face.allNames.contains(faceName))
+            if (const int entry = entryNamed(face.family); entry >= 0)
+                return entry;
+    return -1;
+}

@@ -16,5 +16,11 @@ struct INSTALLEDFONTINFO {
 
 void EnumPreviewFontFamilies(std::vector<INSTALLEDFONTINFO>& families);
 
+// The entry of the family a face name names: the entry of that name, else
+// the entry of the installed face known by that name among its others (a
+// family listed as "IPAex明朝" is named "IPAexMincho" too), compared exactly;
+// -1 when no entry is that face.
+int IndexOfPreviewFamily(const std::vector<INSTALLEDFONTINFO>& families, const QString& faceName);
+
 // UTF-16 units compared as unsigned numbers; a prefix first.
 bool CompareFaceNames(const QString& a, const QString& b);

@@ -1,7 +1,11 @@
 #include "sysfonts/PreviewGlyphRenderer.h"
 
+#include "platform/CharacterInk.h"
+#include "platform/FontCatalog.h"
+#include "platform/FontSubstitution.h"
+#include "platform/FreeTypeFace.h"
 #include "platform/GaijiLinks.h"
-#include "platform/InstalledFonts.h"
+#include "platform/GlyphNumberSharing.h"
 #include "platform/ScreenDpi.h"
 
 #include <QFont>
@@ -19,6 +23,7 @@ struct CPreviewGlyphRenderer::Face {
     QString faceName; // the name it was asked by, when it was
     hb_font_t* font = nullptr;
     unsigned unitsPerEm = 1000;
+    CharacterCollection collection;
     QHash<int, QRawFont> raw; // by pixel size in 1/64
     ~Face()
     {
@@ -29,10 +34,18 @@ struct CPreviewGlyphRenderer::Face {
 
 namespace {
 
-bool HasGlyph(hb_font_t* font, const GlyphPreviewChar& ch)
+// Whether the face draws the character: mapped, and inked where the
+// character has ink. A glyph number is the face's own.
+bool DrawsCharacter(hb_font_t* font, const GlyphPreviewChar& ch)
 {
     hb_codepoint_t glyph = 0;
-    return ch.nCode == 0 || hb_font_get_nominal_glyph(font, ch.nCode, &glyph);
+    if (ch.nCode == 0)
+        return true;
+    if (!hb_font_get_nominal_glyph(font, ch.nCode, &glyph))
+        return false;
+    hb_glyph_extents_t extents {};
+    return !CharacterHasInk(char32_t(ch.nCode))
+        || (hb_font_get_glyph_extents(font, glyph, &extents) && (extents.width != 0 || extents.height != 0));
 }
 
 // The glyph the character map alone gives, before any layout feature.
@@ -55,6 +68,30 @@ QString LinkedGaijiFile(const QString& faceName)
     return QString();
 }
 
+// The file of the face a name stands for that HarfBuzz reads: a face
+// installed both as Type 1 and as OpenType is drawn from its OpenType file.
+bool PreviewFontFile(const QString& faceName, QString& path, int& index)
+{
+    InstalledFace named;
+    if (!FontCatalog::FindFace(faceName, named))
+        return false;
+    path = named.file;
+    index = named.index;
+    if (named.format != InstalledFace::type1)
+        return true;
+    for (const InstalledFace& face : FontCatalog::Faces()) {
+        const bool sfnt = face.format == InstalledFace::trueType || face.format == InstalledFace::cff;
+        const bool same = face.family == named.family && face.style == named.style && face.weight == named.weight
+            && face.italic == named.italic;
+        if (sfnt && same) {
+            path = face.file;
+            index = face.index;
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CPreviewGlyphRenderer::CPreviewGlyphRenderer() = default;
@@ -64,6 +101,7 @@ void CPreviewGlyphRenderer::Clear()
 {
     m_byName.clear();
     m_gaijiFiles.clear();
+    m_partners.clear();
     m_faces.clear();
 }
 
@@ -84,44 +122,94 @@ CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::OpenFace(const QString& path
             face->font = hb_font_create(hbFace);
         hb_face_destroy(hbFace);
     }
+    FreeTypeFace ft;
+    if (face->font && ft.open(path, index))
+        face->collection = CollectionOfFace(ft.face());
     m_faces.insert(key, face);
     return face.get();
 }
 
-CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::FaceFor(const QString& faceName, const GlyphPreviewChar& ch)
+CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::NamedFace(const QString& faceName)
 {
-    Face* face = m_byName.value(faceName);
-    if (!face) {
-        QString path;
-        int index = 0;
-        if (!FindInstalledFontFile(faceName, path, index))
-            return nullptr;
-        face = OpenFace(path, index);
-        if (face->faceName.isEmpty())
-            face->faceName = faceName;
-        m_byName.insert(faceName, face);
-    }
-    if (face->font && HasGlyph(face->font, ch))
-        return face;
-    // The characters a face lacks come from its linked gaiji file.
+    if (auto found = m_byName.find(faceName); found != m_byName.end())
+        return *found;
+    QString path;
+    int index = 0;
+    Face* face = PreviewFontFile(faceName, path, index) ? OpenFace(path, index) : nullptr;
+    if (face && face->faceName.isEmpty())
+        face->faceName = faceName;
+    m_byName.insert(faceName, face);
+    return face;
+}
+
+CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::GaijiFace(const QString& faceName)
+{
     auto link = m_gaijiFiles.find(faceName);
     if (link == m_gaijiFiles.end())
         link = m_gaijiFiles.insert(faceName, LinkedGaijiFile(faceName));
-    const QString gaiji = *link;
-    if (!gaiji.isEmpty()) {
-        Face* linked = OpenFace(gaiji, 0);
-        if (linked->font && HasGlyph(linked->font, ch))
-            return linked;
-    }
-    return face->font ? face : nullptr;
+    return link->isEmpty() ? nullptr : OpenFace(*link, 0);
 }
 
-ShapedPreviewGlyph CPreviewGlyphRenderer::Shape(const QString& faceName, const GlyphPreviewChar& ch, bool vertical,
-                                                bool verticalForms)
+const QStringList& CPreviewGlyphRenderer::PartnersOf(const QString& faceName)
+{
+    auto found = m_partners.find(faceName);
+    if (found == m_partners.end())
+        found = m_partners.insert(faceName, JapaneseFamiliesFor(faceName));
+    return *found;
+}
+
+CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::FaceFor(const QString& faceName, const GlyphPreviewChar& ch)
+{
+    Face* face = NamedFace(faceName);
+    if (face && face->font && DrawsCharacter(face->font, ch))
+        return face;
+    // The characters a face lacks come from its linked gaiji file, then from
+    // the Japanese face that goes with it (or stands for a name not
+    // installed), as text in that face is drawn elsewhere.
+    if (ch.nCode != 0) {
+        if (Face* linked = GaijiFace(faceName); linked && linked->font && DrawsCharacter(linked->font, ch))
+            return linked;
+        for (const QString& partner : PartnersOf(faceName)) {
+            Face* other = NamedFace(partner);
+            if (other && other->font && DrawsCharacter(other->font, ch))
+                return other;
+        }
+    }
+    if (face && face->font)
+        return face;
+    const QStringList& partners = PartnersOf(faceName);
+    Face* standIn = partners.isEmpty() ? nullptr : NamedFace(partners.front());
+    return standIn && standIn->font ? standIn : nullptr;
+}
+
+std::optional<GlyphPreviewChar> CPreviewGlyphRenderer::CharacterIn(const Face& face, const QString& faceName,
+                                                                   const GlyphPreviewChar& ch,
+                                                                   const PreviewGlyphNumbers& numbers) const
+{
+    if (ch.nCode != 0)
+        return ch;
+    // The edited font's own face, found under its own name, has its numbers.
+    const bool ownFace = numbers.ownFace && &face == m_byName.value(faceName);
+    if (ownFace || SharesGlyphNumbers(numbers.fontKind, face.collection))
+        return ch;
+    GlyphPreviewChar character{0, 0, ch.nGlyph};
+    if (!m_characterOf || !m_characterOf(ch.nGlyph, character.nCode, character.nSelector) || character.nCode == 0)
+        return std::nullopt;
+    return character;
+}
+
+ShapedPreviewGlyph CPreviewGlyphRenderer::Shape(const QString& faceName, const GlyphPreviewChar& asked, bool vertical,
+                                                bool verticalForms, const PreviewGlyphNumbers& numbers)
 {
     ShapedPreviewGlyph shaped;
-    Face* face = FaceFor(faceName, ch);
+    Face* face = FaceFor(faceName, asked);
     if (!face)
+        return shaped;
+    const std::optional<GlyphPreviewChar> character = CharacterIn(*face, faceName, asked, numbers);
+    if (!character)
+        return shaped;
+    const GlyphPreviewChar& ch = *character;
+    if (ch.nCode != asked.nCode && !(face = FaceFor(faceName, ch)))
         return shaped;
     m_lastFace = face;
     shaped.unitsPerEm = static_cast<int>(face->unitsPerEm);
@@ -190,7 +278,8 @@ void CPreviewGlyphRenderer::Draw(QPainter& painter, const CGlyphPreviewWaku& fra
 {
     if (placed.ch.nCode == 10 || placed.ch.nCode == 13 || placed.ch.nCode == 9)
         return;
-    const ShapedPreviewGlyph shaped = Shape(frame.m_strFaceName, placed.ch, frame.m_bVertical, frame.UsesVerticalForms());
+    const ShapedPreviewGlyph shaped = Shape(frame.m_strFaceName, placed.ch, frame.m_bVertical, frame.UsesVerticalForms(),
+                                            {frame.m_nFontKind, !frame.m_bOtherFont});
     if (!shaped.found || !m_lastFace)
         return;
     const double pixelSize = dpiY * placed.pointSize / 72.0;

@@ -7,7 +7,13 @@
 // replaced it or when its advance is a full em; any other glyph is turned a
 // quarter clockwise, as are all glyphs of vertical frames of other fonts.
 // Kerning and proportional metrics are off: the advances are the layout's.
-// A character the face lacks comes from the gaiji file linked to the face.
+// A character the face lacks (or maps to an empty glyph though it has ink)
+// comes from the gaiji file linked to the face, else from the Japanese face
+// that goes with it, as the text tool takes it. Of the files a face is
+// installed as, the one HarfBuzz reads is drawn. A glyph number names a
+// glyph of the edited font's own face, and of another face only where that
+// face is CID-keyed in the font's character collection; any other face
+// draws the character of the font's glyph of that number.
 
 #include "sysfonts/GlyphPreviewWaku.h"
 
@@ -16,7 +22,9 @@
 #include <QRawFont>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -31,13 +39,25 @@ struct ShapedPreviewGlyph {
     int unitsPerEm = 1000;
 };
 
+// Whose glyph numbers a frame's glyph-number references are.
+struct PreviewGlyphNumbers {
+    int fontKind = 0;     // of the edited font
+    bool ownFace = false; // the frame shows the edited font's own face
+};
+
 class CPreviewGlyphRenderer {
 public:
     CPreviewGlyphRenderer();
     ~CPreviewGlyphRenderer();
 
+    // The edited font's character and selector of a glyph; false for a glyph
+    // without one.
+    using GlyphCharacter = std::function<bool(uint32_t glyph, uint32_t& code, uint32_t& selector)>;
+    void SetGlyphCharacter(GlyphCharacter characterOf) { m_characterOf = std::move(characterOf); }
+
     // How the character is set in that face.
-    ShapedPreviewGlyph Shape(const QString& face, const GlyphPreviewChar& ch, bool vertical, bool verticalForms);
+    ShapedPreviewGlyph Shape(const QString& face, const GlyphPreviewChar& ch, bool vertical, bool verticalForms,
+                             const PreviewGlyphNumbers& numbers);
     // Draws a placed character of a frame at the resolution's vertical dpi.
     void Draw(QPainter& painter, const CGlyphPreviewWaku& frame, const PlacedPreviewChar& placed, int dpiY);
     // Forgets every opened face and gaiji link (after fonts were installed or
@@ -47,11 +67,20 @@ public:
 private:
     struct Face;
     Face* OpenFace(const QString& path, int index);
+    Face* NamedFace(const QString& faceName);
+    Face* GaijiFace(const QString& faceName);
+    const QStringList& PartnersOf(const QString& faceName);
     Face* FaceFor(const QString& faceName, const GlyphPreviewChar& ch);
+    // The character itself, or for a glyph number of a face of another order
+    // the edited font's character of that glyph; nullopt when there is none.
+    std::optional<GlyphPreviewChar> CharacterIn(const Face& face, const QString& faceName, const GlyphPreviewChar& ch,
+                                                const PreviewGlyphNumbers& numbers) const;
     QRawFont RawFont(Face& face, double pixelSize);
 
     QHash<QString, std::shared_ptr<Face>> m_faces;
     QHash<QString, Face*> m_byName;
     QHash<QString, QString> m_gaijiFiles; // linked file by face name
+    QHash<QString, QStringList> m_partners; // the Japanese faces that go with a face name
+    GlyphCharacter m_characterOf;
     Face* m_lastFace = nullptr;
 };

@@ -16,6 +16,8 @@
 #include "platform/Settings.h"
 
 #include "CharTableOnFrameFixture.h"
+#include "common/CharacterInFace.h"
+#include "platform/ScreenDpi.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +29,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+
+#include <map>
 
 namespace {
 
@@ -455,6 +459,40 @@ TEST_F(CharTablePopups, ReleasingOffTheCellsPostsNothingAndCloses)
         EXPECT_FALSE(guard) << place;
         EXPECT_EQ(m_doc->GetActiveViewGlyph(), shown) << place;
     }
+}
+
+// With the default sample face, whose glyph order is its own, the
+// alternates pop-up shows each glyph's sample as that face draws its
+// character: the alternates here are variation sequences of 㐂, and the
+// face's glyphs of the same numbers are other characters.
+TEST_F(CharTablePopups, AlternateSamplesInAFaceOfAnotherOrderShowTheirCharacters)
+{
+    for (const char* size : {"CHRTBLWND_nFontSize", "CHRTBLWND_nSampleSize"})
+        WriteSettingDword(QStringLiteral("CharTableWnd"), QString::fromLatin1(size), 36);
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(table);
+    ChooseCodeKind(*table, QStringLiteral("CID"));
+    ASSERT_FALSE(table->SamplesShareGlyphNumbers());
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    CSubCharTableWnd* popup = PressCorner(*table, Cell(*table, 13698, true), false);
+    ASSERT_TRUE(popup && popup->grid().showSample);
+    const QImage shot = popup->grab().toImage();
+    const std::map<uint16_t, char32_t> selectors = {{13698, 0}, {13697, 0xE0101}, {13699, 0xE0102}};
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 120; };
+    ASSERT_EQ(popup->grid().count, 3);
+    for (int i = 0; i < popup->grid().count; ++i) {
+        SCOPED_TRACE(popup->CellGlyph(i));
+        const std::optional<CharacterInFace> face =
+            FindCharacterInFace(QStringLiteral("Noto Serif CJK JP"), 0x3402, selectors.at(popup->CellGlyph(i)));
+        ASSERT_TRUE(face && face->glyph != 0 && face->glyph != popup->CellGlyph(i));
+        const std::optional<FreeTypeBitmap> expected = RenderCharacterInFace(*face, CScreenDpi::PointsToPixels(36));
+        ASSERT_TRUE(expected);
+        const QRect cell = popup->grid().CellRect(i);
+        const QRect band = QRect(cell.left(), cell.top(), cell.width(), popup->grid().sampleHeight).adjusted(2, 2, -2, -2);
+        EXPECT_GT(InkLikeness(shot, band, dark, *expected), 0.6);
+    }
+    Release(*table, popup->mapToGlobal(QPoint(-50, -50)));
 }
 
 TEST_F(CharTablePopups, TheAlternatesCornerOpensOnlyForAGlyphWithAlternates)

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 
 #include "common/ByteCharacters.h"
+#include "common/CharacterInFace.h"
 #include "common/FreeTypeRaster.h"
 #include "common/MainWindowFixture.h"
 #include "common/NamedLatinFaces.h"
@@ -799,6 +800,50 @@ TEST_F(CharTablePixels, EachSampleCharacterIsDrawnByTheFaceThatDrawsIt)
         EXPECT_EQ(SampleInkOf(band(kana)), japanese[row.mincho].second);
         const QImage letter = band('A');
         ExpectSameSample(letter, ReferenceSample(*table, QStringLiteral("A"), letter.size()), QStringLiteral("A"));
+    }
+}
+
+// The CID table's samples in a face whose glyph order is its own (Noto's
+// CFF collections, the default sample face among them) show each glyph's
+// character as that face draws it through its character map, never the
+// face's glyph of the same number; a glyph without a character shows none.
+TEST_F(CharTablePixels, CidSamplesInAFaceOfAnotherOrderShowTheGlyphsCharacter)
+{
+    // Samples large enough to tell the shapes apart.
+    for (const char* size : {"CHRTBLWND_nFontSize", "CHRTBLWND_nSampleSize"})
+        WriteSettingDword(QStringLiteral("CharTableWnd"), QString::fromLatin1(size), 36);
+    CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"), 3);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->dialogBar()->showSampleBox()->isEnabled());
+    table->dialogBar()->showSampleBox()->click();
+    settle();
+    const struct {
+        const char* chosen; // null: the default sample face
+        const char* drawnBy;
+    } faces[] = {{nullptr, "Noto Serif CJK JP"}, {"Noto Sans CJK JP", "Noto Sans CJK JP"},
+                 {"Noto Sans Mono CJK JP", "Noto Sans Mono CJK JP"}};
+    const struct {
+        uint16_t cid;
+        char32_t character;
+    } glyphs[] = {{842, U'ぁ'}, {843, U'あ'}, {1125, U'亜'}};
+    const int pixels = CScreenDpi::PointsToPixels(table->m_settings.nSampleSize);
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 120; };
+    for (const auto& face : faces) {
+        SCOPED_TRACE(face.drawnBy);
+        if (face.chosen)
+            ChooseInSettings(*table, QString::fromUtf8(face.chosen));
+        for (const auto& glyph : glyphs) {
+            SCOPED_TRACE(glyph.cid);
+            const std::optional<CharacterInFace> found = FindCharacterInFace(QString::fromUtf8(face.drawnBy), glyph.character);
+            ASSERT_TRUE(found && found->glyph != 0 && found->glyph != glyph.cid);
+            const std::optional<FreeTypeBitmap> expected = RenderCharacterInFace(*found, pixels);
+            ASSERT_TRUE(expected);
+            const QImage band = SampleBand(*table, glyph.cid);
+            // A Mincho's hairlines at this size leave a quarter in doubt; the
+            // face's glyph of the same number is alike in a sixth at most.
+            EXPECT_GT(InkLikeness(band, band.rect().adjusted(2, 2, -2, -2), dark, *expected), 0.6);
+        }
+        EXPECT_TRUE(SampleInkOf(SampleBand(*table, 15976)).isNull()) << "an unencoded glyph";
     }
 }
 

@@ -199,6 +199,12 @@ TEST_F(PasteSources, RichTextTakesEachCharacterFromTheFaceThatDrawsIt)
         {"Nimbus Sans", U'込', "Noto Sans CJK JP"},      {"KivrelTest Serif", U'A', "KivrelTest Serif"},
         {"KivrelTest Serif", U'込', "Noto Serif CJK JP"}, {"KivrelTest Mincho", U'永', "Noto Serif CJK JP"},
         {"KivrelTest Sans Serif", U'永', "Noto Sans CJK JP"},
+        // Its kind told by its other name alone, whichever name is typed.
+        {"KivrelTest Plain", U'永', "Noto Serif CJK JP"}, {"KivrelTest Plain", U'あ', "Noto Serif CJK JP"},
+        // Hanja mapped to empty glyphs are missing, as unmapped kanji are;
+        // its kana have ink and are its own.
+        {"Baekmuk Headline", U'永', "Noto Sans CJK JP"}, {"Baekmuk Headline", U'込', "Noto Sans CJK JP"},
+        {"Baekmuk Headline", U'あ', "Baekmuk Headline"},
         // A sans serif named so is no Mincho, installed or not.
         {"Sans Serif", U'永', "Noto Sans CJK JP"},       {"sans-serif", U'あ', "Noto Sans CJK JP"},
         {"Microsoft Sans Serif", U'永', "Noto Sans CJK JP"}, {"NotoSerif", U'永', "Noto Serif CJK JP"},

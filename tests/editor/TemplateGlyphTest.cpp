@@ -6,10 +6,13 @@
 
 #include "GlyphViewPaintFixture.h"
 
-#include "common/FreeTypeOutline.h"
+#include "common/CharacterInFace.h"
 #include "common/FreeTypeRaster.h"
 #include "editor/TemplateFontFace.h"
 #include "editor/TemplateGlyphPlan.h"
+#include "exchange/FontNoSizeDlg.h"
+#include "model/EditSettings.h"
+#include "platform/InstalledFonts.h"
 #include "geometry/OutlinePath.h"
 #include "model/PrivateFontConfig.h"
 #include "platform/CodeConversion.h"
@@ -20,7 +23,6 @@
 
 namespace {
 
-const QString kIpaex = QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf");
 constexpr double kTemplateZoom = 0.5;
 
 class TemplateGlyph : public GlyphViewPaintTest {
@@ -42,46 +44,81 @@ protected:
     }
 };
 
+// A face whose glyph order is its own gives its glyph of the character,
+// wherever FreeType draws that glyph through the face's character map: a
+// TrueType face, one named by its other name, and CFF collections keyed in
+// their own order, where glyph 843 is no あ.
 TEST_F(TemplateGlyph, TheFacesGlyphOfTheCharacterIsFilledInCyanWhereFreeTypeDrawsIt)
 {
-    const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(kIpaex);
-    const FreeTypeRaster raster(kIpaex);
-    ASSERT_TRUE(face.IsOpen() && raster.IsOpen());
-    const int glyph = face.GlyphOf(0x3042);
-    ASSERT_NE(glyph, 0xFFFF);
-    // IPAex has 2048 units per em; the document 1000.
-    const std::optional<FreeTypeBitmap> reference = raster.Render(glyph, kTemplateZoom * 1000.0 / 2048.0, true);
-    ASSERT_TRUE(reference);
-
-    const QImage frame = Frame();
-    const QPoint origin = Client(0, 0);
-    const auto ink = [&](int x, int y) {
-        return reference->At(x - origin.x() - reference->left, y - origin.y() + reference->top) != 0;
-    };
+    const char* const faces[] = {"IPAexGothic", "IPAexMincho", "Noto Serif CJK JP", "Noto Sans CJK JP",
+                                 "Noto Sans Mono CJK JP"};
     const QRgb cyan = qRgb(0, 255, 255);
-    int inside = 0, cyanInside = 0, cyanAway = 0;
-    for (int y = 1; y + 1 < frame.height(); ++y) {
-        for (int x = 1; x + 1 < frame.width(); ++x) {
-            int around = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                    around += ink(x + dx, y + dy) ? 1 : 0;
-            const QRgb pixel = frame.pixel(x, y);
-            if (around == 25) {
-                ++inside;
-                // Metric lines may cross the shape; white inside is a miss.
-                cyanInside += pixel == cyan || pixel != qRgb(255, 255, 255);
-            } else if (around == 0) {
-                cyanAway += pixel == cyan;
+    for (const char* name : faces) {
+        SCOPED_TRACE(name);
+        m_doc->m_TemplateFont.faceName = QString::fromUtf8(name);
+        const std::optional<CharacterInFace> face = FindCharacterInFace(QString::fromUtf8(name), 0x3042);
+        ASSERT_TRUE(face && face->glyph != 0);
+        const FreeTypeRaster raster(face->path, face->index);
+        // The document has 1000 units per em.
+        const std::optional<FreeTypeBitmap> reference =
+            raster.Render(face->glyph, kTemplateZoom * 1000.0 / face->unitsPerEm, true);
+        ASSERT_TRUE(reference);
+
+        const QImage frame = Frame();
+        const QPoint origin = Client(0, 0);
+        const auto ink = [&](int x, int y) {
+            return reference->At(x - origin.x() - reference->left, y - origin.y() + reference->top) != 0;
+        };
+        int inside = 0, cyanInside = 0, cyanAway = 0;
+        for (int y = 1; y + 1 < frame.height(); ++y) {
+            for (int x = 1; x + 1 < frame.width(); ++x) {
+                int around = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        around += ink(x + dx, y + dy) ? 1 : 0;
+                const QRgb pixel = frame.pixel(x, y);
+                if (around == 25) {
+                    ++inside;
+                    // Metric lines may cross the shape; white inside is a miss.
+                    cyanInside += pixel == cyan || pixel != qRgb(255, 255, 255);
+                } else if (around == 0) {
+                    cyanAway += pixel == cyan;
+                }
             }
         }
+        EXPECT_GT(inside, 500);
+        EXPECT_EQ(cyanInside, inside);
+        EXPECT_EQ(cyanAway, 0);
     }
-    EXPECT_GT(inside, 500);
-    EXPECT_EQ(cyanInside, inside);
-    EXPECT_EQ(cyanAway, 0);
 
     m_view->m_Display.templateFont = false;
     EXPECT_EQ(CountColour(Frame(), Frame().rect(), QColor(cyan)), 0);
+}
+
+// With nothing stored and none of the preferred faces installed, the
+// template is the installed face that the font dialog shows as chosen, and
+// that face is drawn; so is a face name kept from elsewhere that is not
+// installed here.
+TEST_F(TemplateGlyph, OnAFreshProfileTheFaceShownIsTheFaceDrawn)
+{
+    const auto fileOf = [](const QString& face) {
+        QString path;
+        int index = 0;
+        return FindInstalledFontFile(face, path, index) ? path + u'#' + QString::number(index) : QString();
+    };
+    const auto drawnWith = [&](const QString& face) {
+        m_doc->m_TemplateFont.faceName = face;
+        return Frame();
+    };
+    const QString chosen = ReadEditSettings().TemplateFontName;
+    const QString shown = CFontNoSizeDlg(chosen).FaceName();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(fileOf(chosen).isEmpty()) << chosen.toStdString() << " is not installed";
+    EXPECT_EQ(fileOf(chosen), fileOf(shown));
+    const QImage drawn = drawnWith(shown);
+    EXPECT_GT(CountColour(drawn, drawn.rect(), QColor(0, 255, 255)), 500);
+    EXPECT_EQ(drawnWith(chosen), drawn);
+    EXPECT_EQ(drawnWith(QStringLiteral("ＭＳ 明朝")), drawnWith(CFontNoSizeDlg(QStringLiteral("ＭＳ 明朝")).FaceName()));
 }
 
 TEST_F(TemplateGlyph, AGlyphWithoutACharacterHasNone)
@@ -109,14 +146,6 @@ TEST(TemplateGlyphPlan, AVerticalFormIsTheVerticalVariantOfAnotherGlyph)
     EXPECT_TRUE(IsShownAsVerticalForm(CharFlag::VerticalForm));
     EXPECT_FALSE(IsShownAsVerticalForm(CharFlag::HasVerticalForm));
     EXPECT_FALSE(IsShownAsVerticalForm(CharFlag::VerticalForm | CharFlag::HasVerticalForm));
-}
-
-TEST(TemplateGlyphPlan, OnlyACffTemplateUnderAJapaneseFontGoesByGlyphIndex)
-{
-    EXPECT_TRUE(DrawsTemplateByGlyphIndex(true, FontKind::Japanese));
-    EXPECT_FALSE(DrawsTemplateByGlyphIndex(false, FontKind::Japanese));
-    EXPECT_FALSE(DrawsTemplateByGlyphIndex(true, FontKind::Latin));
-    EXPECT_FALSE(DrawsTemplateByGlyphIndex(true, FontKind::Identity));
 }
 
 struct PlacementCase {
@@ -153,10 +182,11 @@ TEST(TemplateGlyphPlan, AVerticalFormHangsItsEmBoxFromTheVerticalOrigin)
     }
 }
 
-TEST(TemplateGlyphPlan, AFaceThatIsNotInstalledIsMeasuredAsUnreadable)
+TEST(TemplateGlyphPlan, AFaceThatCannotBeOpenedIsMeasuredAsUnreadable)
 {
+    // A name not installed opens the face that stands for it; no name, none.
     TemplateFontFace face;
-    EXPECT_FALSE(face.Open(QStringLiteral("Kivrel No Such Face")));
+    EXPECT_FALSE(face.Open(QString()));
     EXPECT_FALSE(face.IsOpen());
     EXPECT_EQ(face.EmMetrics(), (TemplateEmMetrics{1024, 144}));
     std::vector<CGlyphPoint> outline;

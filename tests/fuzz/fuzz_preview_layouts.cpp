@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     InitFuzzProcess();
     // The font configuration loads once per process, seconds under the
     // sanitizers: before the first input's timer, not in it.
-    CPreviewGlyphRenderer().Shape(QStringLiteral("Kivrel"), {0x41, 0, 0}, false, false);
+    CPreviewGlyphRenderer().Shape(QStringLiteral("Kivrel"), {0x41, 0, 0}, false, false, {});
     return 0;
 }
 

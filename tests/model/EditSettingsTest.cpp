@@ -3,6 +3,8 @@
 #include "model/EditSettings.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
+#include "platform/FontSubstitution.h"
+#include "platform/InstalledFonts.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -99,7 +101,11 @@ TEST_F(EditSettings, TemplateFontFallsBackWhenTheStoredOneIsNotInstalled)
     EXPECT_EQ(ChooseTemplateFont(QStringLiteral("Gone Mincho"), installed), QStringLiteral("游明朝"));
     EXPECT_EQ(ChooseTemplateFont(QString(), {QStringLiteral("凸版文久明朝 Regular"), QStringLiteral("游明朝")}),
         QStringLiteral("凸版文久明朝 Regular"));
-    EXPECT_EQ(ChooseTemplateFont(QStringLiteral("Gone Mincho"), {}), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(ChooseTemplateFont(QStringLiteral("Gone Mincho"), {QStringLiteral("ＭＳ 明朝")}), QStringLiteral("ＭＳ 明朝"));
+    // The last resort not installed: the installed Mincho that stands for it.
+    const QString standIn = ChooseTemplateFont(QStringLiteral("Gone Mincho"), {});
+    EXPECT_EQ(standIn, SubstituteInstalledFace(QStringLiteral("ＭＳ 明朝")));
+    EXPECT_TRUE(FontFamilyExists(standIn)) << standIn.toStdString();
 
     WriteSettingString(kSettings, QStringLiteral("TemplateFontName"), QStringLiteral("Gone Mincho"));
     EXPECT_NE(ReadEditSettings().TemplateFontName, QStringLiteral("Gone Mincho"));

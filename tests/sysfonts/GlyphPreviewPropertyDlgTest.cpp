@@ -210,4 +210,42 @@ TEST_F(PreviewPropertyDialogs, AnOtherFontNeedsAChoice)
     EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("フォントを選択してください。"));
 }
 
+// The frame's face is found in the list by any of its names, exactly: never
+// a longer family that begins with it, and a face held by its other name is
+// its own entry. OK with nothing touched keeps the face as the frame named it.
+TEST_F(PreviewPropertyDialogs, TheFramesFaceIsSelectedByAnyOfItsNamesExactly)
+{
+    const struct {
+        const char* face;
+        const char* selected; // empty: nothing, and OK asks for a font
+    } cases[] = {
+        {"Noto Sans Mono CJK JP", "Noto Sans Mono CJK JP"},
+        {"Noto Serif CJK JP", "Noto Serif CJK JP"},
+        {"IPAexMincho", "IPAex明朝"},
+        {"IPAex明朝", "IPAex明朝"},
+        {"Noto Sans Mono", ""},
+        {"Noto Sans", ""},
+        {"Noto Sans CJK", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        MessageRecorder::instance().clear();
+        CGlyphPreview1SizeMultiCodeWakuPropertyDlg dialog;
+        dialog.m_bOtherFont = true;
+        dialog.m_strFaceName = QString::fromUtf8(c.face);
+        dialog.OnInitDialog();
+        const bool listed = *c.selected != 0;
+        EXPECT_EQ(dialog.fontCombo()->currentIndex() >= 0, listed);
+        if (listed)
+            EXPECT_EQ(dialog.fontCombo()->currentText(), QString::fromUtf8(c.selected));
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, listed);
+        if (listed)
+            EXPECT_EQ(dialog.m_strFaceName, QString::fromUtf8(c.face));
+        else
+            EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("フォントを選択してください。"));
+    }
+}
+
 } // namespace
+

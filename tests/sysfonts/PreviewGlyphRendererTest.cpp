@@ -4,10 +4,14 @@
 #include "sysfonts/PreviewFontFamilies.h"
 #include "sysfonts/PreviewFramePainter.h"
 #include "sysfonts/PreviewGlyphRenderer.h"
+#include "sysfonts/GlyphPreviewView.h"
 
 #include "platform/FontCatalog.h"
 
+#include "common/CharacterInFace.h"
 #include "common/FreeTypeRaster.h"
+#include "model/KivrelDoc.h"
+#include "platform/ScreenDpi.h"
 #include "common/TestSupport.h"
 #include "sysfonts/FontFolders.h"
 
@@ -16,6 +20,9 @@
 #include <QProcess>
 
 namespace {
+
+// A frame that shows the edited Japanese font's own face.
+const PreviewGlyphNumbers kOwnJapanese{0, true};
 
 class PreviewGlyphs : public FontFoldersTest {
 protected:
@@ -57,9 +64,9 @@ TEST_F(PreviewGlyphs, HorizontalGlyphsAreHarfBuzzs)
     ASSERT_FALSE(face.isEmpty());
     const std::vector<uint32_t> expected = HbShape(QStringLiteral("aj1-small.otf"), {QStringLiteral("あA")});
     ASSERT_EQ(expected.size(), 2u);
-    EXPECT_EQ(renderer.Shape(face, {0x3042, 0, 0}, false, false).glyph, expected[0]);
-    EXPECT_EQ(renderer.Shape(face, {'A', 0, 0}, false, false).glyph, expected[1]);
-    const ShapedPreviewGlyph sequence = renderer.Shape(face, {0x845B, 0xE0101, 0}, false, false);
+    EXPECT_EQ(renderer.Shape(face, {0x3042, 0, 0}, false, false, {}).glyph, expected[0]);
+    EXPECT_EQ(renderer.Shape(face, {'A', 0, 0}, false, false, {}).glyph, expected[1]);
+    const ShapedPreviewGlyph sequence = renderer.Shape(face, {0x845B, 0xE0101, 0}, false, false, {});
     EXPECT_EQ(sequence.glyph, 7652u);
     EXPECT_EQ(HbShape(QStringLiteral("aj1-small.otf"), {QStringLiteral("--unicodes=U+845B,U+E0101")}),
               std::vector<uint32_t>{7652});
@@ -68,8 +75,8 @@ TEST_F(PreviewGlyphs, HorizontalGlyphsAreHarfBuzzs)
 TEST_F(PreviewGlyphs, AGlyphNumberIsDrawnByNumber)
 {
     const QString face = FamilyOf(QStringLiteral("aj1-small.otf"));
-    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, false, false).glyph, 1234u);
-    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, true, true).glyph, 1234u);
+    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, false, false, kOwnJapanese).glyph, 1234u);
+    EXPECT_EQ(renderer.Shape(face, {0, 0, 1234}, true, true, kOwnJapanese).glyph, 1234u);
 }
 
 TEST_F(PreviewGlyphs, VerticalFormsAreHarfBuzzsTopToBottomGlyphs)
@@ -80,7 +87,7 @@ TEST_F(PreviewGlyphs, VerticalFormsAreHarfBuzzsTopToBottomGlyphs)
         QStringLiteral("aj1-small.otf"), {QStringLiteral("--direction=ttb"), QStringLiteral("--features=vrt2"), text});
     ASSERT_EQ(expected.size(), 6u);
     for (int i = 0; i < text.size(); ++i) {
-        const ShapedPreviewGlyph shaped = renderer.Shape(face, {text[i].unicode(), 0, 0}, true, true);
+        const ShapedPreviewGlyph shaped = renderer.Shape(face, {text[i].unicode(), 0, 0}, true, true, {});
         EXPECT_EQ(shaped.glyph, expected[i]) << i;
         EXPECT_TRUE(shaped.upright) << i << ": substituted or full-width glyphs stand upright";
     }
@@ -93,7 +100,7 @@ TEST_F(PreviewGlyphs, VerticalLatinFramesTurnTheirGlyphs)
     const std::vector<uint32_t> horizontal = HbShape(QStringLiteral("latin-253.otf"), {QStringLiteral("AB")});
     ASSERT_EQ(horizontal.size(), 2u);
     for (int i = 0; i < 2; ++i) {
-        const ShapedPreviewGlyph shaped = renderer.Shape(face, {uint32_t('A' + i), 0, 0}, true, false);
+        const ShapedPreviewGlyph shaped = renderer.Shape(face, {uint32_t('A' + i), 0, 0}, true, false, {});
         EXPECT_EQ(shaped.glyph, horizontal[i]);
         EXPECT_FALSE(shaped.upright);
     }
@@ -105,7 +112,7 @@ TEST_F(PreviewGlyphs, A72PointGlyphIsFreeTypesButAlongItsEdges)
     CPreview1CodeMultiSizeWaku frame;
     frame.SetEditedFont(face, 0);
     const GlyphPreviewChar ch{0x3042, 0, 0};
-    const ShapedPreviewGlyph shaped = renderer.Shape(face, ch, false, false);
+    const ShapedPreviewGlyph shaped = renderer.Shape(face, ch, false, false, {});
     QImage image(200, 200, QImage::Format_Grayscale8);
     image.fill(Qt::white);
     {
@@ -225,6 +232,119 @@ TEST_F(PreviewGlyphs, ACharacterOutsideThePageIsPaintedWhereItsGlyphReachesIn)
         EXPECT_GT(inked, 0);
         EXPECT_EQ(differing, 0);
     }
+}
+
+const QString kUrw = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
+
+// The installed fonts of this machine, with the Adobe-Japan1 fixture added.
+class PreviewOfAnotherFace : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(FontCatalog::AddApplicationFont(FixturePath("aj1-small.otf"))); }
+    static void TearDownTestSuite() { FontCatalog::RemoveApplicationFont(FixturePath("aj1-small.otf")); }
+    static QString Aj1Family()
+    {
+        for (const InstalledFace& face : FontCatalog::Faces())
+            if (face.file.endsWith(QStringLiteral("aj1-small.otf")))
+                return face.family;
+        return QString();
+    }
+    CPreviewGlyphRenderer renderer;
+};
+
+// A frame of another face draws each character as that face draws it
+// through its character map, and a glyph number as the character of the
+// edited font's glyph of that number unless the face is keyed in the edited
+// font's collection: Noto's CFF collections order their glyphs their own
+// way. A face installed as Type 1 and OpenType is drawn from its OpenType
+// file; what a Latin face lacks, or maps to an empty glyph, comes from the
+// Japanese face that goes with it.
+TEST_F(PreviewOfAnotherFace, DrawsTheCharacterAsThatFaceDoes)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+    renderer.SetGlyphCharacter([&doc](uint32_t glyph, uint32_t& code, uint32_t& selector) {
+        doc.GetGlyphUnicodeAndSelector(glyph, code, selector);
+        return code != 0;
+    });
+    const QString aj1 = Aj1Family();
+    const struct {
+        QString face;
+        GlyphPreviewChar ch;
+        QString drawnBy;
+        char32_t character;
+    } cases[] = {
+        {QStringLiteral("Noto Serif CJK JP"), {0, 0, 843}, QStringLiteral("Noto Serif CJK JP"), U'あ'},
+        {QStringLiteral("Noto Sans CJK JP"), {0, 0, 1125}, QStringLiteral("Noto Sans CJK JP"), U'亜'},
+        {QStringLiteral("Noto Sans CJK JP"), {0x3042, 0, 843}, QStringLiteral("Noto Sans CJK JP"), U'あ'},
+        {QStringLiteral("IPAexMincho"), {0, 0, 843}, QStringLiteral("IPAexMincho"), U'あ'},
+        {aj1, {0, 0, 843}, aj1, U'あ'},
+        // Installed as Type 1 too: drawn from the OpenType file.
+        {QStringLiteral("Nimbus Sans"), {'A', 0, 0}, kUrw + QStringLiteral("NimbusSans-Regular.otf"), U'A'},
+        {QStringLiteral("Nimbus Roman"), {'g', 0, 0}, kUrw + QStringLiteral("NimbusRoman-Regular.otf"), U'g'},
+        {QStringLiteral("Z003"), {'Z', 0, 0}, kUrw + QStringLiteral("Z003-MediumItalic.otf"), U'Z'},
+        {QStringLiteral("Nimbus Sans"), {0x3042, 0, 0}, QStringLiteral("Noto Sans CJK JP"), U'あ'},
+        {QStringLiteral("Nimbus Roman"), {0, 0, 1125}, QStringLiteral("Noto Serif CJK JP"), U'亜'},
+        {QStringLiteral("Baekmuk Headline"), {0x6C38, 0, 0}, QStringLiteral("Noto Sans CJK JP"), U'永'},
+        {QStringLiteral("Baekmuk Headline"), {0x3042, 0, 0}, QStringLiteral("Baekmuk Headline"), U'あ'},
+    };
+    const int pointSize = 48;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.face + u' ' + QString::number(c.ch.nGlyph) + u' ' + QString::fromUcs4(&c.character, 1))
+                         .toStdString());
+        CPreview1CodeMultiSizeWaku frame;
+        frame.SetEditedFont(c.face, 0);
+        frame.m_bOtherFont = true;
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::black);
+            renderer.Draw(painter, frame, PlacedPreviewChar{c.ch, pointSize, QPoint(40, 150), 64, 64, 56}, 96);
+        }
+        const std::optional<CharacterInFace> found = c.drawnBy.startsWith(u'/')
+                                                         ? FindCharacterInFile(c.drawnBy, 0, c.character)
+                                                         : FindCharacterInFace(c.drawnBy, c.character);
+        ASSERT_TRUE(found && found->glyph != 0);
+        const std::optional<FreeTypeBitmap> expected = RenderCharacterInFace(*found, 96.0 * pointSize / 72);
+        ASSERT_TRUE(expected);
+        EXPECT_GT(InkLikeness(image, image.rect(), [](QRgb p) { return qGray(p) < 128; }, *expected), 0.8);
+    }
+}
+
+// A glyph number of the edited font has no character: a face of another
+// order draws nothing for it.
+TEST_F(PreviewOfAnotherFace, AGlyphNumberWithoutACharacterIsNotTakenFromAFaceOfAnotherOrder)
+{
+    renderer.SetGlyphCharacter([](uint32_t, uint32_t&, uint32_t&) { return false; });
+    EXPECT_FALSE(renderer.Shape(QStringLiteral("Noto Serif CJK JP"), {0, 0, 15976}, false, false, {0, false}).found);
+    EXPECT_EQ(renderer.Shape(Aj1Family(), {0, 0, 15976}, false, false, {0, false}).glyph,
+              15976u);
+}
+
+// On the page, a frame of another face fixed to a glyph number shows the
+// edited font's character of that glyph as that face draws it.
+TEST_F(PreviewOfAnotherFace, ThePageDrawsAGlyphNumberAsTheEditedFontsCharacter)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+    CGlyphPreviewView view(&doc, nullptr);
+    view.resize(400, 300);
+    view.AddSizesFrame(false, 10, 10, GlyphPreviewChar{0, 0, 843}, false);
+    auto& frame = dynamic_cast<CPreview1CodeMultiSizeWaku&>(*view.Page().Frames().front());
+    frame.m_bOtherFont = true;
+    frame.m_strFaceName = QStringLiteral("Noto Serif CJK JP");
+    frame.m_bFixedChar = true;
+    frame.m_arrSizes = {48};
+    const QImage page = view.grab().toImage();
+    const std::optional<CharacterInFace> found = FindCharacterInFace(frame.m_strFaceName, U'あ');
+    ASSERT_TRUE(found && found->glyph != 0);
+    const std::optional<FreeTypeBitmap> expected = RenderCharacterInFace(*found, CScreenDpi::DpiY() * 48.0 / 72);
+    ASSERT_TRUE(expected);
+    EXPECT_GT(InkLikeness(page, frame.Rect().adjusted(2, 2, -2, -2), [](QRgb p) { return qGray(p) < 128; }, *expected),
+              0.8);
 }
 
 } // namespace
