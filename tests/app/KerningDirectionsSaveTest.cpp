@@ -19,21 +19,6 @@ protected:
     const char* FontFixture() const override { return "lookups-class-both.otf"; }
 };
 
-// The first glyph's kerning in the direction: its advance with the feature
-// on less its advance with the feature off.
-int KernedBy(const QString& font, const QString& pair, bool vertical)
-{
-    const QString feature = vertical ? QStringLiteral("vkrn") : QStringLiteral("kern");
-    QStringList options = {QStringLiteral("--script=kana")};
-    if (vertical)
-        options << QStringLiteral("--direction=ttb");
-    const auto on = Shape(font, pair, options + QStringList{QStringLiteral("--features=") + feature});
-    const auto off = Shape(font, pair, options + QStringList{QStringLiteral("--features=-") + feature});
-    if (on.empty() || off.empty())
-        return 0x7FFF;
-    return vertical ? on[0].ay - off[0].ay : on[0].ax - off[0].ax;
-}
-
 TEST_F(KerningDirectionsSave, AGroupAddedVerticallyKeepsEachDirectionsOwnAdvances)
 {
     const QString path = m_doc->GetPathName();
