@@ -455,6 +455,36 @@ TEST_F(BatchCopyCommand, KerningCrossesByWhatItsGlyphsMean)
     }
 }
 
+// The destination holds あ's palt and vpal in two of kana's lookups and
+// latn adds its own; the source has no palt or vpal for あ. Copied, あ
+// loses them whole: no script adjusts it, across or down, and い keeps its
+// own.
+TEST_F(BatchCopyCommand, ProportionalMetricsTheSourceLacksGoWholeFromTheDestination)
+{
+    const QString held = FixturePath(QStringLiteral("lookups-single-twice.otf"));
+    const QString destination = m_dir.filePath(QStringLiteral("twice.otf"));
+    ASSERT_TRUE(QFile::copy(held, destination));
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+    AnswerDialog(destination, FixturePath(QStringLiteral("lookups-copy-source.otf")), CodeKind::Unicode,
+                 QStringLiteral("3042"), QStringLiteral("3042"));
+    main().RunCommand(ID_START_BATCH_COPY);
+    for (const char* script : {"--script=kana", "--script=latn"}) {
+        for (const bool vertical : {false, true}) {
+            SCOPED_TRACE(std::string(script) + (vertical ? " vpal" : " palt"));
+            const QString feature = vertical ? QStringLiteral("vpal") : QStringLiteral("palt");
+            QStringList options{QString::fromLatin1(script)};
+            if (vertical)
+                options << QStringLiteral("--direction=ttb");
+            const QStringList on = options + QStringList{QStringLiteral("--features=-kern,-vkrn,") + feature};
+            const QStringList off = options + QStringList{QStringLiteral("--features=-kern,-vkrn,-") + feature};
+            const auto copied = ShapePlaced(destination, QStringLiteral("あい"), on);
+            ASSERT_EQ(copied.size(), 2u);
+            EXPECT_EQ(copied[0], ShapePlaced(destination, QStringLiteral("あい"), off).at(0));
+            EXPECT_EQ(copied[1], ShapePlaced(held, QStringLiteral("あい"), on).at(1));
+        }
+    }
+}
+
 // A destination whose GPOS holds a subtable that cannot be read: the copy
 // writes か's kerning and leaves the damaged subtable out, and once the file
 // is written it names what it left out, as a save does; whether the codes
