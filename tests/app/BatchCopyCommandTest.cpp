@@ -471,12 +471,8 @@ TEST_F(BatchCopyCommand, ProportionalMetricsTheSourceLacksGoWholeFromTheDestinat
     for (const char* script : {"--script=kana", "--script=latn"}) {
         for (const bool vertical : {false, true}) {
             SCOPED_TRACE(std::string(script) + (vertical ? " vpal" : " palt"));
-            const QString feature = vertical ? QStringLiteral("vpal") : QStringLiteral("palt");
-            QStringList options{QString::fromLatin1(script)};
-            if (vertical)
-                options << QStringLiteral("--direction=ttb");
-            const QStringList on = options + QStringList{QStringLiteral("--features=-kern,-vkrn,") + feature};
-            const QStringList off = options + QStringList{QStringLiteral("--features=-kern,-vkrn,-") + feature};
+            const QStringList on = ProportionalOptions(script, vertical, true);
+            const QStringList off = ProportionalOptions(script, vertical, false);
             const auto copied = ShapePlaced(destination, QStringLiteral("あい"), on);
             ASSERT_EQ(copied.size(), 2u);
             EXPECT_EQ(copied[0], ShapePlaced(destination, QStringLiteral("あい"), off).at(0));

@@ -296,12 +296,8 @@ TEST_F(ProportionalHeldTwice, TickedOffTheGlyphLosesItUnderEveryScript)
         const QString saved = m_doc->GetPathName();
         for (const char* script : {"--script=kana", "--script=latn"}) {
             SCOPED_TRACE(script);
-            const QString feature = vertical ? QStringLiteral("vpal") : QStringLiteral("palt");
-            QStringList options{QString::fromLatin1(script)};
-            if (vertical)
-                options << QStringLiteral("--direction=ttb");
-            const auto on = options + QStringList{QStringLiteral("--features=-kern,-vkrn,") + feature};
-            const auto off = options + QStringList{QStringLiteral("--features=-kern,-vkrn,-") + feature};
+            const QStringList on = ProportionalOptions(script, vertical, true);
+            const QStringList off = ProportionalOptions(script, vertical, false);
             // あ as if it had no entry; い as the font placed it.
             std::vector<PlacedGlyph> expected = ShapePlaced(font, QStringLiteral("あい"), on);
             ASSERT_EQ(expected.size(), 2u);

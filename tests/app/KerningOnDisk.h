@@ -82,6 +82,18 @@ inline int KernedBy(const QString& font, const QString& pair, bool vertical = fa
     return vertical ? on[0].ay - off[0].ay : on[0].ax - off[0].ax;
 }
 
+// hb-shape's options for one script ("--script=kana") with kerning off and
+// palt, or vpal down the page when `vertical`, on or off.
+inline QStringList ProportionalOptions(const char* script, bool vertical, bool on)
+{
+    QStringList options{QString::fromLatin1(script)};
+    if (vertical)
+        options << QStringLiteral("--direction=ttb");
+    options << QStringLiteral("--features=-kern,-vkrn,%1%2")
+                   .arg(on ? QString() : QStringLiteral("-"), vertical ? QStringLiteral("vpal") : QStringLiteral("palt"));
+    return options;
+}
+
 // The GPOS of a font in hex, once fontTools has read every lookup of it;
 // the error where it cannot.
 inline QString GposBytes(const QString& font)
