@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -64,6 +65,29 @@ bool SameFile(const QString& a, const QString& b)
 QString CodeText(uint32_t code, int codeKind)
 {
     return codeKind == CodeKind::Cid ? QString::number(code) : QString::asprintf("%04X", code);
+}
+
+// At most this many pairs are listed by name; the message counts the rest.
+constexpr size_t kPairsNamed = 50;
+
+// The kerning pairs the copy left out because the destination has nothing
+// that means what their second glyph means: each by the destination's
+// first glyph and the source's second glyph.
+QString PairsLeftOutText(const CKivrelDoc& destination, const CKivrelDoc& source, const std::vector<PairLeftOut>& pairs)
+{
+    QStringList names;
+    for (size_t i = 0; i < pairs.size() && i < kPairsNamed; ++i) {
+        const PairLeftOut& pair = pairs[i];
+        names << QStringLiteral("%1%2 とコピー元の %3")
+                     .arg(pair.vertical ? QStringLiteral("縦書きの ") : QString(), destination.GlyphLabel(pair.first),
+                          source.GlyphLabel(pair.sourceSecond));
+    }
+    if (pairs.size() > kPairsNamed)
+        names << QStringLiteral("ほか%1組").arg(pairs.size() - kPairsNamed);
+    return QStringLiteral("次の%1組のカーニングペアは、2文字目と同じ文字（CID）がコピー先にないため、"
+                          "コピーしませんでした（字形はコピーしました）。\n\n%2")
+        .arg(pairs.size())
+        .arg(names.join(QStringLiteral("\n")));
 }
 
 } // namespace
@@ -239,7 +263,7 @@ bool CBatchCopyJob::Copy(IJobProgress& progress)
         if (m_bNewDestination)
             ApplyNewMetrics();
         m_destination.LoadPointLimit();
-        m_transfer = std::make_unique<CGlyphTransfer>(m_source, m_sourceImage, m_destination, m_request.filter);
+        m_transfer = std::make_unique<CGlyphTransfer>(m_source, m_sourceImage, m_destination, m_image, m_request.filter);
         const GposStoreSnapshot gposBefore = m_destination.CurrentGposStores();
         if (m_request.specifyByFile) {
             if (!CopyList(progress))
@@ -458,5 +482,7 @@ bool CBatchCopyJob::Finish()
         KvMessageBox(m_listOrigins.passedOver.Text(QStringLiteral("コピーするファイルの次の行からは、何もコピーしませんでした。")));
     if (!m_gposLeftOut.empty())
         KvMessageBox(GposLeftOutText(m_destination, m_gposLeftOut), MB_OK | MB_ICONWARNING);
+    if (m_transfer && !m_transfer->PairsLeftOut().empty())
+        KvMessageBox(PairsLeftOutText(m_destination, m_source, m_transfer->PairsLeftOut()), MB_OK | MB_ICONWARNING);
     return true;
 }

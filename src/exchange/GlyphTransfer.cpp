@@ -35,8 +35,12 @@ uint16_t ClampU16(int value)
 } // namespace
 
 CGlyphTransfer::CGlyphTransfer(CKivrelDoc& source, const QByteArray& sourceImage, CKivrelDoc& destination,
-                               const BatchFilterSettings& filter)
-    : m_source(source), m_sourceImage(sourceImage), m_destination(destination), m_filter(filter)
+                               const QByteArray& destinationImage, const BatchFilterSettings& filter)
+    : m_source(source),
+      m_sourceImage(sourceImage),
+      m_destination(destination),
+      m_filter(filter),
+      m_meaning(source, ByteReader(sourceImage), destination, ByteReader(destinationImage))
 {
     if (source.m_head.unitsPerEm != 0)
         m_scale = double(destination.m_head.unitsPerEm) / source.m_head.unitsPerEm;
@@ -139,41 +143,19 @@ void CGlyphTransfer::ApplyBatchFilter(std::vector<CGlyphPoint>& outline, uint16_
     }
 }
 
-bool CGlyphTransfer::KeepsGlyphIds(uint32_t sourceCode, uint32_t targetCode) const
-{
-    return sourceCode == targetCode && !m_source.m_bTrueTypeSource && m_source.m_FontKind == FontKind::Japanese
-        && m_destination.m_FontKind == FontKind::Japanese;
-}
-
-uint16_t CGlyphTransfer::MapSecondGlyph(uint16_t second, bool keepIds) const
-{
-    const size_t count = m_destination.m_CharData.size();
-    if (keepIds)
-        return second < count ? second : kNoGlyph;
-    if (const uint32_t code = m_source.GlyphToUnicode(second))
-        return DestinationGlyph(code, 0, CodeKind::Unicode);
-    // An unencoded vertical form stands for its horizontal glyph's character.
-    if (!m_source.IsVerticalFormGlyph(second))
-        return kNoGlyph;
-    const uint32_t code = m_source.GlyphToUnicode(m_source.GetHorizontalFromVert(second));
-    const uint16_t horizontal = code ? DestinationGlyph(code, 0, CodeKind::Unicode) : kNoGlyph;
-    if (horizontal == kNoGlyph)
-        return kNoGlyph;
-    const uint16_t vertical = m_destination.GetVertGlyph(horizontal);
-    return vertical < count ? vertical : kNoGlyph;
-}
-
 template <class GetPairs, class SetPairs, class RemovePairs>
-void CGlyphTransfer::CopyKerning(uint16_t from, uint16_t to, bool keepIds, GetPairs get, SetPairs set,
+void CGlyphTransfer::CopyKerning(uint16_t from, uint16_t to, bool vertical, GetPairs get, SetPairs set,
                                  RemovePairs remove)
 {
     std::vector<GPOS_PairValue> pairs;
     (m_source.*get)(from, pairs);
     std::vector<GPOS_PairValue> mapped;
     for (const GPOS_PairValue& pair : pairs) {
-        const uint16_t second = MapSecondGlyph(pair.second, keepIds);
+        const uint16_t second = m_meaning.Map(pair.second);
         if (second != kNoGlyph)
             mapped.push_back({second, Clamp16(Scaled(pair.value))});
+        else
+            m_pairsLeftOut.push_back({to, pair.second, vertical});
     }
     std::stable_sort(mapped.begin(), mapped.end(),
                      [](const GPOS_PairValue& a, const GPOS_PairValue& b) { return a.second < b.second; });
@@ -186,7 +168,7 @@ void CGlyphTransfer::CopyKerning(uint16_t from, uint16_t to, bool keepIds, GetPa
         (m_destination.*set)(to, mapped);
 }
 
-void CGlyphTransfer::CopyPairData(uint16_t from, uint16_t to, bool keepIds)
+void CGlyphTransfer::CopyPairData(uint16_t from, uint16_t to)
 {
     if (!HasGpos(m_destination))
         return;
@@ -207,8 +189,8 @@ void CGlyphTransfer::CopyPairData(uint16_t from, uint16_t to, bool keepIds)
         else
             m_destination.RemoveVpal(to);
     }
-    CopyKerning(from, to, keepIds, &CKivrelDoc::GetKernPairs, &CKivrelDoc::SetKernPairs, &CKivrelDoc::RemoveKernPairs);
-    CopyKerning(from, to, keepIds, &CKivrelDoc::GetVkrnPairs, &CKivrelDoc::SetVkrnPairs, &CKivrelDoc::RemoveVkrnPairs);
+    CopyKerning(from, to, false, &CKivrelDoc::GetKernPairs, &CKivrelDoc::SetKernPairs, &CKivrelDoc::RemoveKernPairs);
+    CopyKerning(from, to, true, &CKivrelDoc::GetVkrnPairs, &CKivrelDoc::SetVkrnPairs, &CKivrelDoc::RemoveVkrnPairs);
 }
 
 void CGlyphTransfer::RemovePairData(uint16_t glyph)
@@ -262,7 +244,6 @@ std::vector<uint32_t> CGlyphTransfer::SelectorsToCopy(uint32_t sourceCode, uint3
 TransferResult CGlyphTransfer::CopyHorizontal(uint32_t sourceCode, uint32_t targetCode, int codeKind, bool reverse)
 {
     const std::vector<uint32_t> selectors = SelectorsToCopy(sourceCode, targetCode, codeKind);
-    const bool keepIds = KeepsGlyphIds(sourceCode, targetCode);
     TransferResult result = TransferResult::Nothing;
     for (const uint32_t s : selectors) {
         const uint16_t from = SourceGlyph(sourceCode, s, codeKind);
@@ -281,7 +262,7 @@ TransferResult CGlyphTransfer::CopyHorizontal(uint32_t sourceCode, uint32_t targ
         target.m_VertOriginY = Clamp16(Scaled(source.m_VertOriginY));
         if (m_destination.IsVerticalProportionalGlyph(to))
             m_destination.SetAdvanceHeight(to, ClampU16(Scaled(m_source.GetAdvanceHeight(from))));
-        CopyPairData(from, to, keepIds);
+        CopyPairData(from, to);
         result = TransferResult::Copied;
     }
     return result;
@@ -315,7 +296,7 @@ TransferResult CGlyphTransfer::CopyVertical(uint32_t sourceCode, uint32_t target
         if ((m_destination.m_FontKind == FontKind::Identity || m_destination.IsVerticalProportionalGlyph(to))
             && HasVerticalMetrics(m_source))
             m_destination.SetAdvanceHeight(to, ClampU16(Scaled(m_source.GetAdvanceHeight(from))));
-        CopyPairData(from, to, KeepsGlyphIds(sourceCode, targetCode));
+        CopyPairData(from, to);
         return TransferResult::Copied;
     }
 

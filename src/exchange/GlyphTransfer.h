@@ -8,11 +8,12 @@
 //
 // Only the destination changes; every source glyph is read afresh from the
 // source's bytes for each transfer, so one source glyph may go to many
-// targets. Kerning pairs name their second glyph by id: ids are kept only
-// when both fonts share the Adobe-Japan1 glyph order and the code is copied
-// to itself; otherwise each second glyph goes through its Unicode value into
-// the destination, and pairs that do not map there are dropped.
+// targets. A kerning pair's second glyph crosses by what it means
+// (GlyphMeaning.h), never by its id; a pair whose second glyph the
+// destination has nothing of is left out, and the transfer keeps it for
+// the job to name.
 
+#include "exchange/GlyphMeaning.h"
 #include "geometry/GlyphPoint.h"
 
 #include <QByteArray>
@@ -40,12 +41,21 @@ enum class TransferResult {
     Failed = 3, // a source glyph could not be read (told): the copy must stop
 };
 
+// One kerning pair a transfer left out: the destination's first glyph and
+// the source's second glyph, which the destination has nothing of.
+struct PairLeftOut {
+    uint16_t first = 0;
+    uint16_t sourceSecond = 0;
+    bool vertical = false;
+};
+
 class CGlyphTransfer {
 public:
     // `sourceImage` holds the source file's bytes, which the glyphs are read
-    // from; both documents and the bytes outlive the transfer.
+    // from, and `destinationImage` those the destination was read from;
+    // both documents and the source's bytes outlive the transfer.
     CGlyphTransfer(CKivrelDoc& source, const QByteArray& sourceImage, CKivrelDoc& destination,
-                   const BatchFilterSettings& filter);
+                   const QByteArray& destinationImage, const BatchFilterSettings& filter);
 
     // The glyph of one code with its variation sequences (horizontal) and its
     // vertical form (vertical). Code kind CID copies the glyph ids themselves.
@@ -66,6 +76,9 @@ public:
     // Destination unitsPerEm over source unitsPerEm.
     double Scale() const { return m_scale; }
 
+    // The pairs left out so far, in the order met.
+    const std::vector<PairLeftOut>& PairsLeftOut() const { return m_pairsLeftOut; }
+
 private:
     // Empties the source record and reads it again (vertical: the code's
     // vertical form, for TrueType sources); false after the message.
@@ -73,14 +86,10 @@ private:
     // Moves the source outline into the destination glyph, reversed and
     // filtered as asked.
     void Transfer(uint16_t sourceGlyph, uint16_t destinationGlyph, bool reverse);
-    void CopyPairData(uint16_t from, uint16_t to, bool keepIds);
+    void CopyPairData(uint16_t from, uint16_t to);
     void RemovePairData(uint16_t glyph);
     template <class GetPairs, class SetPairs, class RemovePairs>
-    void CopyKerning(uint16_t from, uint16_t to, bool keepIds, GetPairs get, SetPairs set, RemovePairs remove);
-    // The destination glyph standing for the source's second glyph of a
-    // pair; 0xFFFF when there is none.
-    uint16_t MapSecondGlyph(uint16_t second, bool keepIds) const;
-    bool KeepsGlyphIds(uint32_t sourceCode, uint32_t targetCode) const;
+    void CopyKerning(uint16_t from, uint16_t to, bool vertical, GetPairs get, SetPairs set, RemovePairs remove);
     uint16_t SourceGlyph(uint32_t code, uint32_t selector, int codeKind) const;
     uint16_t DestinationGlyph(uint32_t code, uint32_t selector, int codeKind) const;
     TransferResult CopyHorizontal(uint32_t sourceCode, uint32_t targetCode, int codeKind, bool reverse);
@@ -93,4 +102,6 @@ private:
     CKivrelDoc& m_destination;
     BatchFilterSettings m_filter;
     double m_scale = 1.0;
+    CGlyphMeaningMap m_meaning;
+    std::vector<PairLeftOut> m_pairsLeftOut;
 };

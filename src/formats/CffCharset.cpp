@@ -8,6 +8,37 @@ namespace {
 
 constexpr int kIsoAdobeLastSid = 228;
 
+// A run of consecutive SIDs, first and last included.
+struct SidRun {
+    uint16_t first;
+    uint16_t last;
+};
+
+// The predefined Expert and ExpertSubset charsets (offsets 1 and 2), .notdef
+// first: the SIDs of their glyphs in glyph order.
+constexpr SidRun kExpertRuns[] = {{0, 1},     {229, 238}, {13, 15},   {99, 99},   {239, 248}, {27, 28},
+                                  {249, 266}, {109, 110}, {267, 318}, {158, 158}, {155, 155}, {163, 163},
+                                  {319, 326}, {150, 150}, {164, 164}, {169, 169}, {327, 378}};
+constexpr SidRun kExpertSubsetRuns[] = {{0, 1},     {231, 232}, {235, 238}, {13, 15},   {99, 99},   {239, 248},
+                                        {27, 28},   {249, 251}, {253, 266}, {109, 110}, {267, 270}, {272, 272},
+                                        {300, 302}, {305, 305}, {314, 315}, {158, 158}, {155, 155}, {163, 163},
+                                        {320, 326}, {150, 150}, {164, 164}, {169, 169}, {327, 346}};
+
+// The first `numGlyphs` SIDs of a predefined charset; false when the font
+// has more glyphs than the charset names.
+template <size_t N>
+bool PredefinedCharset(const SidRun (&runs)[N], int numGlyphs, std::vector<uint16_t>& ids)
+{
+    for (const SidRun& run : runs) {
+        for (uint32_t sid = run.first; sid <= run.last && int(ids.size()) < numGlyphs; ++sid)
+            ids.push_back(uint16_t(sid));
+    }
+    if (int(ids.size()) == numGlyphs)
+        return true;
+    ids.clear();
+    return false;
+}
+
 struct CharsetRange {
     uint16_t first;
     uint16_t nLeft;
@@ -47,7 +78,14 @@ bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, 
             ids.push_back(uint16_t(g));
         return true;
     }
-    if (offset < 3)
+    if (offset == 1 || offset == 2) {
+        // Name-keyed fonts only: a CID-keyed font's charset holds CIDs.
+        if (cidKeyed)
+            return false;
+        return offset == 1 ? PredefinedCharset(kExpertRuns, numGlyphs, ids)
+                           : PredefinedCharset(kExpertSubsetRuns, numGlyphs, ids);
+    }
+    if (offset < 0)
         return false;
     try {
         ByteReader in = cffTable;

@@ -20,11 +20,11 @@ struct CffSourceCharset {
     bool cidKeyed = false;
 };
 
-// Reads the charset at `offset` inside the CFF table's bytes. Offset 0 is the
-// predefined ISOAdobe charset (glyph g has SID g, name-keyed fonts only); the
-// other predefined charsets and malformed ones give false. Where `end` is
-// given it receives the offset just past the last byte read (0 for a
-// predefined charset).
+// Reads the charset at `offset` inside the CFF table's bytes. Offsets 0, 1
+// and 2 are the predefined ISOAdobe (glyph g has SID g), Expert and
+// ExpertSubset charsets, for name-keyed fonts only and no more glyphs than
+// they name; malformed charsets give false. Where `end` is given it receives
+// the offset just past the last byte read (0 for a predefined charset).
 bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, bool cidKeyed,
                      std::vector<uint16_t>& ids, size_t* end = nullptr);
 

@@ -5,7 +5,7 @@
 
 void AddHeldRecords(uint32_t tag, const GposFeatureData& data, GposHeldRecords& held)
 {
-    const bool vertical = tag == MakeSfntTag("vkrn") || tag == MakeSfntTag("vpal");
+    const bool vertical = GposFeatureAxis(tag) == GposAxis::Vertical;
     if (tag == MakeSfntTag("kern") || tag == MakeSfntTag("vkrn")) {
         auto& pairs = vertical ? held.vkrn : held.kern;
         for (const GPOS_Pairdata& set : data.pairSets) {

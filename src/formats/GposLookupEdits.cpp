@@ -1446,7 +1446,8 @@ private:
             std::vector<GPOS_Pairdata> pairSets;
             std::vector<KerningClassPairValues> classSets;
             ReadOrSkip([&] {
-                ReadPairPosSubtable(m_gpos.table(), position, m_numGlyphs, budget, pairSets, classSets);
+                ReadPairPosSubtable(m_gpos.table(), position, m_numGlyphs, GposFeatureAxis(tag), budget, pairSets,
+                                    classSets);
             });
             if (!classSets.empty())
                 positions.push_back(position);

@@ -51,6 +51,12 @@ private:
     size_t m_size = 0;
 };
 
+// The value-format bit of the advance a pair of the axis adjusts.
+unsigned AdvanceBit(GposAxis axis)
+{
+    return axis == GposAxis::Vertical ? 3 : 2;
+}
+
 GPOS_data SingleOf(uint16_t glyph, const GposValueRecord& value)
 {
     return GPOS_data{glyph, value.XPlacement, value.YPlacement, value.XAdvance, value.YAdvance};
@@ -161,7 +167,7 @@ std::vector<OTL_ClassRangeRecord> ReadClassDef(const ByteReader& table, size_t p
 }
 
 void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, uint32_t numGlyphs,
-                     ReadBudget& budget, std::vector<KerningClassPairValues>& classSets)
+                     GposAxis axis, ReadBudget& budget, std::vector<KerningClassPairValues>& classSets)
 {
     const uint16_t coverage = in.u16();
     const uint16_t valueFormat1 = in.u16();
@@ -177,11 +183,14 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
     set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs, budget);
     set.coverage = ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget);
 
-    // Only the first glyph's advance is kept; without it there is nothing to
-    // read, however many class records the counts promise.
+    // Only the first glyph's advance along the axis is kept: a lookup that
+    // both 'kern' and 'vkrn' name gives each its own field, never the
+    // other's. Without that field there is nothing to read, however many
+    // class records the counts promise.
     const ValueRecordLayout first(valueFormat1);
+    const unsigned advanceBit = AdvanceBit(axis);
     const size_t recordSize = first.Size() + ValueRecordLayout(valueFormat2).Size();
-    if (recordSize != 0 && (first.Has(2) || first.Has(3))) {
+    if (recordSize != 0 && first.Has(advanceBit)) {
         if (uint64_t(class1Count) * class2Count * recordSize > in.remaining())
             throw ByteReadError();
         // The matrix is taken whole and only the two advances of each
@@ -190,10 +199,9 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
         const uint8_t* record = matrix.data();
         for (uint16_t c1 = 0; c1 < class1Count; ++c1) {
             for (uint16_t c2 = 0; c2 < class2Count; ++c2, record += recordSize) {
-                const int16_t xAdvance = first.Field(record, 2);
-                const int16_t yAdvance = first.Field(record, 3);
-                if (xAdvance != 0 || yAdvance != 0)
-                    set.values.push_back({c1, c2, xAdvance != 0 ? xAdvance : yAdvance});
+                const int16_t advance = first.Field(record, advanceBit);
+                if (advance != 0)
+                    set.values.push_back({c1, c2, advance});
             }
         }
     }
@@ -230,15 +238,16 @@ void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t nu
         ReadSingleFormat2(table, position, in, numGlyphs, budget, singles);
 }
 
-void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
-                         std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets)
+void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, GposAxis axis,
+                         ReadBudget& budget, std::vector<GPOS_Pairdata>& pairSets,
+                         std::vector<KerningClassPairValues>& classSets)
 {
     ByteReader in = ReaderAt(table, position);
     const uint16_t format = in.u16();
     if (format == 1)
         ReadPairFormat1(table, position, in, numGlyphs, budget, pairSets);
     else if (format == 2)
-        ReadPairFormat2(table, position, in, numGlyphs, budget, classSets);
+        ReadPairFormat2(table, position, in, numGlyphs, axis, budget, classSets);
 }
 
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
@@ -251,6 +260,9 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
                                  uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget)
 {
     data = GposFeatureData();
+    const GposAxis axis = feature >= 0 && size_t(feature) < lists.featureRecords.size()
+                              ? GposFeatureAxis(lists.featureRecords[size_t(feature)].tag)
+                              : GposAxis::Horizontal;
     std::set<std::pair<uint16_t, size_t>> extensionTargets;
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
         if (type == kExtensionPos) {
@@ -267,10 +279,15 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
             if (type == kSinglePos)
                 ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
             else if (type == kPairPos)
-                ReadPairPosSubtable(table, position, numGlyphs, budget, data.pairSets, data.classSets);
+                ReadPairPosSubtable(table, position, numGlyphs, axis, budget, data.pairSets, data.classSets);
         });
         return true;
     });
+}
+
+GposAxis GposFeatureAxis(uint32_t tag)
+{
+    return tag == MakeSfntTag("vkrn") || tag == MakeSfntTag("vpal") ? GposAxis::Vertical : GposAxis::Horizontal;
 }
 
 std::vector<GPOS_SingleAdjustment> SingleAdjustmentStore(std::vector<GPOS_data> singles, bool vertical)

@@ -51,20 +51,29 @@ struct GposFeatureData {
     std::vector<KerningClassPairValues> classSets;
 };
 
+// The direction a store feature adjusts: 'kern' and 'palt' along X, 'vkrn'
+// and 'vpal' along Y. A pair keeps the first glyph's advance of its axis
+// only, so a lookup both directions name reads into each as its own values.
+enum class GposAxis { Horizontal, Vertical };
+GposAxis GposFeatureAxis(uint32_t tag);
+
 // One field per set bit of the value format, 0x0001 to 0x0080, in field order.
 GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat);
 // Positions count from the start of the table.
 // Records read are spent from the table's budget (ReadBudget.h).
 void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                            std::vector<GPOS_data>& singles);
-void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
-                         std::vector<GPOS_Pairdata>& pairSets, std::vector<KerningClassPairValues>& classSets);
+// The class sets keep the advance of `axis`; the pair sets keep both.
+void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, GposAxis axis,
+                         ReadBudget& budget, std::vector<GPOS_Pairdata>& pairSets,
+                         std::vector<KerningClassPairValues>& classSets);
 // Replaces `data` with the subtables of the store's feature of the tag
 // (FindStoreFeature), through Extension lookups too. A subtable is read once
 // however many lookups or Extensions name it.
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
                             uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);
-// The same for the feature at that index of the FeatureList.
+// The same for the feature at that index of the FeatureList, along the axis
+// of its tag.
 void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lists, int feature,
                                  uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);
 

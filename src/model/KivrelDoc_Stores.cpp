@@ -1,5 +1,6 @@
 // The document's kerning and proportional-metrics stores: sorted by glyph,
-// searched by bisection, one entry per glyph.
+// searched by bisection. A glyph has one entry, or one per lookup that
+// adjusts it as read.
 
 #include "model/KivrelDoc.h"
 
@@ -45,13 +46,16 @@ int InsertOrUpdate(std::vector<Entry>& store, uint16_t key, Entry entry, Update 
     return index;
 }
 
+// Every entry of the key: a glyph that two lookups adjust is held twice,
+// and the entry left behind would be saved as a value typed for it.
 template <typename Entry>
 bool RemoveEntry(std::vector<Entry>& store, uint16_t key)
 {
-    const int index = FindIndex(store, key);
-    if (index < 0)
+    const auto first = LowerBoundOf(store, key);
+    const auto last = std::find_if(first, store.end(), [key](const Entry& entry) { return StoreKeyGlyph(entry) != key; });
+    if (first == last)
         return false;
-    store.erase(store.begin() + index);
+    store.erase(first, last);
     return true;
 }
 

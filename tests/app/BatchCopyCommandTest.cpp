@@ -50,9 +50,10 @@ protected:
     // The dialog answers OK with a copy of the small font into `destination`
     // over the Unicode range 3000-9FFF, each code to itself; or of another
     // font over another range.
+    // With `codeFile`, the codes are those the file names instead.
     void AnswerDialog(const QString& destination, const QString& source = FixturePath(QStringLiteral("aj1-small.otf")),
                       int codeKind = CodeKind::Unicode, const QString& from = QStringLiteral("3000"),
-                      const QString& to = QStringLiteral("9FFF"))
+                      const QString& to = QStringLiteral("9FFF"), const QString& codeFile = {})
     {
         ModalRunner<CFileCopyDlg>::Install([=, this](CFileCopyDlg& d) {
             ++dialogs;
@@ -62,6 +63,8 @@ protected:
             d.m_strFrom = from;
             d.m_strTo = to;
             d.m_bSameCode = true;
+            d.m_bSpecifyByFile = !codeFile.isEmpty();
+            d.m_strCodeFilePath = codeFile;
             return int(IDOK);
         });
     }
@@ -397,25 +400,119 @@ TEST_F(BatchCopyCommand, KerningIntoAFontPastCapacityOrNamingAPairTwiceLeavesItR
     }
 }
 
+// A pair crosses into the destination through what its second glyph means.
+// M PLUS 1 (an installed Japanese font of its own glyph order) copied into
+// a new Adobe-Japan1 font: A keeps its kerning before ; and <, not before
+// the new font's glyphs of the same numbers (￣ and ∩). A kana font copied
+// into identity.otf, which has き but not ア: か-き lands, and one message
+// names the pair left out.
+TEST_F(BatchCopyCommand, KerningCrossesByWhatItsGlyphsMean)
+{
+    const QString identity = m_dir.filePath(QStringLiteral("identity.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("identity.otf")), identity));
+    QFile::setPermissions(identity, QFile::ReadOwner | QFile::WriteOwner);
+    const QString katakanaSource = FixturePath(QStringLiteral("lookups-copy-katakana.otf"));
+    const struct {
+        const char* name;
+        QString source;
+        QString destination;
+        QString code;
+        QStringList pairs; // kerned on disk as in the source
+        QString leftOut;   // the pair the message names, empty when none
+    } cases[] = {
+        {"M PLUS 1 into a new font", QStringLiteral("/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf"),
+         m_dir.filePath(QStringLiteral("new.otf")), QStringLiteral("0041"), {QStringLiteral("A;"), QStringLiteral("A<")}, {}},
+        {"a kana font into identity.otf", katakanaSource, identity, QStringLiteral("304B"), {QStringLiteral("かき")},
+         QStringLiteral("ア")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder().clear();
+        AnswerDialog(c.destination, c.source, CodeKind::Unicode, c.code, c.code);
+        main().RunCommand(ID_START_BATCH_COPY);
+        ASSERT_TRUE(QFileInfo::exists(c.destination));
+        for (const QString& pair : c.pairs) {
+            SCOPED_TRACE(pair.toStdString());
+            EXPECT_NE(KernedBy(c.source, pair), 0);
+            EXPECT_EQ(KernedBy(c.destination, pair), KernedBy(c.source, pair));
+        }
+        QStringList texts;
+        for (const auto& message : recorder().messages())
+            texts << message.text;
+        if (c.leftOut.isEmpty()) {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join(u'\n').toStdString();
+            continue;
+        }
+        const auto source = LoadFont(c.source);
+        const auto written = LoadFont(c.destination);
+        const QString named = QStringLiteral("%1 とコピー元の %2")
+                                  .arg(written->GlyphLabel(written->GetGlyphIndex(u'か', 0, CodeKind::Unicode, 0)),
+                                       source->GlyphLabel(source->GetGlyphIndex(c.leftOut.at(0).unicode(), 0,
+                                                                                CodeKind::Unicode, 0)));
+        ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("次の1組のカーニングペアは"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(named)) << texts[0].toStdString();
+    }
+}
+
+// The destination holds あ's palt and vpal in two of kana's lookups and
+// latn adds its own; the source has no palt or vpal for あ. Copied, あ
+// loses them whole: no script adjusts it, across or down, and い keeps its
+// own.
+TEST_F(BatchCopyCommand, ProportionalMetricsTheSourceLacksGoWholeFromTheDestination)
+{
+    const QString held = FixturePath(QStringLiteral("lookups-single-twice.otf"));
+    const QString destination = m_dir.filePath(QStringLiteral("twice.otf"));
+    ASSERT_TRUE(QFile::copy(held, destination));
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+    AnswerDialog(destination, FixturePath(QStringLiteral("lookups-copy-source.otf")), CodeKind::Unicode,
+                 QStringLiteral("3042"), QStringLiteral("3042"));
+    main().RunCommand(ID_START_BATCH_COPY);
+    for (const char* script : {"--script=kana", "--script=latn"}) {
+        for (const bool vertical : {false, true}) {
+            SCOPED_TRACE(std::string(script) + (vertical ? " vpal" : " palt"));
+            const QStringList on = ProportionalOptions(script, vertical, true);
+            const QStringList off = ProportionalOptions(script, vertical, false);
+            const auto copied = ShapePlaced(destination, QStringLiteral("あい"), on);
+            ASSERT_EQ(copied.size(), 2u);
+            EXPECT_EQ(copied[0], ShapePlaced(destination, QStringLiteral("あい"), off).at(0));
+            EXPECT_EQ(copied[1], ShapePlaced(held, QStringLiteral("あい"), on).at(1));
+        }
+    }
+}
+
 // A destination whose GPOS holds a subtable that cannot be read: the copy
 // writes か's kerning and leaves the damaged subtable out, and once the file
-// is written it names what it left out, as a save does.
+// is written it names what it left out, as a save does; whether the codes
+// are a range, a code list or a character list.
 TEST_F(BatchCopyCommand, KerningIntoADamagedGposNamesWhatTheWriteLeftOut)
 {
-    const QString destination = m_dir.filePath(QStringLiteral("damaged.otf"));
-    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("lookups-bad-coverage.otf")), destination));
-    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
-    recorder().clear();
-    AnswerDialog(destination, FixturePath(QStringLiteral("lookups-copy-source.otf")), CodeKind::Unicode,
-                 QStringLiteral("304B"), QStringLiteral("304B"));
-    main().RunCommand(ID_START_BATCH_COPY);
-    const auto written = LoadFont(destination);
-    const uint16_t ka = written->GetGlyphIndex(u'か', 0, CodeKind::Unicode, 0);
-    EXPECT_EQ(KernPairsOf(*written, ka).size(), 2u);
-    QStringList texts;
-    for (const auto& message : recorder().messages())
-        texts << message.text;
-    EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("ルックアップ 1番のサブテーブル 0番"))) << texts.join(u'\n').toStdString();
+    const QString codeList = m_dir.filePath(QStringLiteral("codes.csv"));
+    const QString characterList = m_dir.filePath(QStringLiteral("characters.txt"));
+    for (const auto& [path, text] : {std::pair{codeList, QStringLiteral("文字コード=Unicode\r\n304B,304B\r\n")},
+                                     std::pair{characterList, QStringLiteral("か\r\n")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    for (const QString& codeFile : {QString(), codeList, characterList}) {
+        SCOPED_TRACE(codeFile.isEmpty() ? std::string("range") : codeFile.toStdString());
+        const QString destination = m_dir.filePath(QStringLiteral("damaged.otf"));
+        QFile::remove(destination);
+        ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("lookups-bad-coverage.otf")), destination));
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+        recorder().clear();
+        AnswerDialog(destination, FixturePath(QStringLiteral("lookups-copy-source.otf")), CodeKind::Unicode,
+                     QStringLiteral("304B"), QStringLiteral("304B"), codeFile);
+        main().RunCommand(ID_START_BATCH_COPY);
+        const auto written = LoadFont(destination);
+        const uint16_t ka = written->GetGlyphIndex(u'か', 0, CodeKind::Unicode, 0);
+        EXPECT_EQ(KernPairsOf(*written, ka).size(), 2u);
+        QStringList texts;
+        for (const auto& message : recorder().messages())
+            texts << message.text;
+        EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("ルックアップ 1番のサブテーブル 0番"))) << texts.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(BatchCopyCommand, OpenInstalledOpensTheChosenFileAsTheFont)

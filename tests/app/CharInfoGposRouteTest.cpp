@@ -274,6 +274,39 @@ TEST_F(ProportionalRecordsAsRead, ANewEntryLeavesEveryOtherGlyphsRecordAsRead)
     }
 }
 
+class ProportionalHeldTwice : public CharInfoGposRoute {
+protected:
+    const char* FontFixture() const override { return "lookups-single-twice.otf"; }
+};
+
+// あ's palt and vpal are each held by two of kana's lookups, and latn adds
+// one of its own. Ticked off in 文字情報, the glyph's entry goes whole: after
+// Ctrl+S no script adjusts あ, across or down, while い keeps what it had.
+TEST_F(ProportionalHeldTwice, TickedOffTheGlyphLosesItUnderEveryScript)
+{
+    const uint16_t a = GlyphOfCharacter(0x3042);
+    const QString font = FixturePath(QStringLiteral("lookups-single-twice.otf"));
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vpal" : "palt");
+        ShowCharacter(0x3042);
+        SetProportional(a, vertical, false);
+        EXPECT_FALSE(HasProportional(a, vertical));
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(m_doc->IsModified());
+        const QString saved = m_doc->GetPathName();
+        for (const char* script : {"--script=kana", "--script=latn"}) {
+            SCOPED_TRACE(script);
+            const QStringList on = ProportionalOptions(script, vertical, true);
+            const QStringList off = ProportionalOptions(script, vertical, false);
+            // あ as if it had no entry; い as the font placed it.
+            std::vector<PlacedGlyph> expected = ShapePlaced(font, QStringLiteral("あい"), on);
+            ASSERT_EQ(expected.size(), 2u);
+            expected[0] = ShapePlaced(font, QStringLiteral("あい"), off).at(0);
+            EXPECT_EQ(ShapePlaced(saved, QStringLiteral("あい"), on), expected);
+        }
+    }
+}
+
 // keep-languages.otf (halt under every language system, palt only under
 // kana's JAN) with one record of its GPOS unreadable.
 template <GposDamage damage>

@@ -68,6 +68,32 @@ inline QString KernedAdvances(const QString& font, const QStringList& scripts = 
     return lines;
 }
 
+// The first glyph's kerning before the second as hb-shape reads the font,
+// across ('kern') or down ('vkrn'): its advance with the feature on less
+// its advance with the feature off.
+inline int KernedBy(const QString& font, const QString& pair, bool vertical = false)
+{
+    const QString feature = vertical ? QStringLiteral("vkrn") : QStringLiteral("kern");
+    const QStringList options = vertical ? QStringList{QStringLiteral("--direction=ttb")} : QStringList{};
+    const auto on = Shape(font, pair, options + QStringList{QStringLiteral("--features=") + feature});
+    const auto off = Shape(font, pair, options + QStringList{QStringLiteral("--features=-") + feature});
+    if (on.empty() || off.empty())
+        return 0x7FFF;
+    return vertical ? on[0].ay - off[0].ay : on[0].ax - off[0].ax;
+}
+
+// hb-shape's options for one script ("--script=kana") with kerning off and
+// palt, or vpal down the page when `vertical`, on or off.
+inline QStringList ProportionalOptions(const char* script, bool vertical, bool on)
+{
+    QStringList options{QString::fromLatin1(script)};
+    if (vertical)
+        options << QStringLiteral("--direction=ttb");
+    options << QStringLiteral("--features=-kern,-vkrn,%1%2")
+                   .arg(on ? QString() : QStringLiteral("-"), vertical ? QStringLiteral("vpal") : QStringLiteral("palt"));
+    return options;
+}
+
 // The GPOS of a font in hex, once fontTools has read every lookup of it;
 // the error where it cannot.
 inline QString GposBytes(const QString& font)

@@ -256,6 +256,23 @@ TEST_F(MiddleFileCommand, FontOnesKerningLandsWholeBesideTheBlendedOutlines)
     }
 }
 
+// blend-1-subset.otf is Adobe-Japan1 but keeps CID 34 (A) as glyph 3. The
+// output is then made on font 1, not on the template whose glyph 3 is
+// another character: A is blended where font 1 has it and kerns before V
+// as font 1 does.
+TEST_F(MiddleFileCommand, AFontWhoseGlyphsAreNotItsCidsKeepsItsKerningOnItsCharacters)
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("middle.otf"));
+    AnswerDialogs(folder.path(), output, QStringLiteral("blend-1-subset.otf"), QStringLiteral("blend-1-subset.otf"));
+    main().RunCommand(ID_START_MIDDLE_FONT);
+    ASSERT_TRUE(QFile::exists(output));
+    const QString font1 = FixturePath(QStringLiteral("blend-1-subset.otf"));
+    ASSERT_EQ(KernedBy(font1, QStringLiteral("AV")), -20);
+    EXPECT_EQ(KernedBy(output, QStringLiteral("AV")), -20);
+    EXPECT_EQ(Shape(output, QStringLiteral("AVあ")), Shape(font1, QStringLiteral("AVあ")));
+}
+
 TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)
 {
     QTemporaryDir folder;

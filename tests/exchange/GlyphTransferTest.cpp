@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -49,7 +50,7 @@ protected:
     }
     CGlyphTransfer Transfer(BatchFilterSettings filter = {})
     {
-        return CGlyphTransfer(source->doc, source->bytes, destination->doc, filter);
+        return CGlyphTransfer(source->doc, source->bytes, destination->doc, destination->bytes, filter);
     }
     std::vector<uint16_t> ModifiedGlyphs() const
     {
@@ -156,6 +157,64 @@ TEST_F(GlyphTransferTest, SecondGlyphsOfAnotherGlyphOrderGoThroughTheirCharacter
     ASSERT_TRUE(destination->doc.GetKernPairs(34, pairs));
     const int scaled = int(std::round(-80 * 1000.0 / src.m_head.unitsPerEm));
     EXPECT_EQ(pairs, (std::vector<GPOS_kern2>{{55, int16_t(scaled)}}));
+}
+
+// M PLUS 1 orders its glyphs its own way (A 1, semicolon 649, less 748),
+// and is a Japanese font as the destination is: its pairs still reach the
+// destination through their characters, never as the destination's glyphs
+// 649 and 748 (￣ and ∩ there).
+TEST_F(GlyphTransferTest, PairsOfAFontOfAnotherGlyphOrderGoThroughTheirCharacters)
+{
+    source = Load(QStringLiteral("/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf"));
+    ASSERT_TRUE(source);
+    const CKivrelDoc& src = source->doc;
+    const CKivrelDoc& dst = destination->doc;
+    ASSERT_EQ(src.m_FontKind, FontKind::Japanese);
+    const uint16_t a = src.GetGlyphIndex(0x41, 0, CodeKind::Unicode, 0);
+    std::vector<GPOS_kern2> given;
+    ASSERT_TRUE(src.GetKernPairs(a, given));
+    CGlyphTransfer transfer = Transfer();
+    ASSERT_EQ(transfer.CopyGlyph(0x41, 0x41, CodeKind::Unicode, true, false, false), TransferResult::Copied);
+    std::vector<GPOS_kern2> pairs;
+    ASSERT_TRUE(destination->doc.GetKernPairs(34, pairs));
+    // Every source pair arrives under the destination's glyph of its
+    // character, or is left out because the destination has none.
+    std::map<uint32_t, int16_t> expected;
+    size_t leftOut = 0;
+    for (const GPOS_kern2& pair : given) {
+        const uint32_t code = src.GlyphToUnicode(pair.second);
+        if (code && dst.GetGlyphIndex(code, 0, CodeKind::Unicode, 0) < dst.m_CharData.size())
+            expected.emplace(code, pair.value);
+        else
+            ++leftOut;
+    }
+    std::map<uint32_t, int16_t> arrived;
+    for (const GPOS_kern2& pair : pairs)
+        arrived.emplace(dst.GlyphToUnicode(pair.second), pair.value);
+    EXPECT_EQ(arrived, expected);
+    EXPECT_TRUE(arrived.contains(0x3B) && arrived.contains(0x3C));
+    EXPECT_EQ(transfer.PairsLeftOut().size(), leftOut);
+}
+
+// Between two CID-keyed Adobe-Japan1 fonts a second glyph goes by its CID,
+// whatever each font's glyph order (kana.otf holds CID 852 as glyph 21,
+// 7887 as 180 and 8264 as 208), also where the source maps no character
+// to it (8264). A CID the destination lacks is left out and kept for the
+// job to name.
+TEST_F(GlyphTransferTest, BetweenFontsOfOneCollectionSecondGlyphsGoByCid)
+{
+    destination = Load(FixturePath(QStringLiteral("kana.otf")));
+    ASSERT_TRUE(destination);
+    const uint16_t ka = 852;
+    source->doc.SetKernPairs(ka, {{100, -10}, {854, -20}, {kVerticalComma, -30}, {8264, -40}});
+    CGlyphTransfer transfer = Transfer();
+    ASSERT_EQ(transfer.CopyGlyph(0x304B, 0x304B, CodeKind::Unicode, true, false, false), TransferResult::Copied);
+    std::vector<GPOS_kern2> pairs;
+    ASSERT_TRUE(destination->doc.GetKernPairs(21, pairs));
+    EXPECT_EQ(pairs, (std::vector<GPOS_kern2>{{23, -20}, {180, -30}, {208, -40}}));
+    ASSERT_EQ(transfer.PairsLeftOut().size(), 1u);
+    EXPECT_EQ(transfer.PairsLeftOut()[0].first, 21);
+    EXPECT_EQ(transfer.PairsLeftOut()[0].sourceSecond, 100);
 }
 
 TEST_F(GlyphTransferTest, WithoutASourceVerticalFormTheHorizontalGlyphFillsTheDestinationForm)

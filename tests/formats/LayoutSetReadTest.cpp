@@ -53,7 +53,7 @@ Entries ReadPairSet(const ByteReader& table)
     ReadBudget budget(table.size());
     std::vector<GPOS_Pairdata> pairSets;
     std::vector<KerningClassPairValues> classSets;
-    ReadPairPosSubtable(table, 0, 100, budget, pairSets, classSets);
+    ReadPairPosSubtable(table, 0, 100, GposAxis::Horizontal, budget, pairSets, classSets);
     EXPECT_EQ(pairSets.size(), 1u);
     EXPECT_EQ(pairSets.at(0).first, 7);
     Entries entries;

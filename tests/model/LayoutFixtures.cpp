@@ -84,9 +84,9 @@ def gpos_feature(table, tag, vertical):
                 values = []
                 for c1, record1 in enumerate(st.Class1Record):
                     for c2, record2 in enumerate(record1.Class2Record):
-                        x, y = value(record2.Value1, 'XAdvance'), value(record2.Value1, 'YAdvance')
-                        if x or y:
-                            values.append([c1, c2, x if x else y])
+                        v = value(record2.Value1, advance)
+                        if v:
+                            values.append([c1, c2, v])
                 classes.append({'coverage': [gid(g) for g in st.Coverage.glyphs],
                                 'first': class_map(st.ClassDef1), 'second': class_map(st.ClassDef2),
                                 'values': values})

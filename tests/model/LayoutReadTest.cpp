@@ -164,6 +164,12 @@ QJsonArray Rows(std::initializer_list<std::initializer_list<int>> rows)
     return array;
 }
 
+// A class set whose first glyphs g1 and g2 are covered and form class 0.
+QJsonObject ClassSetOfG1G2(const QJsonObject& second, const QJsonArray& values)
+{
+    return {{"coverage", QJsonArray{1, 2}}, {"first", QJsonObject{}}, {"second", second}, {"values", values}};
+}
+
 const FeatureCase kFeatureCases[] = {
     {"KanaWinsOverOtherScripts",
      "languagesystem DFLT dflt; languagesystem kana dflt; languagesystem latn dflt;\n"
@@ -191,13 +197,24 @@ const FeatureCase kFeatureCases[] = {
      "lookup A { pos g10 g20 -30; pos g10 g21 0; } A; lookup B { pos g10 g20 -40; } B;\n"
      "feature kern { lookup A; lookup B; } kern;",
      {{"kern", Rows({{10, 20, -40}, {10, 20, -30}, {10, 21, 0}})}}},
-    {"ClassPairWithOnlyAVerticalAdvanceTakesIt",
+    // Each direction takes its own advance: a class pair that moves only
+    // vertically gives 'kern' nothing.
+    {"ClassPairWithOnlyAVerticalAdvanceGivesKernNoValue",
      "languagesystem DFLT dflt;\n@L = [g1 g2]; @R = [g3 g4];\n"
      "feature kern { pos @L @R <0 0 0 -50>; } kern;",
-     {{"kernClasses", QJsonArray{QJsonObject{{"coverage", QJsonArray{1, 2}},
-                                             {"first", QJsonObject{}}, // the covered glyphs form class 0
-                                             {"second", QJsonObject{{"3", 1}, {"4", 1}}},
-                                             {"values", Rows({{0, 1, -50}})}}}}}},
+     {{"kernClasses", QJsonArray{ClassSetOfG1G2({{"3", 1}, {"4", 1}}, {})}}}},
+    // The X-only class subtable gives 'vkrn' a set without values.
+    {"ALookupBothDirectionsNameGivesEachItsOwnAdvance",
+     "languagesystem DFLT dflt;\n@L = [g1 g2]; @R = [g3 g4];\n"
+     "lookup Both { pos g5 g6 <0 0 -30 -70>; pos g7 g8 <0 0 0 -40>; subtable;\n"
+     "  pos @L @R <0 0 -20 -60>; pos @L [g9] <0 0 -10 0>; } Both;\n"
+     "feature kern { lookup Both; } kern; feature vkrn { lookup Both; } vkrn;",
+     {{"kern", Rows({{5, 6, -30}, {7, 8, 0}})},
+      {"vkrn", Rows({{5, 6, -70}, {7, 8, -40}})},
+      {"kernClasses", QJsonArray{ClassSetOfG1G2({{"3", 1}, {"4", 1}}, Rows({{0, 1, -20}})),
+                                 ClassSetOfG1G2({{"9", 1}}, Rows({{0, 1, -10}}))}},
+      {"vkrnClasses", QJsonArray{ClassSetOfG1G2({{"3", 1}, {"4", 1}}, Rows({{0, 1, -60}})),
+                                 ClassSetOfG1G2({{"9", 1}}, {})}}}},
     {"VerticalSubstitutionsKeepTheirSubtableOrder",
      "languagesystem DFLT dflt;\n"
      "lookup V { sub g50 by g52; sub g51 by g53; subtable; sub g5 by g9; sub g6 by g7; } V;\n"
