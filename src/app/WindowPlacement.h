@@ -77,9 +77,10 @@ QRect OnTheOriginScreen(const QRect& wouldTake, bool savedPlacement, const QRect
 
 // Places the main window for its first show, before anything opens over it
 // (the wizard or the dialog the command line asks for): the saved placement
-// as the decision says, at the window's real size and on the screens; in a copy started from another
-// copy's window, on that window's screen; with no place to apply, its first
-// size fitted to the free area of the primary screen when it does not fit.
+// as the decision says, at the window's real size and on the screens; in a
+// copy started from another copy's window, on that window's screen; with no
+// place to apply, its first size fitted to the free area of the primary
+// screen when it does not fit.
 // Gives what the show is to do.
 FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning,
                           const std::optional<QRect>& origin = std::nullopt);

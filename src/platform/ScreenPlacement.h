@@ -110,9 +110,7 @@ std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& 
 void KeepFrameOnTheScreens(QWidget& window, const QRect& place);
 
 // Places a top-level window that is about to be shown at the place the user
-// left it (its frame not counted): as it was while, frame included, it lies
-// wholly on the screens' free areas (astride two of them too); else fitted to
-// the screen showing it, as a first place is, so that a monitor made smaller
-// or a place saved past the desktop's edge leaves no part of it on no
-// screen. False, the window left alone, when the place is on no screen.
+// left it (its frame not counted), as SavedPlaceOnTheScreens gives it, its
+// owner's frame standing for its own. False, the window left alone, when
+// the place is on no screen.
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner);
