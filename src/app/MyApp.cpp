@@ -278,18 +278,21 @@ void CMyApp::CopyDataFolderOnFirstRun()
 
 namespace {
 
-// Empties the folder of everything but the kept names; a link goes as a
-// link, never what it leads to.
+// Empties the folder of everything but the kept names, at every depth: a
+// link goes as a link, never what it leads to (a Macro or Data folder linked
+// to a synced folder holds the user's files, not the program's).
 void removeAllBut(const QString& folder, const QStringList& kept)
 {
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QFileInfo& entry : QDir(folder).entryInfoList(all)) {
         if (kept.contains(entry.fileName()))
             continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
+        if (entry.isDir() && !entry.isSymLink()) {
+            removeAllBut(entry.filePath(), {});
+            QDir(folder).rmdir(entry.fileName());
+        } else {
             QFile::remove(entry.filePath());
+        }
     }
 }
 

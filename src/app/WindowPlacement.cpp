@@ -3,7 +3,9 @@
 #include "platform/ScreenPlacement.h"
 #include "platform/Settings.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,20 +23,30 @@ bool isMinimizedShow(unsigned showCmd)
     return showCmd == kShowMinimized || showCmd == 6 || showCmd == 7 || showCmd == 11;
 }
 
-// A rectangle saved on a screen that is gone would open the window out of
-// sight; like the system, bring it back onto the primary screen.
-QRect onSomeScreen(const QRect& rect)
+// The smallest the window can be: Qt gives a window its layout's minimum
+// only once the layout is activated, and grows it to that when it shows.
+QSize MinimumSizeOf(QWidget& window)
 {
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (FreeAreaOf(*screen).intersects(rect))
-            return rect;
-    }
+    if (QLayout* layout = window.layout())
+        layout->activate();
+    return window.minimumSize();
+}
+
+// The saved place at the window's real size, on the screens: kept while its
+// frame lies wholly on their free areas, else fitted to the screen showing
+// it; on no screen (a monitor since unplugged), at the corner of the primary
+// screen's free area.
+QRect SavedPlaceAtRealSize(QWidget& window, const QRect& saved)
+{
+    const QRect real(saved.topLeft(), saved.size().expandedTo(MinimumSizeOf(window)));
+    const QMargins frame = WindowFrameMargins(window, nullptr);
+    if (const std::optional<QRect> place = SavedPlaceOnTheScreens(real, frame))
+        return *place;
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
-        return rect;
-    QRect moved = rect;
-    moved.moveTopLeft(FreeAreaOf(*primary).topLeft());
-    return moved;
+        return real;
+    const QRect area = FreeAreaOf(*primary);
+    return FittedInsideArea(QRect(area.topLeft(), real.size()), area, frame);
 }
 
 // One axis of a stored rectangle: its extent from the two stored edges in 64
@@ -199,11 +211,8 @@ FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRu
     std::optional<QRect> placed;
     if (decision.applyPlacement) {
         if (const std::optional<QRect> rect = PlacementOnDesktop(*saved, DesktopArea())) {
-            placed = onSomeScreen(*rect);
-            // Brought back from a monitor since unplugged: its frame, known
-            // once it shows, is kept clear of the panels at that corner too.
-            decision.keepFrameOnScreen = placed != rect;
-            decision.savedPlace = rect;
+            placed = SavedPlaceAtRealSize(window, *rect);
+            decision.savedPlace = placed;
         }
     }
     // The origin is trusted only to choose one of this copy's screens.
@@ -241,6 +250,10 @@ void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision)
         window.show();
     if (window.windowState() != Qt::WindowNoState)
         return;
+    // Shown, the window comes to its real least size (a status bar's size
+    // grip shows only now): laid out at once, so that every fit below sees
+    // the size it keeps, and not one that grows past the edge after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (decision.keepFrameOnScreen) {
         FitNowAndOnceFramed(window, [](QWidget& shown) {
             if (const QScreen* screen = shown.screen())
@@ -248,7 +261,7 @@ void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision)
         });
     } else if (decision.savedPlace) {
         FitNowAndOnceFramed(window,
-                            [place = *decision.savedPlace](QWidget& shown) { KeepFrameClearOfPanels(shown, place); });
+                            [place = *decision.savedPlace](QWidget& shown) { KeepFrameOnTheScreens(shown, place); });
     }
 }
 

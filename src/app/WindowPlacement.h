@@ -59,10 +59,11 @@ struct FirstShow {
     // Placed on the screen of the window that started this copy: the frame,
     // known once the window shows, stays inside that screen too.
     bool keepFrameOnScreen = false;
-    // The saved place applied as it was left, kept on the desktop: where a
-    // screen shows it, the frame, known once the window shows, is fitted to
-    // that screen's free area when it lies under a panel (a place left where
-    // a panel is now, or a title bar a window manager draws above it).
+    // The saved place as applied: at the window's real (minimum) size, kept
+    // while it lies wholly on the screens' free areas, else fitted to the
+    // screen showing it. The frame, known once the window shows, is fitted
+    // to that screen's free area too where any of it lies off them (a title
+    // bar above a monitor's top or under a panel, an edge on no monitor).
     std::optional<QRect> savedPlace;
 };
 FirstShow DecideFirstShow(unsigned showCmd, const std::optional<WindowPlacement>& saved, bool otherCopyWasRunning);
@@ -76,9 +77,10 @@ QRect OnTheOriginScreen(const QRect& wouldTake, bool savedPlacement, const QRect
 
 // Places the main window for its first show, before anything opens over it
 // (the wizard or the dialog the command line asks for): the saved placement
-// as the decision says, kept on a screen; in a copy started from another
-// copy's window, on that window's screen; with no place to apply, its first
-// size fitted to the free area of the primary screen when it does not fit.
+// as the decision says, at the window's real size and on the screens; in a
+// copy started from another copy's window, on that window's screen; with no
+// place to apply, its first size fitted to the free area of the primary
+// screen when it does not fit.
 // Gives what the show is to do.
 FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRunning,
                           const std::optional<QRect>& origin = std::nullopt);

@@ -123,6 +123,17 @@ int MsUntilReadDue()
     return int(std::max<qint64>(0, pause - known.sinceRead.elapsed()));
 }
 
+void ForgetForTesting()
+{
+    KnownTypes& known = Known();
+    known.types.clear();
+    known.changed = true;
+    known.sinceRead.invalidate();
+    known.pauseMs = 0;
+    known.slowOwner = 0;
+    known.timedOut = std::make_shared<bool>(false);
+}
+
 bool Has(const QStringList& types, const char* mime)
 {
     return types.contains(QString::fromLatin1(mime));

@@ -50,6 +50,10 @@ bool ChangeWaiting();
 // How long until a change may be read for the commands' states (0: now).
 int MsUntilReadDue();
 
+// Tests: forgets the list read and the pause after that read, as a new
+// process starts, so that a test's first copy is read as the first.
+void ForgetForTesting();
+
 // Whether the list holds the type.
 bool Has(const QStringList& types, const char* mime);
 

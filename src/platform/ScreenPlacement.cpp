@@ -147,7 +147,9 @@ bool UnderAPanel(const QRect& rect)
     });
 }
 
-// Runs a fit once, at the window's next exposure, then goes.
+// Runs a fit at the window's next exposure, then goes; where the window
+// manager has not framed the window by then (its frame is not known yet),
+// once more at the first move or resize that comes with the frame.
 class FitOnceExposed : public QObject {
 public:
     FitOnceExposed(QWidget& window, std::function<void(QWidget&)> fit)
@@ -158,10 +160,18 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &m_window && event->type() == QEvent::Show)
+        const QEvent::Type type = event->type();
+        if (watched == &m_window && type == QEvent::Show) {
             WatchHandle();
-        else if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed())
-            Fit();
+        } else if (watched == m_handle && type == QEvent::Expose && m_handle->isExposed() && !m_exposed) {
+            m_exposed = true;
+            if (Framed())
+                FitAndGo();
+            else
+                m_fit(m_window);
+        } else if (m_exposed && watched == &m_window && (type == QEvent::Move || type == QEvent::Resize) && Framed()) {
+            FitAndGo();
+        }
         return false;
     }
 
@@ -173,10 +183,12 @@ private:
             handle->installEventFilter(this);
         }
     }
-    void Fit()
+    bool Framed() const { return m_handle && !m_handle->frameMargins().isNull(); }
+    void FitAndGo()
     {
         m_window.removeEventFilter(this);
-        m_handle->removeEventFilter(this);
+        if (m_handle)
+            m_handle->removeEventFilter(this);
         m_fit(m_window);
         deleteLater();
     }
@@ -184,6 +196,7 @@ private:
     QWidget& m_window;
     QPointer<QWindow> m_handle;
     std::function<void(QWidget&)> m_fit;
+    bool m_exposed = false;
 };
 
 } // namespace
@@ -248,16 +261,32 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
     KeepClearOfPanelsOnceFramed(window, window.geometry());
 }
 
+std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& frame)
+{
+    const QScreen* screen = ScreenShowing(saved);
+    if (!screen)
+        return std::nullopt;
+    if (WhollyOnTheScreens(saved.marginsAdded(frame)))
+        return saved;
+    return FittedInsideArea(saved, FreeAreaOf(*screen), frame);
+}
+
+void KeepFrameOnTheScreens(QWidget& window, const QRect& place)
+{
+    if (WhollyOnTheScreens(window.frameGeometry()))
+        return;
+    if (const QScreen* screen = ScreenShowing(place))
+        KeepFrameInsideArea(window, FreeAreaOf(*screen));
+}
+
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner)
 {
     QScreen* screen = ScreenShowing(saved);
-    if (!screen)
+    const std::optional<QRect> place = SavedPlaceOnTheScreens(saved, WindowFrameMargins(window, owner));
+    if (!screen || !place)
         return false;
-    const QMargins frame = WindowFrameMargins(window, owner);
     window.setScreen(screen);
-    window.setGeometry(WhollyOnTheScreens(saved.marginsAdded(frame))
-                           ? saved
-                           : FittedInsideArea(saved, FreeAreaOf(*screen), frame));
+    window.setGeometry(*place);
     KeepClearOfPanelsOnceFramed(window, window.geometry());
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QScreen;
 class QWidget;
@@ -94,10 +95,22 @@ void PlaceOverOwner(QWidget& window, const QWidget* owner);
 // which the window system draws alike and tells only once the window shows.
 void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size, QPoint step);
 
+// The place a window the user left at `saved` (its frame not counted) takes:
+// as it was while, frame included, it lies wholly on the screens' free areas
+// (astride two of them too); else fitted to the free area of the screen
+// showing it, as a first place is, so that a monitor made smaller or a place
+// saved past the desktop's edge leaves no part of it on no screen. Nothing
+// when no screen shows it.
+std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& frame);
+
+// Moves a shown window whose frame does not lie wholly on the screens' free
+// areas (a title bar above a monitor's top, an edge on no monitor or under a
+// panel) inside the free area of the screen showing the place, made smaller
+// where its frame does not fit; left alone when no screen shows the place.
+void KeepFrameOnTheScreens(QWidget& window, const QRect& place);
+
 // Places a top-level window that is about to be shown at the place the user
-// left it (its frame not counted): as it was while, frame included, it lies
-// wholly on the screens' free areas (astride two of them too); else fitted to
-// the screen showing it, as a first place is, so that a monitor made smaller
-// or a place saved past the desktop's edge leaves no part of it on no
-// screen. False, the window left alone, when the place is on no screen.
+// left it (its frame not counted), as SavedPlaceOnTheScreens gives it, its
+// owner's frame standing for its own. False, the window left alone, when
+// the place is on no screen.
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner);

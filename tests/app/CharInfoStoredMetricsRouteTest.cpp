@@ -89,6 +89,26 @@ TEST_F(CharInfoStoredMetricsRoute, OkWithNothingTypedKeepsMetricsPastTheRangesAs
     EXPECT_EQ(saved.output, QStringLiteral("40000 None\n65535 None\n1000 31000\n1000 -31000"));
 }
 
+// お's palt and vpal values lie past the ±5,000 the sheet lets a user type,
+// and so do its vertical page's side bearings: taken as read, they change
+// nothing.
+TEST_F(CharInfoStoredMetricsRoute, OkWithNothingTypedKeepsPaltAndVpalPastTheRangesAsRead)
+{
+    ShowCharacter(U'お');
+    const uint16_t o = GlyphOfCharacter(U'お');
+    EXPECT_TRUE(OkAfter([](CSetCharInfoSheet&) {})) << Said();
+    GPOS_palt palt;
+    GPOS_vpal vpal;
+    ASSERT_TRUE(m_doc->GetPalt(o, palt));
+    ASSERT_TRUE(m_doc->GetVpal(o, vpal));
+    EXPECT_EQ(palt.placement, 6000);
+    EXPECT_EQ(palt.advance, -7000);
+    EXPECT_EQ(vpal.placement, -6000);
+    EXPECT_EQ(vpal.advance, 7000);
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_TRUE(recorder().empty()) << Said();
+}
+
 TEST_F(CharInfoStoredMetricsRoute, AValueTypedBesideThemIsCheckedAndAppliedAlone)
 {
     // う's vertical origin stays where the font holds it while its palt

@@ -753,6 +753,29 @@ TEST_F(CommandStatesFollowChanges, AToolWindowAnotherClientUnmapsUnchecksItsButt
     }
 }
 
+// Another client marks a tool window shaded in its window-manager state
+// alone, as a window manager does that leaves a rolled-up window's ICCCM
+// state normal: its button unchecks, and checks again once the mark is gone.
+// Needs the X platform: TestsOnAPrivateXDisplay runs it on a private server.
+TEST_F(CommandStatesFollowChanges, AToolWindowAnotherClientMarksShadedUnchecksItsButton)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    openToolWindows();
+    for (const auto& w : toolWindows()) {
+        SCOPED_TRACE(w.window);
+        QWidget* window = w.find();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); },
+                                    kPromptlyMs));
+        ASSERT_TRUE(comesTo(w.id, true, true));
+        ASSERT_TRUE(MarkWindowManagerState(window->winId(), {"_NET_WM_STATE_SHADED"}));
+        EXPECT_TRUE(comesTo(w.id, true, false)) << "unchecked once marked shaded";
+        ASSERT_TRUE(MarkWindowManagerState(window->winId(), {}));
+        EXPECT_TRUE(comesTo(w.id, true, true)) << "checked once the mark is gone";
+    }
+}
+
 // A window manager takes a tool window out of view without closing it:
 // iconified, shaded, or moved to another desktop (a task bar's or a pager's
 // request, sent as another client sends it, or the window manager's own

@@ -340,26 +340,35 @@ TEST_F(PlacementOnTwoScreens, AWindowIsOnTheScreenUnderItsCentre)
 }
 
 // The main window's saved place is first kept inside the desktop (the box
-// around both screens), then kept as it is while it touches a screen, though
-// it hangs over that screen's edge; on no screen at all it comes back to the
-// primary screen's corner.
-TEST_F(PlacementOnTwoScreens, TheMainWindowsSavedPlaceIsKeptWhileItIsOnAScreen)
+// around both screens), then kept as it is while its frame lies wholly on
+// the screens, astride the two too; a place with a part of its frame on no
+// screen is fitted, frame and all, to the screen under its middle (the
+// offscreen platform draws a frame of 2 pixels); on no screen at all it
+// comes back to the primary screen's corner.
+TEST_F(PlacementOnTwoScreens, TheMainWindowsSavedPlaceIsKeptWhileItIsOnTheScreens)
 {
+    const QRect astride(900, 100, 700, 560);
+    {
+        ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(astride)));
+        QMainWindow window;
+        ShowMainWindow(window, kShowNormal, /*otherCopyWasRunning*/ false);
+        EXPECT_EQ(window.geometry(), astride) << "astride both screens, wholly on them";
+    }
     const struct {
         const char* what;
         QRect saved;
-        QRect shown;
-    } cases[] = {
+        QRect frame;
+    } fitted[] = {
         {"astride both screens, over the bottom of the left-hand one", QRect(900, 100, 700, 680),
-         QRect(900, 100, 700, 680)},
-        {"on the right-hand screen, over its right edge", QRect(2500, 200, 700, 500), QRect(2180, 200, 700, 500)},
-        {"below the desktop's bottom", QRect(1500, 500, 800, 600), QRect(1500, 300, 800, 600)},
+         QRect(576, 36, 704, 684)},
+        {"on the right-hand screen, over its right edge", QRect(2500, 200, 700, 500), QRect(2176, 198, 704, 504)},
+        {"below the desktop's bottom", QRect(1500, 500, 800, 600), QRect(1498, 296, 804, 604)},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : fitted) {
         ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(c.saved)));
         QMainWindow window;
         ShowMainWindow(window, kShowNormal, /*otherCopyWasRunning*/ false);
-        EXPECT_EQ(window.geometry(), c.shown) << c.what;
+        EXPECT_EQ(window.frameGeometry(), c.frame) << c.what;
     }
     // In the strip under the left-hand screen, as a place saved on a monitor
     // since unplugged is: at the corner of the primary screen's free area,

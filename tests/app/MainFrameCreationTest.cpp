@@ -199,14 +199,14 @@ TEST_F(MainFrameCreation, NormalPlacementIsAppliedOnlyWithoutAnotherCopy)
 {
     {
         CMainFrame frame;
-        frame.setGeometry(60, 70, 640, 480);
+        frame.setGeometry(60, 70, 700, 480);
         frame.show();
         ASSERT_TRUE(frame.close());
     }
     CMainFrame alone;
     alone.ShowMainWindow(false);
     EXPECT_FALSE(alone.isMaximized());
-    EXPECT_EQ(alone.geometry(), QRect(60, 70, 640, 480));
+    EXPECT_EQ(alone.geometry(), QRect(60, 70, 700, 480));
 
     CMainFrame beside;
     beside.move(5, 5);

@@ -16,6 +16,7 @@
 #include "sysfonts/GlyphPreviewWnd.h"
 
 #include "PlacementShownNormally.h"
+#include "WindowManagerState.h"
 
 #include "common/MainWindowFixture.h"
 
@@ -302,6 +303,48 @@ TEST_F(PlacementUnderAPanel, FramesLieClearOfThePanelUnderAWindowManager)
         restoredMain.reset();
         settle();
     }
+}
+
+// A dock that reserves its edge with a whole-edge strut alone (no partial
+// one, as older panels set it) is taken off the free area of the monitor it
+// lies on, and given back when it goes: down the right edge of the X screen,
+// which only the smaller monitor reaches. The dock is one the window manager
+// does not manage, so that nothing but the program's own reading of the
+// strut (and not Qt's of the window manager's work area) can find it; a
+// window the test shows and closes makes the window manager list its
+// windows anew, which tells the program to read the panels again. Needs a
+// window manager: TestsOnAPrivateXDisplay runs it under one.
+TEST(DesktopPanelsUnderAWindowManager, ADockWithAWholeEdgeStrutAloneIsTakenOffItsMonitor)
+{
+    const int panel = qEnvironmentVariableIntValue("KIVREL_TEST_PANEL");
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || panel <= 0)
+        GTEST_SKIP() << "needs a window manager and its panel: TestsOnAPrivateXDisplay runs it under one";
+    QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "two monitors";
+    const QScreen* smaller = QGuiApplication::screens()[0] == primary ? QGuiApplication::screens()[1]
+                                                                       : QGuiApplication::screens()[0];
+    const QRect monitor = smaller->geometry();
+    ASSERT_EQ(monitor.right(), primary->virtualGeometry().right()) << "the smaller monitor on the right";
+    ASSERT_EQ(FreeAreaOf(*smaller).right(), monitor.right());
+    constexpr int kDock = 50;
+    const auto listedAnew = [] {
+        QWidget another;
+        another.setGeometry(100, 200, 200, 100);
+        another.show();
+        return QTest::qWaitForWindowExposed(&another);
+    };
+    {
+        WholeEdgeDock dock(QRect(monitor.right() + 1 - kDock, monitor.top(), kDock, monitor.height()),
+                           {0, uint32_t(kDock), 0, 0});
+        ASSERT_TRUE(dock.Mapped());
+        ASSERT_TRUE(listedAnew());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FreeAreaOf(*smaller).right() == monitor.right() - kDock; }, 5000))
+            << PanelPlaceText(FreeAreaOf(*smaller)) << " reaches under the dock";
+        EXPECT_EQ(FreeAreaOf(*primary).right(), primary->geometry().right()) << "the primary monitor is not under it";
+    }
+    ASSERT_TRUE(listedAnew());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FreeAreaOf(*smaller).right() == monitor.right(); }, 5000))
+        << "the dock gone: " << PanelPlaceText(FreeAreaOf(*smaller));
 }
 
 } // namespace

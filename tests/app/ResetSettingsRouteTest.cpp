@@ -103,4 +103,51 @@ TEST_F(ResetSettingsRoute, EverySettingGoesButTheSavesListsAndTheGaijiLinks)
     }
 }
 
+// A Macro or Data folder linked to a synced folder, a file linked into one,
+// a link deeper down in a real folder, and links in the settings folder: the
+// reset removes each link and nothing it leads to.
+TEST_F(ResetSettingsRoute, LinksGoAsLinksAndWhatTheyLeadToStays)
+{
+    const QDir data(AppFolders::userDataFolder());
+    const QDir settings(AppFolders::settingsFolder());
+    const QString outside = m_dir.filePath(QStringLiteral("synced"));
+    const struct {
+        const char* what;
+        QString link;
+        QString target; // a folder holding one file, or a file
+        bool folder;
+    } links[] = {
+        {"the Macro folder linked to a folder", data.filePath(QStringLiteral("Macro")), outside + QStringLiteral("/Macro"), true},
+        {"a file linked into the Data folder", data.filePath(QStringLiteral("Data/線.guide")),
+         outside + QStringLiteral("/線.guide"), false},
+        {"a link two folders down", data.filePath(QStringLiteral("Data/sub/deeper")), outside + QStringLiteral("/deeper"),
+         true},
+        {"a hidden link to a folder", data.filePath(QStringLiteral(".hidden")), outside + QStringLiteral("/hidden"), true},
+        {"a link in the settings folder", settings.filePath(QStringLiteral("linked")), outside + QStringLiteral("/settings"),
+         true},
+        {"a link to the folder all the others lie in", data.filePath(QStringLiteral("Data/all")), outside, true},
+    };
+    WriteBytes(data.filePath(QStringLiteral("Data/補助線初期値データ.guide")), "guides");
+    for (const auto& l : links) {
+        const QString file = l.folder ? l.target + QStringLiteral("/mine.txt") : l.target;
+        WriteBytes(file, "mine");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(l.link).absolutePath()));
+        ASSERT_TRUE(QFile::link(l.target, l.link)) << l.what;
+    }
+    recorder().scriptAnswers({IDOK});
+
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ツール(&T)"), QStringLiteral("設定を全て削除(&D)")}));
+    ASSERT_TRUE(m_app->m_bResetRequest);
+    m_app->ExitInstance();
+    m_app->m_bResetRequest = false;
+
+    EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("Data")))) << "the program's own files go";
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.what);
+        EXPECT_FALSE(QFileInfo(l.link).isSymLink()) << "the link stays";
+        const QString file = l.folder ? l.target + QStringLiteral("/mine.txt") : l.target;
+        EXPECT_EQ(BytesOf(file), QByteArray("mine")) << "what it leads to went";
+    }
+}
+
 } // namespace

@@ -107,3 +107,49 @@ std::string WindowManagerStateText(WId window)
     list("_NET_CURRENT_DESKTOP", x.values(x.root(), "_NET_CURRENT_DESKTOP"));
     return text;
 }
+
+bool MarkWindowManagerState(WId window, const std::vector<const char*>& states)
+{
+    const WmConnection x;
+    if (!x.ok())
+        return false;
+    std::vector<xcb_atom_t> atoms;
+    for (const char* state : states)
+        atoms.push_back(x.atom(state));
+    const auto w = xcb_window_t(window);
+    if (atoms.empty())
+        xcb_delete_property(x.connection, w, x.atom("_NET_WM_STATE"));
+    else
+        xcb_change_property(x.connection, XCB_PROP_MODE_REPLACE, w, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                            uint32_t(atoms.size()), atoms.data());
+    std::free(xcb_get_input_focus_reply(x.connection, xcb_get_input_focus(x.connection), nullptr));
+    return !xcb_connection_has_error(x.connection);
+}
+
+WholeEdgeDock::WholeEdgeDock(const QRect& place, const std::vector<uint32_t>& strut)
+    : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+{
+    xcb_connection_t* c = m_connection.get();
+    if (!c || xcb_connection_has_error(c) || strut.size() != 4)
+        return;
+    const auto atom = [c](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t dock = xcb_generate_id(c);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, screen->root, int16_t(place.x()), int16_t(place.y()),
+                      uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut.data());
+    xcb_map_window(c, dock);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    m_mapped = !xcb_connection_has_error(c);
+}
+
+// Its connection closed, the server destroys the dock.
+WholeEdgeDock::~WholeEdgeDock() = default;

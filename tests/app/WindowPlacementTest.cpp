@@ -5,7 +5,9 @@
 #include "common/TestSupport.h"
 #include "platform/Settings.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 #include <limits>
 #include <optional>
@@ -181,6 +183,28 @@ TEST(WindowPlacement, RectangleOffEveryScreenComesBack)
     ShowMainWindow(window, kShowNormal, false);
     EXPECT_EQ(window.size(), QSize(640, 480));
     EXPECT_LT(window.x(), 10000);
+}
+
+// A place saved narrower than the window can be (its layout's least width,
+// which Qt gives the window only as it shows) opens at that width, fitted to
+// the screen as a wider place would be: by the screen's right edge it is
+// moved back inside, not grown past the edge.
+TEST(WindowPlacement, APlaceNarrowerThanTheWindowCanBeOpensAtItsRealWidthOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    constexpr int kLeastWidth = 644;
+    for (const QRect& saved : {QRect(area.right() - 450, 100, 400, 300), QRect(area.left(), 100, 400, 300)}) {
+        SCOPED_TRACE(saved.left());
+        ASSERT_TRUE(SaveWindowPlacement(PlacementShownNormallyAt(saved)));
+        QMainWindow window;
+        auto* content = new QWidget;
+        content->setMinimumWidth(kLeastWidth);
+        window.setCentralWidget(content);
+        ShowMainWindow(window, kShowNormal, false);
+        EXPECT_GE(window.width(), kLeastWidth);
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width();
+    }
 }
 
 } // namespace

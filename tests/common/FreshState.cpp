@@ -3,6 +3,7 @@
 #include "app/BitmapFramePlacement.h"
 #include "app/ChildFramePlacement.h"
 #include "platform/AppFolders.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/GaijiFontConfig.h"
 #include "platform/ScreenDpi.h"
 
@@ -105,6 +106,9 @@ void ResetUserState()
     SharedBitmapFramePlacement() = {};
     CScreenDpi::SetForTesting(0, 0);
     QGuiApplication::clipboard()->clear();
+    // The types last read, and the pause after that read, belong to the test
+    // that read them: the next one's first copy is read as a first.
+    ClipboardTypes::ForgetForTesting();
     ReleaseHeldInput();
     if (QCursor::pos() != RestingPointer())
         QCursor::setPos(RestingPointer());

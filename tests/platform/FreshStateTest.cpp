@@ -1,5 +1,6 @@
 // The test main's reset before each test. The first test plants what a
-// careless test leaves behind; the second runs after it (declaration order,
+// careless test leaves behind (the clipboard's types read just before it
+// ends among it); the second runs after it (declaration order,
 // as the dedicated check in tests/CMakeLists.txt runs them) and finds none of
 // it. With the reset turned off (KIVREL_TEST_KEEP_STATE=1) the second test
 // fails, which that check expects: leftovers do not go unnoticed.
@@ -9,6 +10,7 @@
 #include "common/TestSupport.h"
 #include "sheets/ModalDriver.h"
 #include "platform/AppFolders.h"
+#include "platform/ClipboardTypes.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 
@@ -46,6 +48,10 @@ TEST(FreshState, APlantedTestLeavesASettingAFileAWindowAResolutionHeldInputAndTh
     QTest::mousePress(window, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 2));
     ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
     ASSERT_TRUE(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+    // The clipboard's types read just now: the commands' states wait a pause
+    // before they read a change.
+    ClipboardTypes::ForPaste();
+    ASSERT_GT(ClipboardTypes::MsUntilReadDue(), 0);
     EXPECT_EQ(UserStateLeftovers().size(), 6) << UserStateLeftovers().join(u'\n').toStdString();
 }
 
@@ -57,6 +63,10 @@ TEST(FreshState, TheNextTestStartsWithNoneOfIt)
     EXPECT_NE(CScreenDpi::DpiX(), 144) << "the screen's own resolution";
     EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+    // The test's first copy is read as soon as it is made, as in a new
+    // process, not held back by a read of the test before.
+    EXPECT_EQ(ClipboardTypes::MsUntilReadDue(), 0);
+    EXPECT_TRUE(ClipboardTypes::ChangeWaiting());
     // A window opened where the planted one was is not under the pointer.
     QWidget window;
     window.setAttribute(Qt::WA_Hover);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 HmtxPageValues Horizontal()
@@ -131,6 +133,38 @@ TEST(CharInfoValidation, FirstValueOutsideItsRangeGivesItsMessage)
     v = Vertical(false);
     v.vpalAdvance = 5001;
     EXPECT_EQ(ValidateVmtx(v), QStringLiteral("文字高さ増減量は-5,000～5,000の範囲で設定してください。"));
+}
+
+// Whatever the font holds is taken as the page was filled with it, each
+// value past its range too; typed, the same value is refused.
+TEST(CharInfoValidation, EveryValueAsFilledPassesPastItsRange)
+{
+    using H = HmtxPageValues;
+    using V = VmtxPageValues;
+    const std::pair<int H::*, int> horizontal[] = {
+        {&H::advance, 40000}, {&H::advance, -1},          {&H::leftSideBearing, -31000},
+        {&H::rightSideBearing, 39000}, {&H::paltPlacement, 6000}, {&H::paltAdvance, -7000},
+    };
+    for (const auto& [field, value] : horizontal) {
+        SCOPED_TRACE(value);
+        HmtxPageValues v = Horizontal();
+        v.*field = value;
+        EXPECT_TRUE(ValidateHmtx(v, &v).isEmpty());
+        const HmtxPageValues filled = Horizontal();
+        EXPECT_FALSE(ValidateHmtx(v, &filled).isEmpty()) << "typed";
+    }
+    const std::pair<int V::*, int> vertical[] = {
+        {&V::topLine, 31000},          {&V::bottomLine, -32000},    {&V::topSideBearing, 30200},
+        {&V::bottomSideBearing, 31900}, {&V::vpalPlacement, -6000}, {&V::vpalAdvance, 7000},
+    };
+    for (const auto& [field, value] : vertical) {
+        SCOPED_TRACE(value);
+        VmtxPageValues v = Vertical(false);
+        v.*field = value;
+        EXPECT_TRUE(ValidateVmtx(v, &v).isEmpty());
+        const VmtxPageValues filled = Vertical(false);
+        EXPECT_FALSE(ValidateVmtx(v, &filled).isEmpty()) << "typed";
+    }
 }
 
 } // namespace
