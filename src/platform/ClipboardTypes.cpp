@@ -26,6 +26,8 @@ struct KnownTypes {
     uint32_t slowOwner = 0;
     // Whether the owner of the change last read let a read time out.
     std::shared_ptr<bool> timedOut = std::make_shared<bool>(false);
+    // The client that owned the change last read (0: none known).
+    uint32_t owner = 0;
     // Another X client's data as that read found it; null when the toolkit
     // reads it (this program's own copy, or no X).
     std::shared_ptr<XSelectionData> foreign;
@@ -49,6 +51,11 @@ QClipboard* SystemClipboard()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
+bool OwnedHere(const QClipboard& clipboard, QClipboard::Mode mode)
+{
+    return mode == QClipboard::Selection ? clipboard.ownsSelection() : clipboard.ownsClipboard();
+}
+
 // Follows the clipboard's changes from the first use on (a new application
 // brings a new clipboard, whose list is read anew).
 QClipboard* WatchedClipboard(QClipboard::Mode mode)
@@ -64,10 +71,6 @@ QClipboard* WatchedClipboard(QClipboard::Mode mode)
     return clipboard;
 }
 
-bool OwnedHere(const QClipboard& clipboard, QClipboard::Mode mode)
-{
-    return mode == QClipboard::Selection ? clipboard.ownsSelection() : clipboard.ownsClipboard();
-}
 
 // The list of another X client, read over the program's own connection
 // under the deadline; false where the toolkit reads it.
@@ -110,7 +113,22 @@ void ReadTypes(QClipboard::Mode mode, const QDeadlineTimer& deadline)
                                                 : took.elapsed() * ClipboardTypes::kSlowReadPauseFactor;
     known.pauseMs = std::max<qint64>(ClipboardTypes::kReadPauseMs, slow);
     known.slowOwner = known.pauseMs > ClipboardTypes::kReadPauseMs ? owner : 0;
+    known.owner = owner;
     known.sinceRead.start();
+}
+
+// Whether a paste reads the list again. The primary selection changes with
+// every stretch of text selected anywhere, and the toolkit tells of a change
+// also when the owner stays: an owner that let a read time out is asked
+// nothing more until another client owns the selection.
+bool ReadDueForPaste(QClipboard::Mode mode)
+{
+    const KnownTypes& known = Known(mode);
+    if (!known.changed)
+        return false;
+    if (mode != QClipboard::Selection || !*known.timedOut || known.owner == 0)
+        return true;
+    return ClipboardOwnerId(mode) != known.owner;
 }
 
 QDeadlineTimer ActionDeadline()
@@ -204,7 +222,7 @@ ClipboardOffer ClipboardTypes::OfferForPaste(QClipboard::Mode mode)
     const QDeadlineTimer deadline = ActionDeadline();
     QClipboard* clipboard = WatchedClipboard(mode);
     KnownTypes& known = Known(mode);
-    if (known.changed)
+    if (ReadDueForPaste(mode))
         ReadTypes(mode, deadline);
     if (known.foreign) {
         known.foreign->SetDeadline(deadline);

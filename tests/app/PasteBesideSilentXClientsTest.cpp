@@ -233,6 +233,9 @@ TEST_F(PasteBesideSilentXClients, AnOwnerSendingItsDataInSlowPartsHoldsAPasteOne
     XClipboardOwner::Answers inParts;
     inParts.parts = 3;
     inParts.partDelayMs = ClipboardTypes::kOwnerTimeOutMs * 9 / 20;
+    // Enough for three parts of some length each.
+    for (const QByteArray& type : types)
+        inParts.contents[type] = QByteArray(3000, 'x');
     const CCharData& glyph = m_doc->m_CharData[size_t(view()->m_nGlyph)];
     const size_t points = glyph.m_Outline.size();
     for (const Route& route : routes()) {
@@ -265,7 +268,7 @@ TEST_F(PasteBesideSilentXClients, AnOwnerSendingItsDataInQuickPartsIsPastedWhole
     const QString display = qEnvironmentVariable("DISPLAY");
     ASSERT_TRUE(pasteButtonComesTo(false));
     XClipboardOwner::Answers inParts;
-    inParts.parts = 7;
+    inParts.parts = 4; // of the 36 bytes of the square, none empty
     inParts.contents[kKivrelClipboardMime] = SquareOutlineBlock();
     auto owner = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{kKivrelClipboardMime}},
                                                    false, inParts);
@@ -275,7 +278,8 @@ TEST_F(PasteBesideSilentXClients, AnOwnerSendingItsDataInQuickPartsIsPastedWhole
     const size_t points = glyph.m_Outline.size();
     recorder().clear();
     pasteInGlyphWindow();
-    EXPECT_EQ(owner->PartsTaken(), inParts.parts + 1);
+    // The owner sees the last part taken soon after the paste.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner->PartsTaken() == inParts.parts + 1; }, kShownPromptlyMs));
     EXPECT_EQ(glyph.m_Outline.size(), points + 4) << "the square was pasted";
     EXPECT_TRUE(toldNotAnswering(0));
 }
