@@ -57,14 +57,15 @@ bool OwnedHere(const QClipboard& clipboard, QClipboard::Mode mode)
 }
 
 // Follows the clipboard's changes from the first use on (a new application
-// brings a new clipboard, whose list is read anew).
+// brings a new clipboard, whose list is read anew, and forgets what the last
+// one knew of owners).
 QClipboard* WatchedClipboard(QClipboard::Mode mode)
 {
     KnownTypes& known = Known(mode);
     QClipboard* clipboard = SystemClipboard();
     if (clipboard && known.watched != clipboard) {
+        known = KnownTypes();
         known.watched = clipboard;
-        known.changed = true;
         const auto signal = mode == QClipboard::Selection ? &QClipboard::selectionChanged : &QClipboard::dataChanged;
         QObject::connect(clipboard, signal, clipboard, [mode] { Known(mode).changed = true; });
     }
