@@ -58,6 +58,7 @@ void InstallCharTableServices()
     GlyphClipboardHooks& hooks = KvGlyphClipboardHooks();
     hooks.outlineDataSource = OutlineDataSource;
     hooks.pasteToGlyph = PasteClipboardToGlyph;
+    hooks.canPasteToGlyph = CanPasteReplacingGlyph;
     CKerningGlyphPicker::Install(&ThePicker());
 }
 

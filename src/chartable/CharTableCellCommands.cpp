@@ -171,7 +171,7 @@ void CCharTableWnd::OnPaste()
 
 bool CCharTableWnd::OnUpdatePaste() const
 {
-    const auto& canPaste = KvGlyphClipboardHooks().canPaste;
+    const auto& canPaste = KvGlyphClipboardHooks().canPasteToGlyph;
     return m_pDoc && canPaste && canPaste(*m_pDoc, GetChosenCellGlyph());
 }
 

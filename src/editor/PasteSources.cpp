@@ -117,11 +117,20 @@ bool HasOpenLastContour(const CKivrelDoc& doc, int glyph)
     return !outline.empty() && !outline.back().HasFlag(ContourEnd);
 }
 
+// A glyph a paste may go into: one of the font's, not being drawn.
+static bool TakesPaste(const CKivrelDoc& doc, int glyph)
+{
+    return glyph != 0xFFFF && doc.IsValidGlyph(glyph) && !HasOpenLastContour(doc, glyph);
+}
+
+bool CanReplaceGlyphOutline(const CKivrelDoc& doc, int glyph, const ClipboardOffer& offer)
+{
+    return TakesPaste(doc, glyph) && (HasPrivateOutline(offer) || offer.Has(kRtfMime) || offer.Has(kEmfMime));
+}
+
 bool CanPasteToGlyph(const CKivrelDoc& doc, int glyph, const ClipboardOffer& offer)
 {
-    if (glyph == 0xFFFF || !doc.IsValidGlyph(glyph) || HasOpenLastContour(doc, glyph))
-        return false;
-    return HasPrivateOutline(offer) || offer.Has(kRtfMime) || offer.Has(kEmfMime) || HasClipboardImage(offer.types);
+    return CanReplaceGlyphOutline(doc, glyph, offer) || (TakesPaste(doc, glyph) && HasClipboardImage(offer.types));
 }
 
 bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const ClipboardOffer& offer)
@@ -319,5 +328,10 @@ void PasteIntoActiveGlyph(CKivrelDoc& doc)
 bool CanPasteIntoGlyph(const CKivrelDoc& doc, int glyph)
 {
     return CanPasteToGlyph(doc, glyph, ClipboardOffer(nullptr, ClipboardTypes::ForCommandStates()));
+}
+
+bool CanPasteReplacingGlyph(const CKivrelDoc& doc, int glyph)
+{
+    return CanReplaceGlyphOutline(doc, glyph, ClipboardOffer(nullptr, ClipboardTypes::ForCommandStates()));
 }
 

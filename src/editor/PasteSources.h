@@ -24,9 +24,11 @@ inline constexpr const char* kRtfMime = "text/rtf";
 
 // The glyph is being drawn: its outline ends in an open contour.
 bool HasOpenLastContour(const CKivrelDoc& doc, int glyph);
-// The enable rule of both paste commands, decided from the offer's type list
-// alone.
+// The enable rule of Edit > Paste, decided from the offer's type list alone.
 bool CanPasteToGlyph(const CKivrelDoc& doc, int glyph, const ClipboardOffer& offer);
+// The enable rule of the character table's Paste, which takes what Edit >
+// Paste takes but a picture.
+bool CanReplaceGlyphOutline(const CKivrelDoc& doc, int glyph, const ClipboardOffer& offer);
 // Edit > Paste into the view's glyph (appends); true when something was pasted.
 bool PasteIntoGlyphView(CKivrelDoc& doc, CGlyphViewLink& view, const ClipboardOffer& offer);
 // The character table's Paste: the glyph's outline is replaced by the first
@@ -56,3 +58,4 @@ void WarnTracedPointCount(size_t count);
 void CopyActiveGlyph(CKivrelDoc& doc);
 void PasteIntoActiveGlyph(CKivrelDoc& doc);
 bool CanPasteIntoGlyph(const CKivrelDoc& doc, int glyph);
+bool CanPasteReplacingGlyph(const CKivrelDoc& doc, int glyph);

@@ -29,6 +29,9 @@ struct GlyphClipboardHooks {
     // Replaces the glyph's outline with what the clipboard holds, as one undo
     // step; false when nothing was pasted.
     std::function<bool(CKivrelDoc&, int glyph)> pasteToGlyph;
+    // Whether the clipboard holds something that replacement takes (it
+    // traces no picture).
+    std::function<bool(const CKivrelDoc&, int glyph)> canPasteToGlyph;
 };
 
 GlyphClipboardHooks& KvGlyphClipboardHooks();

@@ -34,15 +34,19 @@ xcb_atom_t ClipboardAtom(xcb_connection_t* connection)
 
 } // namespace
 
-uint32_t ClipboardOwnerId()
+uint32_t ClipboardOwnerId(QClipboard::Mode mode)
 {
     xcb_connection_t* connection = XConnection();
     if (!connection)
         return 0;
-    const xcb_atom_t clipboard = ClipboardAtom(connection);
-    if (clipboard == XCB_ATOM_NONE)
+    const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : ClipboardAtom(connection);
+    if (selection == XCB_ATOM_NONE)
         return 0;
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr), &std::free);
-    return reply ? reply->owner : 0;
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &std::free);
+    if (!reply || reply->owner == XCB_WINDOW_NONE)
+        return 0;
+    // Every id a client makes shares the client's base: the bits outside
+    // the server's resource mask.
+    return reply->owner & ~xcb_get_setup(connection)->resource_id_mask;
 }

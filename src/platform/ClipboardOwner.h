@@ -1,10 +1,14 @@
 #pragma once
-// Which client owns the clipboard. On X this is the owner's window, asked of
-// the server (never of the owner, so it is answered however the owner is);
-// elsewhere the platform cannot tell one owner from another.
+// Which client owns the clipboard or the primary selection. On X this is the
+// client that owns the owner's window, asked of the server (never of the
+// owner, so it is answered however the owner is): a program that takes the
+// clipboard again from a new window each time stays one owner. Elsewhere the
+// platform cannot tell one owner from another.
+
+#include <QClipboard>
 
 #include <cstdint>
 
-// The clipboard's owner now: ids of two owners differ; 0 when there is none
-// or the platform cannot tell.
-uint32_t ClipboardOwnerId();
+// The owner now: ids of two clients differ; 0 when there is none or the
+// platform cannot tell.
+uint32_t ClipboardOwnerId(QClipboard::Mode mode = QClipboard::Clipboard);

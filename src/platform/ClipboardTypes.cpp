@@ -3,8 +3,10 @@
 #include "platform/ClipboardOwner.h"
 #include "platform/MessageService.h"
 #include "platform/WinApp.h"
+#include "platform/XSelectionReader.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -16,7 +18,7 @@ namespace {
 
 struct KnownTypes {
     QStringList types;
-    // The clipboard changed since the list was read (or it never was).
+    // The selection changed since the list was read (or it never was).
     bool changed = true;
     QElapsedTimer sinceRead; // from the end of the last read
     qint64 pauseMs = 0;
@@ -24,6 +26,11 @@ struct KnownTypes {
     uint32_t slowOwner = 0;
     // Whether the owner of the change last read let a read time out.
     std::shared_ptr<bool> timedOut = std::make_shared<bool>(false);
+    // The client that owned the change last read (0: none known).
+    uint32_t owner = 0;
+    // Another X client's data as that read found it; null when the toolkit
+    // reads it (this program's own copy, or no X).
+    std::shared_ptr<XSelectionData> foreign;
     QPointer<QClipboard> watched;
 };
 
@@ -32,10 +39,11 @@ bool ReadTimedOut(const QElapsedTimer& took, bool gotNothing)
     return gotNothing && took.elapsed() >= ClipboardTypes::kOwnerTimeOutMs;
 }
 
-KnownTypes& Known()
+KnownTypes& Known(QClipboard::Mode mode)
 {
-    static KnownTypes known;
-    return known;
+    static KnownTypes clipboard;
+    static KnownTypes selection;
+    return mode == QClipboard::Selection ? selection : clipboard;
 }
 
 QClipboard* SystemClipboard()
@@ -43,41 +51,90 @@ QClipboard* SystemClipboard()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
 }
 
-// Follows the clipboard's changes from the first use on (a new application
-// brings a new clipboard, whose list is read anew).
-QClipboard* WatchedClipboard()
+bool OwnedHere(const QClipboard& clipboard, QClipboard::Mode mode)
 {
-    KnownTypes& known = Known();
+    return mode == QClipboard::Selection ? clipboard.ownsSelection() : clipboard.ownsClipboard();
+}
+
+// Follows the clipboard's changes from the first use on (a new application
+// brings a new clipboard, whose list is read anew, and forgets what the last
+// one knew of owners).
+QClipboard* WatchedClipboard(QClipboard::Mode mode)
+{
+    KnownTypes& known = Known(mode);
     QClipboard* clipboard = SystemClipboard();
     if (clipboard && known.watched != clipboard) {
+        known = KnownTypes();
         known.watched = clipboard;
-        known.changed = true;
-        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { Known().changed = true; });
+        const auto signal = mode == QClipboard::Selection ? &QClipboard::selectionChanged : &QClipboard::dataChanged;
+        QObject::connect(clipboard, signal, clipboard, [mode] { Known(mode).changed = true; });
     }
     return clipboard;
 }
 
-// One request for the whole list: formats() asks the owner for its types
-// once, and nothing else asks it anything.
-void ReadTypes(QClipboard* clipboard)
+
+// The list of another X client, read over the program's own connection
+// under the deadline; false where the toolkit reads it.
+bool ReadForeignTypes(KnownTypes& known, QClipboard* clipboard, QClipboard::Mode mode, const QDeadlineTimer& deadline)
 {
-    KnownTypes& known = Known();
+    XSelectionReader* reader = XSelectionReader::ForProgram();
+    if (!reader || !clipboard || OwnedHere(*clipboard, mode))
+        return false;
+    const XSelection which = mode == QClipboard::Selection ? XSelection::primary : XSelection::clipboard;
+    XSelectionTypes types = reader->Types(which, deadline);
+    known.types = types.names;
+    *known.timedOut = types.timedOut;
+    known.foreign = std::make_shared<XSelectionData>(which, std::move(types), known.timedOut);
+    return true;
+}
+
+// One request for the whole list, and nothing else asks the owner anything.
+void ReadTypes(QClipboard::Mode mode, const QDeadlineTimer& deadline)
+{
+    KnownTypes& known = Known(mode);
+    QClipboard* clipboard = WatchedClipboard(mode);
     // A change that comes while the owner is asked is read next time.
     known.changed = false;
-    const uint32_t owner = ClipboardOwnerId();
+    const uint32_t owner = ClipboardOwnerId(mode);
     QElapsedTimer took;
     took.start();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    known.types = data ? data->formats() : QStringList();
+    known.timedOut = std::make_shared<bool>(false);
+    known.foreign.reset();
+    if (!ReadForeignTypes(known, clipboard, mode, deadline)) {
+        const QMimeData* data = clipboard ? clipboard->mimeData(mode) : nullptr;
+        known.types = data ? data->formats() : QStringList();
+        *known.timedOut = ReadTimedOut(took, known.types.isEmpty());
+    }
     // A read that timed out was the slowest of all, whether its owner never
     // answers or answers late and takes the clipboard back; one that got
     // nothing at once (no owner) leaves the next copy its usual pace.
-    const bool timedOut = ReadTimedOut(took, known.types.isEmpty());
-    known.timedOut = std::make_shared<bool>(timedOut);
-    const qint64 slow = known.types.isEmpty() && !timedOut ? 0 : took.elapsed() * ClipboardTypes::kSlowReadPauseFactor;
+    const bool timedOut = *known.timedOut;
+    const qint64 slow = timedOut ? qint64(ClipboardTypes::kOwnerTimeOutMs) * ClipboardTypes::kSlowReadPauseFactor
+                        : known.types.isEmpty() ? 0
+                                                : took.elapsed() * ClipboardTypes::kSlowReadPauseFactor;
     known.pauseMs = std::max<qint64>(ClipboardTypes::kReadPauseMs, slow);
     known.slowOwner = known.pauseMs > ClipboardTypes::kReadPauseMs ? owner : 0;
+    known.owner = owner;
     known.sinceRead.start();
+}
+
+// Whether a paste reads the list again. The primary selection changes with
+// every stretch of text selected anywhere, and the toolkit tells of a change
+// also when the owner stays: an owner that let a read time out is asked
+// nothing more until another client owns the selection.
+bool ReadDueForPaste(QClipboard::Mode mode)
+{
+    const KnownTypes& known = Known(mode);
+    if (!known.changed)
+        return false;
+    if (mode != QClipboard::Selection || !*known.timedOut || known.owner == 0)
+        return true;
+    return ClipboardOwnerId(mode) != known.owner;
+}
+
+QDeadlineTimer ActionDeadline()
+{
+    return QDeadlineTimer(ClipboardTypes::kOwnerTimeOutMs);
 }
 
 } // namespace
@@ -86,33 +143,33 @@ namespace ClipboardTypes {
 
 const QStringList& ForCommandStates()
 {
-    QClipboard* clipboard = WatchedClipboard();
-    KnownTypes& known = Known();
+    WatchedClipboard(QClipboard::Clipboard);
+    KnownTypes& known = Known(QClipboard::Clipboard);
     // The pause holds only the rounds the program runs of itself; a menu
     // the user opens reads a change at once.
     const CWinApp* app = AfxGetApp();
     if (known.changed && (MsUntilReadDue() == 0 || !app || !app->InRound()))
-        ReadTypes(clipboard);
+        ReadTypes(QClipboard::Clipboard, ActionDeadline());
     return known.types;
 }
 
 const QStringList& ForPaste()
 {
-    QClipboard* clipboard = WatchedClipboard();
-    if (Known().changed)
-        ReadTypes(clipboard);
-    return Known().types;
+    WatchedClipboard(QClipboard::Clipboard);
+    if (Known(QClipboard::Clipboard).changed)
+        ReadTypes(QClipboard::Clipboard, ActionDeadline());
+    return Known(QClipboard::Clipboard).types;
 }
 
 bool ChangeWaiting()
 {
-    WatchedClipboard();
-    return Known().changed;
+    WatchedClipboard(QClipboard::Clipboard);
+    return Known(QClipboard::Clipboard).changed;
 }
 
 int MsUntilReadDue()
 {
-    const KnownTypes& known = Known();
+    const KnownTypes& known = Known(QClipboard::Clipboard);
     if (!known.sinceRead.isValid())
         return 0;
     qint64 pause = known.pauseMs;
@@ -163,16 +220,30 @@ QByteArray ClipboardOffer::Bytes(const char* mime) const
     QElapsedTimer took;
     took.start();
     QByteArray bytes = data->data(QString::fromLatin1(mime));
-    if (ReadTimedOut(took, bytes.isEmpty()))
+    // The program's own reader of another client marks a time-out itself;
+    // the toolkit's read is known by its length.
+    if (!dynamic_cast<const XSelectionData*>(data) && ReadTimedOut(took, bytes.isEmpty()))
         *timedOut = true;
     return bytes;
 }
 
-ClipboardOffer ClipboardTypes::OfferForPaste()
+ClipboardOffer ClipboardTypes::OfferForPaste(QClipboard::Mode mode)
 {
-    const QStringList& types = ForPaste();
-    QClipboard* clipboard = WatchedClipboard();
-    ClipboardOffer offer(clipboard ? clipboard->mimeData() : nullptr, types);
-    offer.timedOut = Known().timedOut;
+    // One deadline for everything the user's paste asks the owner: its
+    // type list, where the selection changed, and the data.
+    const QDeadlineTimer deadline = ActionDeadline();
+    QClipboard* clipboard = WatchedClipboard(mode);
+    KnownTypes& known = Known(mode);
+    if (ReadDueForPaste(mode))
+        ReadTypes(mode, deadline);
+    if (known.foreign) {
+        known.foreign->SetDeadline(deadline);
+        ClipboardOffer offer(known.foreign.get(), known.types);
+        offer.keep = known.foreign;
+        offer.timedOut = known.timedOut;
+        return offer;
+    }
+    ClipboardOffer offer(clipboard ? clipboard->mimeData(mode) : nullptr, known.types);
+    offer.timedOut = known.timedOut;
     return offer;
 }

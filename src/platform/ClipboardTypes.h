@@ -12,9 +12,12 @@
 // and then, whatever the user does meanwhile; a paste the user asks for reads
 // a change at once. Either way a read is one request: an owner that never
 // answers costs one time-out for each of its changes, and none for a click or
-// a key.
+// a key. Another X client is read by the program's own reader
+// (XSelectionReader), each read bounded as a whole, and an owner is known by
+// its client, whatever window it takes the clipboard from.
 
 #include <QByteArray>
+#include <QClipboard>
 #include <QStringList>
 
 #include <memory>
@@ -66,11 +69,13 @@ void ShowNotAnswering();
 
 struct ClipboardOffer;
 namespace ClipboardTypes {
-// The system clipboard as a paste the user asked for reads it (ForPaste).
-// Once its owner let a read of the present change time out, the offer says
-// so, and every paste after it asks the owner nothing until the clipboard
-// changes.
-ClipboardOffer OfferForPaste();
+// The system clipboard (or X's primary selection, which a middle click
+// pastes) as a paste the user asked for reads it: its list read once more
+// when it changed, and everything the paste asks its owner bounded by one
+// time-out in all. Once its owner let a read of the present change time out,
+// the offer says so, and every paste after it asks the owner nothing until
+// the selection changes.
+ClipboardOffer OfferForPaste(QClipboard::Mode mode = QClipboard::Clipboard);
 } // namespace ClipboardTypes
 
 // What a paste reads: the clipboard's data with its type list, read once, and
@@ -94,4 +99,6 @@ struct ClipboardOffer {
     QStringList types;
     // Shared by the offers of one change of the system clipboard.
     std::shared_ptr<bool> timedOut = std::make_shared<bool>(false);
+    // Keeps `data` for the offer's life where the offer shares it.
+    std::shared_ptr<const QMimeData> keep;
 };

@@ -131,8 +131,9 @@ void Paste(const TextField& field)
 // A middle click pastes the selection (X's primary selection), where the
 // click put the cursor. Qt's own asks its owner up to twice for its types,
 // and hands a multi-line box a selection that lists no type, which Qt's box
-// does not survive; here the types are asked once, and the text only when
-// they hold it.
+// does not survive; here the types are asked once for each change of the
+// selection, and the text only when they hold it. An owner that let a read
+// time out is asked nothing more until the selection changes.
 void PasteSelectionAt(const TextField& field, QPoint inViewport)
 {
     if (field.line) {
@@ -142,8 +143,7 @@ void PasteSelectionAt(const TextField& field, QPoint inViewport)
     } else if (field.rich) {
         field.rich->setTextCursor(field.rich->cursorForPosition(inViewport));
     }
-    const ClipboardOffer selection(QGuiApplication::clipboard()->mimeData(QClipboard::Selection));
-    if (const std::optional<QString> text = TextOf(selection))
+    if (const std::optional<QString> text = TextOf(ClipboardTypes::OfferForPaste(QClipboard::Selection)))
         Insert(field, *text);
 }
 

@@ -15,6 +15,7 @@
 #include "app/ZoomComboButton.h"
 #include "model/ZoomSteps.h"
 #include "platform/ClipboardTypes.h"
+#include "platform/XSelectionReader.h"
 #include "sysfonts/GlyphPreviewView.h"
 #include "sysfonts/GlyphPreviewWnd.h"
 
@@ -599,6 +600,71 @@ TEST_F(CommandStatesFollowChanges, AnXClientThatNeverAnswersCostsOneTimeOutForIt
     auto next = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"image/png"}}, false);
     ASSERT_TRUE(next->Running());
     EXPECT_TRUE(comesTo(kPasteId, true)) << "another client's copy after it";
+}
+
+// An X client that never answers and takes the clipboard again from a new
+// window every second: it stays one owner, the one whose read timed out, so
+// the long pause after that read holds, and the program is not asked to wait
+// out another time-out within it. Needs the X platform, as above.
+TEST_F(CommandStatesFollowChanges, AnXClientThatNeverAnswersAndRetakesTheClipboardFromNewWindowsKeepsTheLongPause)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    XClipboardOwner::Answers hung;
+    hung.never = true;
+    hung.retakeEveryMs = 1000;
+    auto owner = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"image/png"}}, false, hung);
+    ASSERT_TRUE(owner->Running());
+    // The first read waits out the time-out before this returns.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner->Requests() > 0; }, 30000)) << "the copy was never asked";
+    settle();
+    const long retakes = owner->Retakes();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner->Retakes() > retakes + 1 && ClipboardTypes::ChangeWaiting(); }, 30000))
+        << "the program saw the owner take the clipboard again";
+    EXPECT_GT(ClipboardTypes::MsUntilReadDue(), ClipboardTypes::kOwnerTimeOutMs)
+        << "the change is read within the long pause after the time-out";
+    // Two retakes more: none of them is read.
+    const long seen = owner->Retakes();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner->Retakes() >= seen + 2; }, 30000));
+    settle();
+    EXPECT_EQ(owner->Requests(), 1) << "asked again within the pause";
+}
+
+// An X client listing a great many types: the program reads the list once,
+// keeps no more of it than it can use, and names those without a round trip
+// to the server for each, so the read ends well within one time-out (the
+// toolkit's own took 40 s for 300,000 types). A type within the kept part
+// counts wherever it stands there. Needs the X platform, as above.
+TEST_F(CommandStatesFollowChanges, AnXClientListingAGreatManyTypesIsReadWithinOneTimeOut)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const auto many = [](size_t count, size_t rtfAt) {
+        std::vector<QByteArray> types;
+        for (size_t i = 0; i < count; ++i)
+            types.push_back(i == rtfAt ? QByteArray("text/rtf") : "application/x-listed-" + QByteArray::number(qulonglong(i)));
+        return types;
+    };
+    // The owner lists TARGETS before its own types.
+    const size_t kept = XSelectionReader::kMaxTypes - 1;
+    const struct {
+        const char* name;
+        std::vector<QByteArray> types;
+    } owners[] = {{"rich text last of those kept", many(kept, kept - 1)}, {"rich text first of 300,000", many(300000, 0)}};
+    for (const auto& kind : owners) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(comesTo(kPasteId, false));
+        auto owner = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{kind.types}, false);
+        ASSERT_TRUE(owner->Running());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return button(kPasteId)->isEnabled(); }, ClipboardTypes::kOwnerTimeOutMs))
+            << "the list was read within one time-out";
+        EXPECT_EQ(owner->Requests(), 1);
+        EXPECT_LE(size_t(ClipboardTypes::ForPaste().size()), XSelectionReader::kMaxTypes);
+        owner.reset();
+    }
 }
 
 // A picture in PNG, as X clients offer one.

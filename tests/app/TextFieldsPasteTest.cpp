@@ -355,4 +355,45 @@ TEST_F(TextFieldsOfTheWindows, AMiddleClickPastesTheXSelectionAndSurvivesAnEmpty
     }
 }
 
+// Another X client owns the primary selection, listing text, and never
+// answers: the first middle click waits out one time-out, and no middle
+// click in any of the windows' fields asks it anything more, nor shows
+// anything in them. Once another client takes the selection, a middle click
+// pastes its text. Needs the X platform, as above.
+TEST_F(TextFieldsOfTheWindows, AnXClientOwningTheXSelectionThatNeverAnswersIsAskedOnceByMiddleClicks)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    XClipboardOwner::Answers never;
+    never.never = true;
+    never.selection = "PRIMARY";
+    auto owner = std::make_unique<XClipboardOwner>(qEnvironmentVariable("DISPLAY"),
+                                                   std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}}, false, never);
+    ASSERT_TRUE(owner->Running());
+    for (const WindowField& field : windowFields()) {
+        SCOPED_TRACE(field.where);
+        field.reach([&owner](QWidget& shown) {
+            const QString before = FieldText(shown);
+            MiddleClick(shown);
+            MiddleClick(shown);
+            EXPECT_EQ(FieldText(shown), before);
+            EXPECT_EQ(owner->Requests(), 1) << "asked again";
+        });
+    }
+    XClipboardOwner::Answers text;
+    text.selection = "PRIMARY";
+    text.contents = {{"UTF8_STRING", QStringLiteral("あ").toUtf8()}};
+    auto next = std::make_unique<XClipboardOwner>(qEnvironmentVariable("DISPLAY"),
+                                                  std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}}, false, text);
+    ASSERT_TRUE(next->Running());
+    QComboBox* box = zoomBox();
+    ASSERT_NE(box, nullptr);
+    // The new owner's change reaches the program as an event.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        MiddleClick(*box);
+        return box->currentText().contains(QStringLiteral("あ"));
+    }, 10000)) << box->currentText().toStdString();
+    EXPECT_EQ(owner->Requests(), 1);
+}
+
 } // namespace

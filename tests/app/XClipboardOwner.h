@@ -7,7 +7,9 @@
 // counts the reads it answered. It may answer late, or never (a hung
 // program), and counts the requests it got apart from those it answered.
 // It gives the clipboard up when it goes (the clipboard is then empty, as
-// when its owner ends).
+// when its owner ends). It may own X's primary selection instead, send its
+// data in parts (INCR), each part after a delay, or take the clipboard again
+// from a new window of its own every so often, answered or not.
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +19,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 class XClipboardOwner {
 public:
@@ -30,6 +34,14 @@ public:
         std::map<QByteArray, QByteArray> contents;
         std::optional<int> dataDelayMs;
         bool dataNever = false;
+        // The selection it owns.
+        QByteArray selection = "CLIPBOARD";
+        // Data sent in this many parts (1: at once), each part written
+        // `partDelayMs` after the program took the one before.
+        int parts = 1;
+        int partDelayMs = 0;
+        // Takes the selection again from a new window this often (0: never).
+        int retakeEveryMs = 0;
     };
 
     // Connects to the display and takes the clipboard; Running() says
@@ -49,12 +61,20 @@ public:
     long Reads() const { return m_reads; }
     // Requests received so far, answered or not.
     long Requests() const { return m_requests; }
+    // Parts of data in parts that the reader took (the final empty one too).
+    long PartsTaken() const { return m_partsTaken; }
+    // Times it took the selection again from a new window.
+    long Retakes() const { return m_retakes; }
 
 private:
     void Serve(const QByteArray& display);
     // Waits out the answer's delay; false when told to stop meanwhile or
     // never to answer.
     bool WaitToAnswer(bool forData) const;
+    // Sends the data in parts to the requestor, each part once the one
+    // before was taken; stops when the requestor stops taking.
+    void SendInParts(xcb_connection_t* connection, const xcb_selection_request_event_t& request, xcb_atom_t property,
+                     const QByteArray& bytes, xcb_atom_t incr);
 
     std::vector<std::vector<QByteArray>> m_typeLists;
     bool m_takeBack;
@@ -63,5 +83,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_reads{0};
     std::atomic<long> m_requests{0};
+    std::atomic<long> m_partsTaken{0};
+    std::atomic<long> m_retakes{0};
     std::thread m_thread;
 };
