@@ -182,13 +182,17 @@ int MsUntilReadDue()
 
 void ForgetForTesting()
 {
-    KnownTypes& known = Known();
-    known.types.clear();
-    known.changed = true;
-    known.sinceRead.invalidate();
-    known.pauseMs = 0;
-    known.slowOwner = 0;
-    known.timedOut = std::make_shared<bool>(false);
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        KnownTypes& known = Known(mode);
+        known.types.clear();
+        known.changed = true;
+        known.sinceRead.invalidate();
+        known.pauseMs = 0;
+        known.slowOwner = 0;
+        known.timedOut = std::make_shared<bool>(false);
+        known.owner = 0;
+        known.foreign.reset();
+    }
 }
 
 bool Has(const QStringList& types, const char* mime)
