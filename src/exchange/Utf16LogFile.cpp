@@ -1,5 +1,7 @@
 #include "exchange/Utf16LogFile.h"
 
+#include "platform/OwnFiles.h"
+
 #include <QByteArray>
 
 #include <cerrno>
@@ -18,9 +20,9 @@ bool Utf16LogFile::Open(const QString& path, int& osError)
 {
     Close();
     m_file.setFileName(path);
-    errno = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        osError = errno != 0 ? errno : EACCES;
+    FileException failure;
+    if (!CreateOwnFile(m_file, &failure)) {
+        osError = failure.m_lOsError != 0 ? failure.m_lOsError : EACCES;
         return false;
     }
     QByteArray mark;

@@ -5,6 +5,7 @@
 #include "platform/AppFolders.h"
 #include "platform/GaijiFontConfig.h"
 #include "platform/ScreenDpi.h"
+#include "platform/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +42,7 @@ void ClearStores()
         }
     }
     QDir(AppFolders::settingsFolder()).removeRecursively();
+    ResetSettingsNotWrittenNotice();
 }
 
 QList<QWidget*> VisibleWindows()

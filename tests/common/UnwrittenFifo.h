@@ -1,15 +1,19 @@
 #pragma once
 // A named pipe that no one writes to: an open() that waits for a writer
-// would wait on it for good. Should a test's open block all the same, a
-// watchdog opens the writing end after the deadline and closes it again, so
-// the blocked open returns (and reads an empty file) and the test fails on
-// `Released()` instead of hanging the test program.
+// would wait on it for good, and so would an open for writing, which waits
+// for a reader. Should a test's open block all the same, a watchdog opens
+// the writing end after the deadline and closes it again, so a blocked
+// reader returns (and reads an empty file), and holds the reading end open
+// until the pipe goes, so a blocked writer returns (and writes into the
+// pipe's buffer); the test fails on `Released()` instead of hanging the
+// test program.
 
 #include <QFile>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
@@ -33,6 +37,13 @@ public:
                 m_released = true;
                 ::close(fd);
             }
+            m_readEnd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            // A writer let go shows as one still holding its end (no end of
+            // file) or as what it wrote.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            char byte = 0;
+            if (m_readEnd >= 0 && (::read(m_readEnd, &byte, 1) > 0 || errno == EAGAIN))
+                m_released = true;
         });
     }
     ~UnwrittenFifo()
@@ -43,6 +54,8 @@ public:
         }
         m_done.notify_all();
         m_watchdog.join();
+        if (m_readEnd >= 0)
+            ::close(m_readEnd);
         QFile::remove(m_path);
     }
     UnwrittenFifo(const UnwrittenFifo&) = delete;
@@ -60,5 +73,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_finished = false;
+    int m_readEnd = -1;
     std::thread m_watchdog;
 };
