@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QSettings>
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -120,7 +121,7 @@ std::optional<QString> readRaw(const QString& section, const QString& name)
 // the session one wait, not one for every setting.
 constexpr int kStoreLockWaitMs = 2000;
 constexpr int kStoreLockRetryMs = 100;
-bool g_storeLockMissed = false;
+std::atomic<bool> g_storeLockMissed = false;
 
 // QSettings takes "<store>.lock" for every write and waits until it can,
 // for good and deaf to SIGTERM: where the name holds anything but its own
@@ -158,7 +159,10 @@ bool storeWritable()
     return kind != StoreKind::NotOurs && OwnFileWritable(storePath()) && storeLockUsable();
 }
 
-bool g_notWrittenTold = false;
+std::atomic<bool> g_notWrittenTold = false;
+// The object the box waits on for the event loop: a new session's reset
+// deletes it, and a box not shown yet with it.
+QObject* g_notWrittenCarrier = nullptr;
 
 // Says once a session, when the program is back in its loop, that settings
 // are not being kept: told in the middle of a write, the user would meet a
@@ -166,13 +170,16 @@ bool g_notWrittenTold = false;
 void tellSettingsNotWritten()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (g_notWrittenTold || !app)
+    if (!app || g_notWrittenTold.exchange(true))
         return;
-    g_notWrittenTold = true;
     const QString text = QStringLiteral("設定を保存できません。\n設定ファイル %1 に書き込めないため、"
                                         "変更した設定は保存されません。\nファイルとその排他制御用ファイル (.lock) を確認してください。")
                              .arg(storePath());
-    QMetaObject::invokeMethod(app, [text] { KvMessageBox(text, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
+    // Made on any thread, and carried to the program's own.
+    auto* carrier = new QObject;
+    carrier->moveToThread(app->thread());
+    g_notWrittenCarrier = carrier;
+    QMetaObject::invokeMethod(carrier, [text] { KvMessageBox(text, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
 }
 
 // Every batch's store reads what was just written, not what it loaded: the
@@ -187,11 +194,11 @@ void reopenBatchStore()
 
 bool writeRaw(const QString& section, const QString& name, const QString& raw)
 {
+    QDir().mkpath(AppFolders::settingsFolder());
     if (!storeWritable()) {
         tellSettingsNotWritten();
         return false;
     }
-    QDir().mkpath(AppFolders::settingsFolder());
     QSettings store(storePath(), QSettings::IniFormat);
     store.setValue(keyOf(section, name), raw);
     store.sync();
@@ -339,6 +346,7 @@ void GetUserDataFolder(QString& folder)
 
 void ResetSettingsNotWrittenNotice()
 {
+    delete std::exchange(g_notWrittenCarrier, nullptr);
     g_notWrittenTold = false;
     g_storeLockMissed = false;
 }

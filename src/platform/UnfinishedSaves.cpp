@@ -366,36 +366,76 @@ LineVerdict JudgeListLine(const QByteArray& line)
 
 // How long a start waits, all lines together, for what its lines name: a
 // disk that stopped answering (a network share, a hung FUSE server) holds
-// every call on its paths until it answers, deaf to every signal, so each
-// line is judged on a thread of its own, and a line not judged in time stays
-// listed with those behind it, for a later start.
+// every call on its paths until it answers, deaf to every signal, so the
+// lines are judged on a thread of their own, and a line not judged in time
+// stays listed with those behind it, for a later start.
 constexpr auto kUnfinishedJudgingTime = std::chrono::seconds(3);
 
-struct LineJudging {
-    std::mutex mutex;
-    std::condition_variable judged;
-    std::optional<LineVerdict> verdict;
-};
-
-// The line's verdict, or nothing when it is not reached by the deadline; the
-// thread left judging then ends by itself whenever its disk answers.
-std::optional<LineVerdict> JudgeListLineBy(const QByteArray& line, std::chrono::steady_clock::time_point deadline)
-{
-    const auto judging = std::make_shared<LineJudging>();
-    try {
-        std::thread([judging, line] {
-            const LineVerdict verdict = JudgeListLine(line);
-            const std::lock_guard lock(judging->mutex);
-            judging->verdict = verdict;
-            judging->judged.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return std::nullopt; // no thread to spare: judged by a later start
+// A thread that judges the lines a start hands it, one at a time. The start
+// waits for each verdict until its deadline; a thread whose line has not
+// been judged by then is left to end by itself whenever its disk answers,
+// holding nothing the start still needs.
+class ListLineJudge {
+public:
+    ListLineJudge() : m_shared(std::make_shared<Shared>())
+    {
+        try {
+            std::thread([shared = m_shared] { shared->Run(); }).detach();
+        } catch (const std::system_error&) {
+            m_shared.reset(); // no thread to spare: every line for a later start
+        }
     }
-    std::unique_lock lock(judging->mutex);
-    judging->judged.wait_until(lock, deadline, [&judging] { return judging->verdict.has_value(); });
-    return judging->verdict;
-}
+    ~ListLineJudge()
+    {
+        if (!m_shared)
+            return;
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->ended = true;
+        m_shared->changed.notify_all();
+    }
+    ListLineJudge(const ListLineJudge&) = delete;
+    ListLineJudge& operator=(const ListLineJudge&) = delete;
+
+    // The line's verdict, or nothing when it is not reached by the deadline
+    // (after which the judge takes no other line).
+    std::optional<LineVerdict> Judge(const QByteArray& line, std::chrono::steady_clock::time_point deadline)
+    {
+        if (!m_shared)
+            return std::nullopt;
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->line = line;
+        m_shared->verdict.reset();
+        m_shared->changed.notify_all();
+        m_shared->changed.wait_until(lock, deadline, [this] { return m_shared->verdict.has_value(); });
+        return m_shared->verdict;
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<QByteArray> line;
+        std::optional<LineVerdict> verdict;
+        bool ended = false;
+
+        void Run()
+        {
+            std::unique_lock lock(mutex);
+            for (;;) {
+                changed.wait(lock, [this] { return line.has_value() || ended; });
+                if (!line)
+                    return;
+                const QByteArray judged = *std::exchange(line, std::nullopt);
+                lock.unlock();
+                const LineVerdict found = JudgeListLine(judged);
+                lock.lock();
+                verdict = found;
+                changed.notify_all();
+            }
+        }
+    };
+    std::shared_ptr<Shared> m_shared;
+};
 
 // A list of a copy that no longer runs, with when it was last written.
 struct EndedList {
@@ -429,7 +469,7 @@ std::vector<EndedList> EndedListsIn(const std::vector<int>& folders, const QList
 // Judges the list `name` of the open folder while the budget and the time
 // last, adding what went to `removed`; a line not judged in time ends the
 // budget.
-void RemoveUnfinishedSavesListedIn(int folder, const QByteArray& name, int& budget,
+void RemoveUnfinishedSavesListedIn(int folder, const QByteArray& name, int& budget, ListLineJudge& judge,
                                    std::chrono::steady_clock::time_point deadline, QStringList& removed)
 {
     const bool own = name == OwnCopyEntryName();
@@ -443,7 +483,7 @@ void RemoveUnfinishedSavesListedIn(int folder, const QByteArray& name, int& budg
     }
     QByteArray later;
     const QByteArray unread = ForEachListLine(list, budget, [&](const QByteArray& line) {
-        const std::optional<LineVerdict> verdict = JudgeListLineBy(line, deadline);
+        const std::optional<LineVerdict> verdict = judge.Judge(line, deadline);
         if (!verdict)
             budget = 0;
         switch (verdict.value_or(LineVerdict::Later)) {
@@ -512,6 +552,7 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
     QStringList removed;
     int budget = kUnfinishedStepsPerStart;
     const auto deadline = std::chrono::steady_clock::now() + kUnfinishedJudgingTime;
+    ListLineJudge judge;
     std::vector<int> folders;
     for (const QString& folder : listsFolders())
         if (const int fd = OpenOwnFolderInUsersFolder(folder); fd >= 0)
@@ -519,7 +560,7 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
     for (const EndedList& list : EndedListsIn(folders, livePids)) {
         if (budget-- <= 0)
             break;
-        RemoveUnfinishedSavesListedIn(list.folder, list.name, budget, deadline, removed);
+        RemoveUnfinishedSavesListedIn(list.folder, list.name, budget, judge, deadline, removed);
     }
     for (const int fd : folders)
         ::close(fd);

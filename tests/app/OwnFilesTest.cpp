@@ -133,6 +133,11 @@ QString SettingsStorePath()
     return QDir(AppFolders::settingsFolder()).filePath(QStringLiteral("Kivrel.ini"));
 }
 
+void WriteASetting()
+{
+    WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("x"), 1);
+}
+
 // A file dialog reads Qt's settings as it is made and writes them as it goes.
 void OpenAndCloseAFileDialog()
 {
@@ -148,8 +153,10 @@ const OwnFileRoute kOwnFileRoutes[] = {
     {"the file check's report", FileCheckReportPath, WriteAFileCheckReport},
     {"the gaiji links' store", GaijiLinkStorePath, WriteAGaijiLink},
     {"the side-bearing presets", SideBearingPresetsPath, WriteASideBearingPreset},
-    {"the settings store", SettingsStorePath, [] { WriteSettingDword(QStringLiteral("Settings"), QStringLiteral("x"), 1); }},
+    {"the settings store", SettingsStorePath, WriteASetting},
+    {"the settings store's lock", [] { return SettingsStorePath() + QStringLiteral(".lock"); }, WriteASetting},
     {"Qt's own settings", QtSettingsFilePath, OpenAndCloseAFileDialog},
+    {"Qt's own settings' lock", [] { return QtSettingsFilePath() + QStringLiteral(".lock"); }, OpenAndCloseAFileDialog},
 };
 
 void PlantFile(const QString& path, const QByteArray& bytes)

@@ -7,6 +7,7 @@
 #include "platform/CopyEntryNames.h"
 #include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FileSystemIdentity.h"
 #include "platform/KvMirrorFile.h"
 #include "platform/LeftoverRemoval.h"
 #include "platform/TempFiles.h"
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -75,6 +77,17 @@ QByteArray IdentityAt(const QByteArray& path)
     if (::lstat(path.constData(), &status) != 0)
         return "1:1";
     return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino));
+}
+
+// The field a save's line ends with for the file system of that folder
+// (after its NUL), where the file system tells who it is.
+QByteArray FileSystemField(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const std::optional<QByteArray> fileSystem = FileSystemIdentityOf(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return fileSystem ? '\0' + *fileSystem : QByteArray();
 }
 
 // A list's line for a save's new file, as a copy writes it: the file, then
@@ -135,7 +148,8 @@ TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
                 const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
                 EXPECT_TRUE(mirror.startsWith(QFile::encodeName(dir.path()) + '/' + name + "/.font.otf."));
                 EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(mirror) + '\0'
-                                             + IdentityAt(mirror).split(':').front() + '\n');
+                                             + IdentityAt(mirror).split(':').front()
+                                             + FileSystemField(mirror.left(mirror.lastIndexOf('/'))) + '\n');
                 file.Write("new", 3);
                 if (completed)
                     file.Close();
