@@ -52,6 +52,8 @@ struct OwnFileRoute {
     const char* what;
     std::function<QString()> path;
     std::function<void()> write;
+    // Brings the route to where it must reach the file again (none: nothing).
+    std::function<void()> prepare = {};
 };
 
 QString StartLogPath()
@@ -147,6 +149,17 @@ void OpenAndCloseAFileDialog()
     dialog.hide();
 }
 
+// Qt keeps its settings file as it last read it and reads it again only
+// when it changed: the user's file, as a dialog leaves it, is what a pipe
+// or a mark then takes the place of.
+void OpenAFileDialogOnTheUsersSettings()
+{
+    RestoreQtSettingsStoreForTesting();
+    for (const QString& path : {QtSettingsFilePath(), QtSettingsFilePath() + QStringLiteral(".lock")})
+        QFile::remove(path);
+    OpenAndCloseAFileDialog();
+}
+
 const OwnFileRoute kOwnFileRoutes[] = {
     {"the start's log", StartLogPath, WriteTheStartLog},
     {"the intermediate font's log", MiddleFontLogPath, WriteTheMiddleFontLog},
@@ -155,8 +168,9 @@ const OwnFileRoute kOwnFileRoutes[] = {
     {"the side-bearing presets", SideBearingPresetsPath, WriteASideBearingPreset},
     {"the settings store", SettingsStorePath, WriteASetting},
     {"the settings store's lock", [] { return SettingsStorePath() + QStringLiteral(".lock"); }, WriteASetting},
-    {"Qt's own settings", QtSettingsFilePath, OpenAndCloseAFileDialog},
-    {"Qt's own settings' lock", [] { return QtSettingsFilePath() + QStringLiteral(".lock"); }, OpenAndCloseAFileDialog},
+    {"Qt's own settings", QtSettingsFilePath, OpenAndCloseAFileDialog, OpenAFileDialogOnTheUsersSettings},
+    {"Qt's own settings' lock", [] { return QtSettingsFilePath() + QStringLiteral(".lock"); }, OpenAndCloseAFileDialog,
+     OpenAFileDialogOnTheUsersSettings},
 };
 
 void PlantFile(const QString& path, const QByteArray& bytes)
@@ -218,6 +232,8 @@ TEST_P(OwnFilesOfTheProgram, AreNeitherWaitedOnNorWrittenOverWhateverHoldsTheirN
 {
     if (planted() == Planted::ReadOnlyFile && ::geteuid() != 0)
         GTEST_SKIP() << "only root may write over a file marked read-only";
+    if (route().prepare)
+        route().prepare();
     m_path = route().path();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QFile::remove(m_path);
@@ -244,8 +260,11 @@ TEST_P(OwnFilesOfTheProgram, AreNeitherWaitedOnNorWrittenOverWhateverHoldsTheirN
     QCoreApplication::processEvents();
 
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(kOwnFilePipeDeadline).count() / 2) << "the route waited";
-    if (m_pipe)
+    if (m_pipe) {
         EXPECT_FALSE(m_pipe->Released()) << "the route waited on the pipe";
+        const std::optional<FileState> pipe = StateOf(m_pipe->Path());
+        EXPECT_TRUE(pipe && S_ISFIFO(pipe->mode)) << "the pipe was replaced";
+    }
     const std::optional<FileState> after = StateOf(m_path);
     ASSERT_TRUE(after) << "what held the name went";
     EXPECT_EQ(after->mode, before->mode);

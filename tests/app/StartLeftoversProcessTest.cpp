@@ -388,8 +388,13 @@ TEST_F(StartAmongLeftovers, WhatHoldsTheSettingsLocksNameHoldsNoStartBack)
         });
         if (form == Form::StaleLockHeld) {
             WriteText(lock, staleLock);
-            heldFd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+            // Held both ways a lock's removal may be refused.
+            heldFd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
             ASSERT_EQ(::flock(heldFd, LOCK_EX | LOCK_NB), 0);
+            ASSERT_EQ(::fcntl(heldFd, F_SETLK, &whole), 0);
         } else {
             ASSERT_TRUE(form == Form::Folder ? QDir().mkpath(lock) : QFile::link(target, lock));
         }
