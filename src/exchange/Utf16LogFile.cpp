@@ -19,6 +19,7 @@ void AppendUnit(QByteArray& bytes, char16_t unit)
 bool Utf16LogFile::Open(const QString& path, int& osError)
 {
     Close();
+    m_path = path;
     m_file.setFileName(path);
     FileException failure;
     if (!CreateOwnFile(m_file, &failure)) {

@@ -18,7 +18,8 @@ class QFile;
 // is missing or not a regular file.
 bool OpenOwnFile(QFile& file, FileException* error = nullptr);
 
-// Creates the file for writing, an older one emptied, as a log is started;
+// Creates the file for writing, an older one emptied, as a log is started
+// (the QFile, open on the file's descriptor, keeps no name);
 // false with `error` filled when its name holds anything but a regular file
 // or a file marked read-only.
 bool CreateOwnFile(QFile& file, FileException* error = nullptr);
