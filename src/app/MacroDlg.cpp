@@ -4,6 +4,8 @@
 #include "app/NewMacroDlg.h"
 #include "app/SetupMacroDlg.h"
 #include "platform/BuddyLabel.h"
+#include "platform/FileErrors.h"
+#include "platform/FileNameBytes.h"
 #include "platform/FolderHelpers.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
@@ -19,6 +21,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -218,7 +223,13 @@ void CMacroDlg::OnDelete()
     if (KvMessageBox(QStringLiteral("%1を削除してよろしいですか？").arg(m_strMacroName), MB_YESNO) == IDNO)
         return;
     const MacroEntry entry = m_entries[size_t(index)];
-    QFile::remove(MacroEntryPath(m_strFolder, entry));
+    // A file that stays keeps its name in the list, and the user learns why;
+    // one already gone leaves it.
+    const int failure = ::unlink(FileNameToBytes(MacroEntryPath(m_strFolder, entry)).constData()) == 0 ? 0 : errno;
+    if (failure != 0 && failure != ENOENT) {
+        ShowSystemErrorMessage(QStringLiteral("%1を削除できませんでした。\n原因：").arg(m_strMacroName), failure);
+        return;
+    }
     m_entries.erase(m_entries.begin() + index);
     m_pNames->removeItem(index);
 }

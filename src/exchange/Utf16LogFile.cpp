@@ -1,5 +1,7 @@
 #include "exchange/Utf16LogFile.h"
 
+#include "platform/OwnFiles.h"
+
 #include <QByteArray>
 
 #include <cerrno>
@@ -17,10 +19,11 @@ void AppendUnit(QByteArray& bytes, char16_t unit)
 bool Utf16LogFile::Open(const QString& path, int& osError)
 {
     Close();
+    m_path = path;
     m_file.setFileName(path);
-    errno = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        osError = errno != 0 ? errno : EACCES;
+    FileException failure;
+    if (!CreateOwnFile(m_file, &failure)) {
+        osError = failure.m_lOsError != 0 ? failure.m_lOsError : EACCES;
         return false;
     }
     QByteArray mark;

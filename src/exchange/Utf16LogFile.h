@@ -19,8 +19,10 @@ public:
     // The bytes written so far, the mark included.
     qint64 Length() const;
     void Close();
-    QString Path() const { return m_file.fileName(); }
+    const QString& Path() const { return m_path; }
 
 private:
     QFile m_file;
+    QString m_path; // the file opened by its descriptor keeps no name
+
 };

@@ -1,6 +1,7 @@
 #include "model/FileCheckReport.h"
 
 #include "platform/Cp932.h"
+#include "platform/OwnFiles.h"
 #include "platform/StringHelpers.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ bool FileCheckReport::Create(const QString& path)
     m_path = path;
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_file.setFileName(path);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return CreateOwnFile(m_file);
 }
 
 QString FileCheckReport::GlyphLine(int glyph, const GlyphExtents& e)

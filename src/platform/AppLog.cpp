@@ -1,5 +1,7 @@
 #include "platform/AppLog.h"
 
+#include "platform/OwnFiles.h"
+
 #include <QFile>
 
 #include <cstdarg>
@@ -26,7 +28,7 @@ void writeLog(const QByteArray& bytes)
 bool AppLogOpen(const QString& path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!CreateOwnFile(*file))
         return false;
     logFile() = std::move(file);
     return true;

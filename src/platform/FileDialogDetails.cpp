@@ -1,6 +1,7 @@
 #include "platform/FileDialogDetails.h"
 
 #include "platform/FileTypesByName.h"
+#include "platform/QtSettingsStore.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
@@ -21,6 +22,7 @@ constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 constexpr const char* kFitted = "kivrelDetailsFitted";
+constexpr const char* kQtSettingsChecked = "kivrelQtSettingsChecked";
 constexpr const char* kTypesByName = "kivrelTypesByName";
 
 class DetailDelegate : public QStyledItemDelegate {
@@ -90,9 +92,18 @@ protected:
         // A dialog under construction gets its first child widgets right
         // after its model, before it lists a folder.
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Show) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+                // Before the dialog reads its state from Qt's own settings.
+                if (!dialog->property(kQtSettingsChecked).toBool()) {
+                    dialog->setProperty(kQtSettingsChecked, true);
+                    KeepQtSettingsUsable();
+                }
                 GiveTypesByName(*dialog);
+            }
         }
+        // Before the dialog writes its state there, as it goes.
+        if (event->type() == QEvent::Hide && qobject_cast<QFileDialog*>(watched))
+            KeepQtSettingsUsable();
         if (event->type() == QEvent::Show) {
             auto* dialog = qobject_cast<QFileDialog*>(watched);
             if (dialog && !dialog->property(kFitted).toBool())

@@ -5,13 +5,12 @@
 #include "platform/FontConfigQuery.h"
 #include "platform/GaijiLinks.h"
 #include "platform/LeftoverRemoval.h"
-#include "platform/RegularFile.h"
+#include "platform/OwnFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QMap>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -258,15 +257,11 @@ bool WriteGaijiFontConfig(const std::vector<GaijiFontInfo>& links)
     const QByteArray text = GaijiFontConfigText(rules);
     // Compared without waiting, as a regular file alone.
     QFile current(path);
-    if (OpenRegularFile(current, QIODevice::ReadOnly) && current.readAll() == text)
+    if (OpenOwnFile(current) && current.readAll() == text)
         return true;
     current.close();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text);
-    return file.commit();
+    return ReplaceOwnFile(path, text);
 }
 
 bool SettleGaijiFontConfig()
@@ -275,7 +270,7 @@ bool SettleGaijiFontConfig()
     // Read without waiting, as a regular file alone.
     QFile file(path);
     FileException error;
-    if (!OpenRegularFile(file, QIODevice::ReadOnly, &error)) {
+    if (!OpenOwnFile(file, &error)) {
         const bool notAFile = error.m_cause == FileException::notRegularFile || error.m_cause == FileException::isDirectory;
         return notAFile && removeConfigHazard(path);
     }

@@ -6,12 +6,11 @@
 #include "platform/FontConfigQuery.h"
 #include "platform/FontCatalog.h"
 #include "platform/GaijiFontConfig.h"
-#include "platform/RegularFile.h"
+#include "platform/OwnFiles.h"
 #include "platform/FreeTypeFace.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include FT_SFNT_NAMES_H
@@ -39,8 +38,9 @@ std::optional<std::vector<StoredLink>> readStore()
     // Without waiting, as a regular file alone: a named pipe under the
     // store's name would hold every font open for good.
     QFile file(GaijiLinkStorePath());
-    if (!OpenRegularFile(file, QIODevice::ReadOnly | QIODevice::Text))
+    if (!OpenOwnFile(file))
         return std::nullopt;
+    file.setTextModeEnabled(true);
     std::vector<StoredLink> links;
     bool inSection = false;
     bool sawSection = false;
@@ -62,14 +62,10 @@ std::optional<std::vector<StoredLink>> readStore()
 bool writeStore(const std::vector<StoredLink>& links)
 {
     QDir().mkpath(AppFolders::settingsFolder());
-    QSaveFile file(GaijiLinkStorePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     QString text = kSection + u'\n';
     for (const StoredLink& link : links)
         text += link.name + u'\t' + link.data + u'\n';
-    file.write(text.toUtf8());
-    return file.commit();
+    return ReplaceOwnFile(GaijiLinkStorePath(), text.toUtf8());
 }
 
 QString fullPathOf(const QString& data)

@@ -256,19 +256,36 @@ int OpenOwnFileAt(int folderFd, const QByteArray& name)
     return opened;
 }
 
-bool RemoveFontFolderHazardAt(int folderFd, const QByteArray& name)
+namespace {
+
+bool isWaitingKind(const struct stat& status)
 {
-    const auto isSpecial = [](const struct stat& status) {
-        return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
-    };
+    return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+}
+
+// Removes `name` when it is of a waiting kind, or a link to one or (when
+// asked) to a folder; a link is asked where it leads without opening that.
+bool removeHazardAt(int folderFd, const QByteArray& name, bool linksToFolders)
+{
     struct stat status {};
     if (folderFd < 0 || !isEntryName(name) || ::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    // A link is asked where it leads without opening that.
     struct stat led {};
     const bool ledTo = S_ISLNK(status.st_mode) && ::fstatat(folderFd, name.constData(), &led, 0) == 0;
-    const bool special = isSpecial(status) || (ledTo && (isSpecial(led) || S_ISDIR(led.st_mode)));
-    return special && ::unlinkat(folderFd, name.constData(), 0) == 0;
+    const bool hazard = isWaitingKind(status) || (ledTo && (isWaitingKind(led) || (linksToFolders && S_ISDIR(led.st_mode))));
+    return hazard && ::unlinkat(folderFd, name.constData(), 0) == 0;
+}
+
+} // namespace
+
+bool RemoveFontFolderHazardAt(int folderFd, const QByteArray& name)
+{
+    return removeHazardAt(folderFd, name, true);
+}
+
+bool RemoveWaitingFileAt(int folderFd, const QByteArray& name)
+{
+    return removeHazardAt(folderFd, name, false);
 }
 
 bool RemoveFontFolderHazardsAt(int folderFd)

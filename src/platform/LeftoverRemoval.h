@@ -72,6 +72,11 @@ MadeFileRemoval RemoveMadeFileAt(int folderFd, const QByteArray& name, const Fil
 // in its font folders.
 bool RemoveFontFolderHazardAt(int folderFd, const QByteArray& name);
 
+// Removes `name` from the open folder when it is a named pipe, a socket or a
+// device, or a symbolic link to one: what the font configuration would wait
+// on for good where the program's own font folder should be.
+bool RemoveWaitingFileAt(int folderFd, const QByteArray& name);
+
 // Empties a font folder of the program's own, and the folders of this user
 // below it (entered without a link), of what would make
 // the font configuration wait when it scans it: it opens every file it

@@ -2,12 +2,17 @@
 
 #include "platform/AppFolders.h"
 #include "platform/FileNameBytes.h"
+#include "platform/MessageService.h"
+#include "platform/OwnFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -110,29 +115,71 @@ std::optional<QString> readRaw(const QString& section, const QString& name)
     return raw.toString();
 }
 
+// How long a write waits for the settings library's lock: a copy holds it
+// only while it writes. Once the lock could not be taken in that time, the
+// writes after it wait only briefly, so that a lock nobody can take costs
+// the session one wait, not one for every setting.
+constexpr int kStoreLockWaitMs = 2000;
+constexpr int kStoreLockRetryMs = 100;
+std::atomic<bool> g_storeLockMissed = false;
+
 // QSettings takes "<store>.lock" for every write and waits until it can,
-// for good and deaf to SIGTERM where the name holds anything but its own
-// kind of file: a named pipe is opened and waited on, and a folder or a link
-// is never taken for a lock it could remove. So the store is written only
-// while that name is free or a regular file, asked without following it.
+// for good and deaf to SIGTERM: where the name holds anything but its own
+// kind of file (a named pipe is opened and waited on, and a folder or a link
+// is never taken for a lock it could remove), and where a lock left by a
+// copy that ended can never be removed (a settings folder the user cannot
+// write, a stray lock of the library's own beside it). So the store is
+// written only while that name is free or a regular file, asked without
+// following it, and while the lock can be taken here first, within a bound.
 bool storeLockUsable()
 {
+    const QString lockPath = storePath() + QStringLiteral(".lock");
     struct stat status {};
-    if (::lstat(QFile::encodeName(storePath() + QStringLiteral(".lock")).constData(), &status) != 0)
-        return errno == ENOENT;
-    return S_ISREG(status.st_mode);
+    if (::lstat(QFile::encodeName(lockPath).constData(), &status) != 0 ? errno != ENOENT : !S_ISREG(status.st_mode))
+        return false;
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(g_storeLockMissed ? kStoreLockRetryMs : kStoreLockWaitMs)) {
+        g_storeLockMissed = true;
+        return false;
+    }
+    g_storeLockMissed = false;
+    return true;
 }
 
-// Whether the store may be written: missing, or the program's regular file.
-// Checked without waiting before QSettings, which reads the file first and
-// would wait on a named pipe, opens it by name.
+// Whether the store may be written: missing, or the program's regular file,
+// not marked read-only. Checked without waiting before QSettings, which
+// reads the file first and would wait on a named pipe, opens it by name,
+// and replaces it whatever its marks.
 bool storeWritable()
 {
     StoreKind kind = StoreKind::Missing;
     const int fd = openStoreFile(storePath(), kind);
     if (fd >= 0)
         ::close(fd);
-    return kind != StoreKind::NotOurs && storeLockUsable();
+    return kind != StoreKind::NotOurs && OwnFileWritable(storePath()) && storeLockUsable();
+}
+
+std::atomic<bool> g_notWrittenTold = false;
+// The object the box waits on for the event loop: a new session's reset
+// deletes it, and a box not shown yet with it.
+QObject* g_notWrittenCarrier = nullptr;
+
+// Says once a session, when the program is back in its loop, that settings
+// are not being kept: told in the middle of a write, the user would meet a
+// box wherever a window happens to store its state.
+void tellSettingsNotWritten()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || g_notWrittenTold.exchange(true))
+        return;
+    const QString text = QStringLiteral("設定を保存できません。\n設定ファイル %1 に書き込めないため、"
+                                        "変更した設定は保存されません。\nファイルとその排他制御用ファイル (.lock) を確認してください。")
+                             .arg(storePath());
+    // Made on any thread, and carried to the program's own.
+    auto* carrier = new QObject;
+    carrier->moveToThread(app->thread());
+    g_notWrittenCarrier = carrier;
+    QMetaObject::invokeMethod(carrier, [text] { KvMessageBox(text, MB_OK | MB_ICONWARNING); }, Qt::QueuedConnection);
 }
 
 // Every batch's store reads what was just written, not what it loaded: the
@@ -147,14 +194,18 @@ void reopenBatchStore()
 
 bool writeRaw(const QString& section, const QString& name, const QString& raw)
 {
-    if (!storeWritable())
-        return false;
     QDir().mkpath(AppFolders::settingsFolder());
+    if (!storeWritable()) {
+        tellSettingsNotWritten();
+        return false;
+    }
     QSettings store(storePath(), QSettings::IniFormat);
     store.setValue(keyOf(section, name), raw);
     store.sync();
     const bool written = store.status() == QSettings::NoError;
     reopenBatchStore();
+    if (!written)
+        tellSettingsNotWritten();
     return written;
 }
 
@@ -253,8 +304,10 @@ bool removeGroup(const QString& group)
 {
     if (!QFileInfo::exists(storePath()))
         return true;
-    if (!storeWritable())
+    if (!storeWritable()) {
+        tellSettingsNotWritten();
         return false;
+    }
     QSettings store(storePath(), QSettings::IniFormat);
     if (group.isEmpty())
         store.clear();
@@ -289,6 +342,13 @@ int DeleteRegistryTree(const QString& subkey)
 void GetUserDataFolder(QString& folder)
 {
     folder = AppFolders::userDataFolder();
+}
+
+void ResetSettingsNotWrittenNotice()
+{
+    delete std::exchange(g_notWrittenCarrier, nullptr);
+    g_notWrittenTold = false;
+    g_storeLockMissed = false;
 }
 
 int ReadIniInt(const QString& iniPath, const QString& section, const QString& key, int defaultValue)

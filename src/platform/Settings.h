@@ -7,7 +7,10 @@
 // named pipe, a device, a folder), is not the program's: it reads as empty
 // and is never written, and it is never waited on. Nor is the store written
 // while the settings library's lock beside it ("Kivrel.ini.lock") is
-// anything but a regular file: the library would wait on it for good.
+// anything but a regular file, nor while that lock cannot be taken within a
+// couple of seconds: the library would wait on it for good. A store that
+// cannot be written is said once a session, in a box shown from the event
+// loop.
 // Readers leave the output unchanged when the value is absent, so callers
 // preset the default.
 
@@ -53,6 +56,10 @@ inline constexpr const char* kProductSettingsKey = "SOFTWARE\\QuandelSystem\\Kiv
 // followed by a section name removes that section. 1 when the key is gone
 // (also when it never existed), 0 when the store could not be written.
 int DeleteRegistryTree(const QString& subkey);
+
+// Lets the next store that cannot be written be said again (a new session's
+// state, for tests).
+void ResetSettingsNotWrittenNotice();
 
 // The folder of the user's data (not created here).
 void GetUserDataFolder(QString& folder);

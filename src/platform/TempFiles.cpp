@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AppLog.h"
 #include "platform/CopyEntryNames.h"
+#include "platform/FileNameBytes.h"
 #include "platform/LeftoverRemoval.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,20 @@ QByteArray createPrivateFontAt(int folderFd)
             break;
     }
     return {};
+}
+
+// The program's font folder lies in the user's font folder, which the font
+// configuration scans opening every file: a named pipe under the program's
+// folder's name would hold it, and every start, for good.
+bool RemoveWaitingFileInPlaceOfFontFolder()
+{
+    const QFileInfo own(TempFontFolder());
+    const QString parent = CanonicalFileName(own.absolutePath());
+    const int parentFd = parent.isEmpty() ? -1 : OpenFolderWithoutLinks(FileNameToBytes(parent));
+    const bool removed = RemoveWaitingFileAt(parentFd, QFile::encodeName(own.fileName()));
+    if (parentFd >= 0)
+        ::close(parentFd);
+    return removed;
 }
 
 QString documentsFolder()
@@ -156,10 +171,11 @@ bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRun
     // without a link and emptied through their descriptors, of the fonts
     // the program made there and nothing else. A link named as a copy's
     // folder leads nowhere.
+    bool removed = RemoveWaitingFileInPlaceOfFontFolder();
     const int programFd = OpenOwnFolderInUsersFolder(TempFontFolder());
     if (programFd < 0)
-        return false;
-    bool removed = RemoveFontFolderHazardsAt(programFd);
+        return removed;
+    removed = RemoveFontFolderHazardsAt(programFd) || removed;
     const std::vector<QByteArray> names = EntryNamesAt(programFd);
     for (const QByteArray& name : names) {
         if (!EndedCopyEntryPid(name, livePids))

@@ -41,6 +41,7 @@ void RemoveOwnTempFontFolderIfEmpty();
 // each a file of this user; no link is followed, so a link put in the
 // folder under a copy's name leads nowhere. Named pipes, sockets, devices,
 // links to them and links to folders anywhere in the program's folder go
-// too, before the font configuration would wait on one. True when anything
-// went.
+// too, and a pipe, socket or device (or a link to one) in place of the
+// program's folder itself, before the font configuration would wait on one.
+// True when anything went.
 bool RemoveOrphanTemporaryFonts(const QList<qint64>& livePids, bool otherCopyRunning);

@@ -4,6 +4,7 @@
 #include "platform/CopyEntryNames.h"
 #include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FileSystemIdentity.h"
 #include "platform/LeftoverRemoval.h"
 #include "platform/SaveTemporaryNames.h"
 
@@ -13,6 +14,12 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <functional>
@@ -43,17 +50,29 @@ struct Unfinished {
     QString target;
     std::optional<FileIdentity> identity;
     std::optional<quint64> folderDevice;
+    std::optional<QByteArray> folderFileSystem;
 };
 
-// The device the folder of that path lies on; nothing when it cannot be asked.
-std::optional<quint64> FolderDeviceOf(const QString& path)
+// The device the folder of that path lies on, and the file system it
+// belongs to; nothing when it cannot be asked.
+struct FolderDisk {
+    std::optional<quint64> device;
+    std::optional<QByteArray> fileSystem;
+};
+FolderDisk FolderDiskOf(const QString& path)
 {
     const QByteArray bytes = FileNameToBytes(path);
     const qsizetype slash = bytes.lastIndexOf('/');
+    const int folder = slash < 0 ? -1 : ::open(slash == 0 ? "/" : bytes.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat status {};
-    if (slash < 0 || ::stat(slash == 0 ? "/" : bytes.left(slash).constData(), &status) != 0)
-        return std::nullopt;
-    return quint64(status.st_dev);
+    if (folder < 0 || ::fstat(folder, &status) != 0) {
+        if (folder >= 0)
+            ::close(folder);
+        return {};
+    }
+    FolderDisk disk {quint64(status.st_dev), FileSystemIdentityOf(folder)};
+    ::close(folder);
+    return disk;
 }
 
 QMutex g_unfinishedMutex;
@@ -155,14 +174,16 @@ void WriteOwnList(const std::vector<Unfinished>& entries)
     // A line for each, its paths as their bytes (a folder named in bytes
     // that are not UTF-8 is listed as it is on the disk); a target follows
     // its temporary file after a NUL, which no file name holds, the file's
-    // identity after another and its folder's device after a third; a
-    // folder's identity follows it after one NUL.
+    // identity after another, its folder's device after a third and the
+    // folder's file system after a fourth; a folder's identity follows it
+    // after one NUL.
     QByteArray text;
     for (const Unfinished& entry : entries) {
         text += FileNameToBytes(entry.path);
         if (!entry.target.isEmpty())
             text += '\0' + FileNameToBytes(entry.target) + '\0' + (entry.identity ? IdentityText(*entry.identity) : QByteArray())
-                + '\0' + (entry.folderDevice ? QByteArray::number(*entry.folderDevice) : QByteArray());
+                + '\0' + (entry.folderDevice ? QByteArray::number(*entry.folderDevice) : QByteArray())
+                + (entry.folderDevice && entry.folderFileSystem ? '\0' + *entry.folderFileSystem : QByteArray());
         else if (entry.identity)
             text += '\0' + IdentityText(*entry.identity);
         text += '\n';
@@ -208,6 +229,40 @@ bool FolderMayBeReachedLater(int walkError)
     return walkError != ENOTDIR && walkError != ELOOP && walkError != EINVAL;
 }
 
+// Whether the open folder is on the disk a line names, and the identity the
+// save's file has there now: a line naming the folder's file system knows
+// the disk whatever device number it got this time (a removable disk
+// plugged in again), the file keeping its inode; a line naming only the
+// device (an older build's, or a disk whose file system tells nothing
+// lasting) knows it by that number; a line of a still older build names
+// neither, and its folder is taken as it is found.
+std::optional<FileIdentity> MadeFileOnTheListedDisk(int folder, const FileIdentity& listed,
+                                                   const std::optional<quint64>& folderDevice,
+                                                   const std::optional<QByteArray>& fileSystem)
+{
+    struct stat folderStatus {};
+    if (::fstat(folder, &folderStatus) != 0)
+        return std::nullopt;
+    if (fileSystem) {
+        if (FileSystemIdentityOf(folder) != *fileSystem)
+            return std::nullopt;
+        return FileIdentity {quint64(folderStatus.st_dev), listed.inode};
+    }
+    if (folderDevice && quint64(folderStatus.st_dev) != *folderDevice)
+        return std::nullopt;
+    return listed;
+}
+
+// A save's line as listed: its file, its target, the file's identity, and,
+// but from older builds, its folder's device and file system.
+struct SaveLine {
+    QByteArray temporary;
+    QByteArray target;
+    QByteArray identity;
+    std::optional<QByteArray> folderDevice;
+    std::optional<QByteArray> fileSystem;
+};
+
 // A save's temporary file, only while it lies beside its target under the
 // name the save gave it, as a regular file reached without a link, and is
 // still the file the save made (its identity as listed: a user's file that
@@ -215,29 +270,26 @@ bool FolderMayBeReachedLater(int walkError)
 // folder's descriptor. A save never names its file after a link: it saves
 // into the file the link leads to. While the file's disk cannot be reached
 // the line stays for a later start: its folder cannot be walked to or
-// searched, or lies on another device than the file was made on (a disk
+// searched, or lies on another disk than the file was made on (a disk
 // not mounted leaves its mount point, an empty folder of the disk below);
 // so does a file that could not be removed now.
-LineVerdict RemoveIfASavesOwn(const QByteArray& temporary, const QByteArray& target, const QByteArray& identityText,
-                              const std::optional<QByteArray>& folderDeviceText)
+LineVerdict RemoveIfASavesOwn(const SaveLine& line)
 {
-    const std::optional<FileIdentity> identity = IdentityFromText(identityText);
-    // A line of an older build gives no folder device: its folder is taken
-    // as it is found.
-    const std::optional<quint64> folderDevice = folderDeviceText ? DeviceFromText(*folderDeviceText) : std::nullopt;
-    if (!identity || (folderDeviceText && !folderDevice) || !IsSaveTemporaryOf(temporary, target))
+    const std::optional<FileIdentity> identity = IdentityFromText(line.identity);
+    const std::optional<quint64> folderDevice = line.folderDevice ? DeviceFromText(*line.folderDevice) : std::nullopt;
+    const bool fileSystemRead = !line.fileSystem || line.fileSystem->startsWith("uuid:") || line.fileSystem->startsWith("fsid:");
+    if (!identity || (line.folderDevice && !folderDevice) || !fileSystemRead || !IsSaveTemporaryOf(line.temporary, line.target))
         return LineVerdict::Done;
-    const qsizetype slash = temporary.lastIndexOf('/');
-    const int folder = OpenFolderWithoutLinks(slash == 0 ? QByteArray("/") : temporary.left(slash));
+    const qsizetype slash = line.temporary.lastIndexOf('/');
+    const int folder = OpenFolderWithoutLinks(slash == 0 ? QByteArray("/") : line.temporary.left(slash));
     if (folder < 0)
         return FolderMayBeReachedLater(errno) ? LineVerdict::Later : LineVerdict::Done;
-    struct stat folderStatus {};
     struct stat targetStatus {};
     LineVerdict verdict = LineVerdict::Later;
-    if (::fstat(folder, &folderStatus) == 0 && (!folderDevice || quint64(folderStatus.st_dev) == *folderDevice)) {
-        const bool targetIsLink = ::fstatat(folder, target.mid(slash + 1).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) == 0
+    if (const std::optional<FileIdentity> made = MadeFileOnTheListedDisk(folder, *identity, folderDevice, line.fileSystem)) {
+        const bool targetIsLink = ::fstatat(folder, line.target.mid(slash + 1).constData(), &targetStatus, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISLNK(targetStatus.st_mode);
-        switch (targetIsLink ? MadeFileRemoval::Gone : RemoveMadeFileAt(folder, temporary.mid(slash + 1), *identity)) {
+        switch (targetIsLink ? MadeFileRemoval::Gone : RemoveMadeFileAt(folder, line.temporary.mid(slash + 1), *made)) {
         case MadeFileRemoval::Removed:
             verdict = LineVerdict::Removed;
             break;
@@ -286,7 +338,7 @@ QByteArray ForEachListLine(QFile& list, int& budget, const std::function<void(co
 }
 
 // A save's line holds its file, its target, the file's identity and, but
-// from an older build, its folder's device; a
+// from older builds, its folder's device and file system; a
 // dialog's its folder and the folder's identity, or, from an older build,
 // its folder alone. A save's line of an older build, without the identity,
 // is left alone. A dialog's folder is judged where it lies, whatever the
@@ -295,9 +347,10 @@ QByteArray ForEachListLine(QFile& list, int& budget, const std::function<void(co
 LineVerdict JudgeListLine(const QByteArray& line)
 {
     const QList<QByteArray> fields = line.split('\0');
-    if (fields.size() == 3 || fields.size() == 4)
-        return RemoveIfASavesOwn(fields[0], fields[1], fields[2],
-                                 fields.size() == 4 ? std::optional<QByteArray>(fields[3]) : std::nullopt);
+    if (fields.size() >= 3 && fields.size() <= 5)
+        return RemoveIfASavesOwn({fields[0], fields[1], fields[2],
+                                  fields.size() >= 4 ? std::optional<QByteArray>(fields[3]) : std::nullopt,
+                                  fields.size() == 5 ? std::optional<QByteArray>(fields[4]) : std::nullopt});
     if (fields.size() > 2)
         return LineVerdict::Done;
     const QString folder = FileNameFromBytes(fields[0]);
@@ -310,6 +363,79 @@ LineVerdict JudgeListLine(const QByteArray& line)
         return LineVerdict::Removed;
     return LeftDialogFolderRemains(folder, *identity) ? LineVerdict::Later : LineVerdict::Done;
 }
+
+// How long a start waits, all lines together, for what its lines name: a
+// disk that stopped answering (a network share, a hung FUSE server) holds
+// every call on its paths until it answers, deaf to every signal, so the
+// lines are judged on a thread of their own, and a line not judged in time
+// stays listed with those behind it, for a later start.
+constexpr auto kUnfinishedJudgingTime = std::chrono::seconds(3);
+
+// A thread that judges the lines a start hands it, one at a time. The start
+// waits for each verdict until its deadline; a thread whose line has not
+// been judged by then is left to end by itself whenever its disk answers,
+// holding nothing the start still needs.
+class ListLineJudge {
+public:
+    ListLineJudge() : m_shared(std::make_shared<Shared>())
+    {
+        try {
+            std::thread([shared = m_shared] { shared->Run(); }).detach();
+        } catch (const std::system_error&) {
+            m_shared.reset(); // no thread to spare: every line for a later start
+        }
+    }
+    ~ListLineJudge()
+    {
+        if (!m_shared)
+            return;
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->ended = true;
+        m_shared->changed.notify_all();
+    }
+    ListLineJudge(const ListLineJudge&) = delete;
+    ListLineJudge& operator=(const ListLineJudge&) = delete;
+
+    // The line's verdict, or nothing when it is not reached by the deadline
+    // (after which the judge takes no other line).
+    std::optional<LineVerdict> Judge(const QByteArray& line, std::chrono::steady_clock::time_point deadline)
+    {
+        if (!m_shared)
+            return std::nullopt;
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->line = line;
+        m_shared->verdict.reset();
+        m_shared->changed.notify_all();
+        m_shared->changed.wait_until(lock, deadline, [this] { return m_shared->verdict.has_value(); });
+        return m_shared->verdict;
+    }
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<QByteArray> line;
+        std::optional<LineVerdict> verdict;
+        bool ended = false;
+
+        void Run()
+        {
+            std::unique_lock lock(mutex);
+            for (;;) {
+                changed.wait(lock, [this] { return line.has_value() || ended; });
+                if (!line)
+                    return;
+                const QByteArray judged = *std::exchange(line, std::nullopt);
+                lock.unlock();
+                const LineVerdict found = JudgeListLine(judged);
+                lock.lock();
+                verdict = found;
+                changed.notify_all();
+            }
+        }
+    };
+    std::shared_ptr<Shared> m_shared;
+};
 
 // A list of a copy that no longer runs, with when it was last written.
 struct EndedList {
@@ -340,9 +466,11 @@ std::vector<EndedList> EndedListsIn(const std::vector<int>& folders, const QList
     return lists;
 }
 
-// Judges the list `name` of the open folder while the budget lasts, adding
-// what went to `removed`.
-void RemoveUnfinishedSavesListedIn(int folder, const QByteArray& name, int& budget, QStringList& removed)
+// Judges the list `name` of the open folder while the budget and the time
+// last, adding what went to `removed`; a line not judged in time ends the
+// budget.
+void RemoveUnfinishedSavesListedIn(int folder, const QByteArray& name, int& budget, ListLineJudge& judge,
+                                   std::chrono::steady_clock::time_point deadline, QStringList& removed)
 {
     const bool own = name == OwnCopyEntryName();
     const int fd = OpenOwnFileAt(folder, name);
@@ -354,8 +482,11 @@ void RemoveUnfinishedSavesListedIn(int folder, const QByteArray& name, int& budg
         return;
     }
     QByteArray later;
-    const QByteArray unread = ForEachListLine(list, budget, [&removed, &later](const QByteArray& line) {
-        switch (JudgeListLine(line)) {
+    const QByteArray unread = ForEachListLine(list, budget, [&](const QByteArray& line) {
+        const std::optional<LineVerdict> verdict = judge.Judge(line, deadline);
+        if (!verdict)
+            budget = 0;
+        switch (verdict.value_or(LineVerdict::Later)) {
         case LineVerdict::Removed:
             removed.append(FileNameFromBytes(line.split('\0').front()));
             break;
@@ -400,7 +531,8 @@ bool IsSaveTemporaryName(const QString& fileName)
 void NoteUnfinishedSave(const QString& path, const QString& target, const std::optional<FileIdentity>& identity)
 {
     const QMutexLocker lock(&g_unfinishedMutex);
-    g_unfinished.push_back({path, target, identity, target.isEmpty() ? std::nullopt : FolderDeviceOf(path)});
+    const FolderDisk disk = target.isEmpty() ? FolderDisk {} : FolderDiskOf(path);
+    g_unfinished.push_back({path, target, identity, disk.device, disk.fileSystem});
     WriteOwnList(g_unfinished);
 }
 
@@ -419,6 +551,8 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
 {
     QStringList removed;
     int budget = kUnfinishedStepsPerStart;
+    const auto deadline = std::chrono::steady_clock::now() + kUnfinishedJudgingTime;
+    ListLineJudge judge;
     std::vector<int> folders;
     for (const QString& folder : listsFolders())
         if (const int fd = OpenOwnFolderInUsersFolder(folder); fd >= 0)
@@ -426,7 +560,7 @@ QStringList RemoveUnfinishedSavesOfEndedCopies(const QList<qint64>& livePids)
     for (const EndedList& list : EndedListsIn(folders, livePids)) {
         if (budget-- <= 0)
             break;
-        RemoveUnfinishedSavesListedIn(list.folder, list.name, budget, removed);
+        RemoveUnfinishedSavesListedIn(list.folder, list.name, budget, judge, deadline, removed);
     }
     for (const int fd : folders)
         ::close(fd);

@@ -8,7 +8,8 @@
 // "UnfinishedSaves" of the user data folder, or of the program's runtime
 // folder where the user data folder's is not this user's or is a link;
 // a line of its bytes for each, FileNameBytes.h, with the target the file
-// is for, the file's device and inode and its folder's device), and drops each once it is
+// is for, the file's device and inode and its folder's device and file
+// system, FileSystemIdentity.h), and drops each once it is
 // renamed or removed; the private folder of a Save As dialog open on a
 // folder named in bytes (DialogFolderLink.h) is listed the same way, with
 // the folder's device and inode, while the dialog lives. At start-up the lists of
@@ -40,8 +41,12 @@ constexpr int kUnfinishedStepsPerStart = 500;
 // then their lists, the lists written longest ago first; lines past this
 // start's steps, the private folders only a later start can judge, and
 // saves whose disk cannot be reached now (their folder missing, not
-// searchable, or on another device than when the save began: a disk not
-// mounted), stay listed for it, behind the lines not judged yet. The
+// searchable, or on another file system than when the save began, known by
+// its UUID or identity rather than the device number it got this time: a
+// disk not mounted), stay listed for it, behind the lines not judged yet. Each
+// line is judged on a thread of its own and the start waits a few seconds
+// for them all: a line on a disk that does not answer in that time stays
+// listed, with the lines behind it, and holds nothing back. The
 // lists and their folder are read only as regular files and folders of this
 // user, reached without a link and never waited on. A listed file goes only
 // while it is a save's own: a regular file lying beside the target listed

@@ -4,7 +4,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/FileErrors.h"
 #include "platform/ModalRunner.h"
-#include "platform/RegularFile.h"
+#include "platform/OwnFiles.h"
 #include "sheets/AddSideBearingDlg.h"
 #include "sheets/SideBearingPresets.h"
 
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 
 CRefSideBearingDlg::CRefSideBearingDlg(QWidget* parent)
     : QDialog(parent), m_list(new QListWidget(this)), m_leftTitle(new QLabel(this)), m_rightTitle(new QLabel(this))
@@ -58,7 +57,7 @@ void CRefSideBearingDlg::Prepare()
     m_bChanged = false;
     // A missing or unreadable file is an empty list.
     QFile file(m_strPath);
-    if (OpenRegularFile(file, QIODevice::ReadOnly)) {
+    if (OpenOwnFile(file)) {
         for (const SideBearingPair& pair : ParseSideBearingPresets(file.readAll()))
             m_list->addItem(SideBearingEntryText(pair));
     }
@@ -116,10 +115,10 @@ bool CRefSideBearingDlg::Save() const
     for (int row = 0; row < m_list->count(); ++row)
         entries.push_back(m_list->item(row)->text());
     QDir().mkpath(QFileInfo(m_strPath).absolutePath());
-    QSaveFile file(m_strPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(SideBearingPresetBytes(entries)) >= 0 && file.commit())
+    FileException failure(FileException::accessDenied, m_strPath);
+    if (ReplaceOwnFile(m_strPath, SideBearingPresetBytes(entries), &failure))
         return true;
-    ShowFileWriteError(FileException(FileException::accessDenied, m_strPath));
+    ShowFileWriteError(failure);
     return false;
 }
 

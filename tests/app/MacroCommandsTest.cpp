@@ -31,6 +31,7 @@
 
 #include <array>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QJSEngine>
 #include <QLineEdit>
@@ -1138,6 +1139,46 @@ TEST_F(MacroCommands, AMacroSaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgr
                && QDir(m_dir.path()).entryList({".limited.otf*"}, QDir::Files | QDir::Hidden).isEmpty();
     };
     EXPECT_EXIT(std::exit(saveUnderTheLimit() ? 0 : 3), ::testing::ExitedWithCode(0), "");
+}
+
+// 削除 of a macro whose file cannot be removed (a folder now holds its name)
+// says why and keeps the name listed; one whose file is already gone leaves
+// the list quietly.
+TEST_F(MacroCommands, DeleteThatCannotRemoveTheFileSaysWhyAndKeepsTheName)
+{
+    const struct {
+        const char* what;
+        bool folderInPlace;
+        bool kept;
+    } rows[] = {
+        {"a folder holds the macro's name", true, true},
+        {"the file is already gone", false, false},
+    };
+    for (const auto& [what, folderInPlace, kept] : rows) {
+        SCOPED_TRACE(what);
+        const QString path = writeMacro("Old.js", "function Main() {}\n");
+        CMacroDlg dialog(&main());
+        dialog.m_strFolder = m_folder;
+        dialog.Prepare();
+        ASSERT_EQ(dialog.Entries().size(), 1u);
+        ASSERT_TRUE(QFile::remove(path));
+        if (folderInPlace)
+            ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+        recorder().scriptAnswers({IDYES});
+        dialog.NameBox()->setEditText(QStringLiteral("Old"));
+        dialog.OnDelete();
+
+        const auto& shown = recorder().messages();
+        ASSERT_EQ(shown.size(), kept ? 2u : 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("Oldを削除してよろしいですか？"));
+        if (kept)
+            EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Oldを削除できませんでした。\n原因："))) << shown[1].text.toStdString();
+        EXPECT_EQ(dialog.Entries().size(), kept ? 1u : 0u);
+        EXPECT_EQ(dialog.NameBox()->count(), kept ? 1 : 0);
+        EXPECT_EQ(QFileInfo(path).isDir(), folderInPlace);
+        QDir(path).removeRecursively();
+        recorder().clear();
+    }
 }
 
 } // namespace

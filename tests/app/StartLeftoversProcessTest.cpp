@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -32,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,7 +307,8 @@ TEST_F(StartAmongLeftovers, PipesInOrBehindTheFontFoldersHoldNoStartBack)
 // running-copy record, the gaiji links' store and their font configuration
 // file, the default guide lines a font's window reads, and one deeper in
 // the folder of temporary fonts than any font the program puts there, which
-// the font configuration would open. Every start, with a font open where
+// the font configuration would open, and that folder itself, which the font
+// configuration finds in the user's font folder. Every start, with a font open where
 // the file is read for one, shows its window and ends on SIGTERM; the pipes
 // every fontconfig program would open (in the font folder, as the
 // configuration file) go, the others are left as they are.
@@ -324,11 +328,13 @@ TEST_F(StartAmongLeftovers, PipesInPlaceOfTheProgramsOwnFilesHoldNoStartBack)
         {CRunningCopyRecord::Folder() + QStringLiteral("/KivrelOpenFileInfo0"), {}, false},
         {settings + QStringLiteral("/GaijiLinks.ini"), withFont, false},
         {ChildDataFolder() + QStringLiteral("/Data/補助線初期値データ.guide"), withFont, false},
+        {TempFontFolder(), {}, true},
         {deepFolder + QStringLiteral("/pipe"), {}, true},
     };
     for (const auto& [pipe, arguments, removed] : rows) {
         SCOPED_TRACE(pipe.toStdString());
         QDir().mkpath(QFileInfo(pipe).absolutePath());
+        QDir(pipe).removeRecursively();
         QFile::remove(pipe);
         const UnwrittenFifo planted(pipe, kStartLeftoversPipeDeadline);
         ASSERT_TRUE(planted.Made());
@@ -340,23 +346,26 @@ TEST_F(StartAmongLeftovers, PipesInPlaceOfTheProgramsOwnFilesHoldNoStartBack)
         EXPECT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status) != 0, removed);
         if (!removed)
             EXPECT_TRUE(S_ISFIFO(status.st_mode));
-        else if (pipe.startsWith(TempFontFolder()))
+        else if (pipe.startsWith(TempFontFolder() + u'/'))
             EXPECT_TRUE(QFileInfo(deepFolder).isDir()) << "a folder of the user's went";
     }
 }
 
 // What holds the name of the settings library's lock beside the settings
 // store, where every write of a setting would wait for good: a named pipe,
-// a folder, a link leading nowhere or to a user's pipe. Every start, which
-// writes settings on its way and when it quits, shows its window and ends
-// on SIGTERM; what holds the name stays as it was, and the user's pipe too.
+// a folder, a link leading nowhere or to a user's pipe, and a lock left by a
+// copy that is gone which can never be removed (another process holds it).
+// Every start, which writes settings on its way and when it quits, shows its
+// window and ends on SIGTERM; what holds the name stays as it was, and the
+// user's pipe too.
 TEST_F(StartAmongLeftovers, WhatHoldsTheSettingsLocksNameHoldsNoStartBack)
 {
     const QString lock = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/Kivrel/Kivrel.ini.lock");
     const QString usersPipe = m_documents + QStringLiteral("/pipe");
+    const QByteArray staleLock = "999999999\nkivrel\n" + QSysInfo::machineHostName().toUtf8() + '\n';
     Pipe(usersPipe);
-    enum class Form { Folder, LinkLeadingNowhere, LinkToAPipe };
+    enum class Form { Folder, LinkLeadingNowhere, LinkToAPipe, StaleLockHeld };
     const struct {
         const char* what;
         Form form;
@@ -364,6 +373,7 @@ TEST_F(StartAmongLeftovers, WhatHoldsTheSettingsLocksNameHoldsNoStartBack)
         {"a folder", Form::Folder},
         {"a link leading nowhere", Form::LinkLeadingNowhere},
         {"a link to a user's pipe", Form::LinkToAPipe},
+        {"a stale lock another process holds", Form::StaleLockHeld},
     };
     for (const auto& [what, form] : rows) {
         SCOPED_TRACE(what);
@@ -371,13 +381,31 @@ TEST_F(StartAmongLeftovers, WhatHoldsTheSettingsLocksNameHoldsNoStartBack)
         QFile::remove(lock);
         QDir(lock).removeRecursively();
         const QString target = form == Form::LinkToAPipe ? usersPipe : m_documents + QStringLiteral("/gone");
-        ASSERT_TRUE(form == Form::Folder ? QDir().mkpath(lock) : QFile::link(target, lock));
+        int heldFd = -1;
+        const auto release = qScopeGuard([&heldFd] {
+            if (heldFd >= 0)
+                ::close(heldFd);
+        });
+        if (form == Form::StaleLockHeld) {
+            WriteText(lock, staleLock);
+            // Held both ways a lock's removal may be refused.
+            heldFd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(::flock(heldFd, LOCK_EX | LOCK_NB), 0);
+            ASSERT_EQ(::fcntl(heldFd, F_SETLK, &whole), 0);
+        } else {
+            ASSERT_TRUE(form == Form::Folder ? QDir().mkpath(lock) : QFile::link(target, lock));
+        }
 
         StartTwice();
         const QFileInfo held(lock);
-        EXPECT_EQ(held.isSymLink(), form != Form::Folder);
+        EXPECT_EQ(held.isSymLink(), form == Form::LinkLeadingNowhere || form == Form::LinkToAPipe);
         if (form == Form::Folder)
             EXPECT_TRUE(held.isDir());
+        else if (form == Form::StaleLockHeld)
+            EXPECT_EQ(ReadWholeFile(lock), staleLock);
         else
             EXPECT_EQ(held.symLinkTarget(), target);
     }

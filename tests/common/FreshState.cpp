@@ -6,6 +6,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/GaijiFontConfig.h"
 #include "platform/ScreenDpi.h"
+#include "platform/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +43,7 @@ void ClearStores()
         }
     }
     QDir(AppFolders::settingsFolder()).removeRecursively();
+    ResetSettingsNotWrittenNotice();
 }
 
 QList<QWidget*> VisibleWindows()

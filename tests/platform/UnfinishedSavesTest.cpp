@@ -7,6 +7,7 @@
 #include "platform/CopyEntryNames.h"
 #include "platform/DialogFolderLink.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FileSystemIdentity.h"
 #include "platform/KvMirrorFile.h"
 #include "platform/LeftoverRemoval.h"
 #include "platform/TempFiles.h"
@@ -16,6 +17,9 @@
 #include "common/UnwrittenFifo.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,11 +27,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -70,6 +77,17 @@ QByteArray IdentityAt(const QByteArray& path)
     if (::lstat(path.constData(), &status) != 0)
         return "1:1";
     return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino));
+}
+
+// The field a save's line ends with for the file system of that folder
+// (after its NUL), where the file system tells who it is.
+QByteArray FileSystemField(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const std::optional<QByteArray> fileSystem = FileSystemIdentityOf(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return fileSystem ? '\0' + *fileSystem : QByteArray();
 }
 
 // A list's line for a save's new file, as a copy writes it: the file, then
@@ -130,7 +148,8 @@ TEST(UnfinishedSaves, ASaveIsListedByItsBytesWhileItsNewFileExists)
                 const QByteArray mirror = FileNameToBytes(file.GetMirrorName());
                 EXPECT_TRUE(mirror.startsWith(QFile::encodeName(dir.path()) + '/' + name + "/.font.otf."));
                 EXPECT_EQ(ListText(own), mirror + '\0' + FileNameToBytes(target) + '\0' + IdentityAt(mirror) + '\0'
-                                             + IdentityAt(mirror).split(':').front() + '\n');
+                                             + IdentityAt(mirror).split(':').front()
+                                             + FileSystemField(mirror.left(mirror.lastIndexOf('/'))) + '\n');
                 file.Write("new", 3);
                 if (completed)
                     file.Close();
@@ -257,6 +276,101 @@ TEST(UnfinishedSaves, ASaveWhoseFolderCannotBeReachedStaysListedUntilItCanBe)
         EXPECT_EQ(QFileInfo::exists(partial), !keptListed);
         EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
     }
+}
+
+// A removable disk plugged in again gets another device number: a save's
+// line names the folder's file system too, so the next start knows the disk
+// and removes the partial file its save left there, the file keeping its
+// inode. Another file system in the folder's place (another disk in the
+// mount point) keeps the line, and so does a line of an older build, which
+// names the device alone.
+TEST(UnfinishedSaves, ASaveOnADiskBackUnderAnotherDeviceNumberIsRemoved)
+{
+    enum class Named { TheSameFileSystem, AnotherFileSystem, TheDeviceAlone };
+    const struct {
+        const char* what;
+        Named named;
+        bool removed;
+    } rows[] = {
+        {"the same file system", Named::TheSameFileSystem, true},
+        {"another file system", Named::AnotherFileSystem, false},
+        {"an older line naming the device alone", Named::TheDeviceAlone, false},
+    };
+    constexpr qint64 kDead = 4000032;
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const auto& [what, named, removed] : rows) {
+        SCOPED_TRACE(what);
+        BytesTemporaryDir dir;
+        const QString partial = dir.filePath(QStringLiteral(".font.otf.Ab12Cd"));
+        Write(partial, "part");
+        // The line a save writes, as a killed copy leaves it.
+        NoteUnfinishedSave(partial, dir.filePath(QStringLiteral("font.otf")), IdentityOfPath(QFile::encodeName(partial)));
+        QByteArray line = ListText(own);
+        ForgetUnfinishedSave(partial);
+        line.chop(1);
+        QList<QByteArray> fields = line.split('\0');
+        if (fields.size() == 4)
+            GTEST_SKIP() << "the temporary folder's file system tells nothing lasting of itself";
+        ASSERT_EQ(fields.size(), 5);
+        // The disk back under another number: the file's and the folder's.
+        const QByteArray otherDevice = QByteArray::number(fields[3].toULongLong() + 1);
+        fields[2] = otherDevice + fields[2].mid(fields[2].indexOf(':'));
+        fields[3] = otherDevice;
+        if (named == Named::AnotherFileSystem)
+            fields[4] = "uuid:0000-another-disk";
+        else if (named == Named::TheDeviceAlone)
+            fields.removeLast();
+        QDir().mkpath(ListsFolder());
+        Write(ListOf(kDead), fields.join('\0') + '\n');
+
+        EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), removed ? QStringList{partial} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(partial), !removed);
+        EXPECT_EQ(Listed(kDead), removed ? QStringList() : QStringList{partial});
+        QFile::remove(ListOf(kDead));
+    }
+}
+
+// A save's folder on a disk that stopped answering (a network share, a hung
+// FUSE server), which holds every call on its paths until it answers, deaf
+// to every signal: the start waits a few seconds at most and leaves that
+// line, and the lines behind it, listed; once the disk answers, the next
+// start removes what is left.
+TEST(UnfinishedSaves, ASaveOnADiskThatDoesNotAnswerHoldsTheStartBackForSecondsAtMost)
+{
+    BytesTemporaryDir dir;
+    const QString hung = MakeFolder(dir, "share") + QStringLiteral("/.font.otf.Ab12Cd");
+    const QString behind = MakeFolder(dir, "local") + QStringLiteral("/.font.otf.Cd34Ef");
+    for (const QString& partial : {hung, behind})
+        Write(partial, "part");
+    QDir().mkpath(ListsFolder());
+    constexpr qint64 kDead = 4000031;
+    Write(ListOf(kDead), SaveRecord(hung, dir.filePath(QStringLiteral("share/font.otf")))
+                             + SaveRecord(behind, dir.filePath(QStringLiteral("local/font.otf"))));
+    // The disk answers once the test says so, or after long enough that a
+    // start waiting for it fails the test rather than hanging it.
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    SetLeftoverCheckedHook([answered](const QByteArray& name) {
+        if (name == ".font.otf.Ab12Cd")
+            answered.wait_for(std::chrono::seconds(30));
+    });
+    const auto noHook = qScopeGuard([] { SetLeftoverCheckedHook({}); });
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList());
+    EXPECT_LT(clock.elapsed(), 15000) << "the start waited for the disk";
+    QStringList listed = Listed(kDead);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{behind, hung}));
+    EXPECT_TRUE(QFileInfo::exists(behind));
+
+    answer.set_value();
+    for (QDeadlineTimer deadline(30000); QFileInfo::exists(hung) && !deadline.hasExpired();)
+        QThread::msleep(10);
+    EXPECT_FALSE(QFileInfo::exists(hung)) << "the judging left waiting never ended";
+    EXPECT_EQ(RemoveUnfinishedSavesOfEndedCopies({}), QStringList{behind});
+    EXPECT_FALSE(QFileInfo::exists(ListOf(kDead)));
 }
 
 // Two copies sharing a home with different runtime folders (another login,
