@@ -757,11 +757,12 @@ public:
                     Edit(tag, place, key, std::nullopt);
                 return;
             }
-            // A key the store held changes where the font holds it; the
-            // language systems that kept it apart keep it so. A key new to
-            // the store goes to every one.
+            // A pair the store held changes where the font holds it; the
+            // language systems that kept it apart keep it so. A pair new to
+            // the store goes to every one, and so does a glyph's value, so
+            // that every script shows what was typed.
             std::vector<uint16_t> needing;
-            for (uint16_t feature : held && !first.empty() ? std::set<uint16_t>{} : featureSet) {
+            for (uint16_t feature : tag.pairs && held && !first.empty() ? std::set<uint16_t>{} : featureSet) {
                 const std::vector<uint16_t>& lookups = featureLookups[feature];
                 if (std::none_of(lookups.begin(), lookups.end(), [&](uint16_t l) { return first.contains(l); }))
                     needing.push_back(feature);
@@ -800,7 +801,7 @@ public:
                     || (holder.classes && all.empty())) {
                     const Place place{uint16_t(variable), holder.position};
                     if (holder.classes)
-                        InsertBefore(tag, place, key, amount);
+                        InsertBeforeClass(tag, place, key, amount);
                     else
                         Edit(tag, place, key, amount);
                 }
@@ -916,6 +917,47 @@ public:
         return 0;
     }
 
+    // A pair typed where a class applies goes just before the class with
+    // the class's record (placements, the second glyph's record, the other
+    // advance), but for the typed field.
+    void InsertBeforeClass(const TagPlan& tag, Place place, PairKey key, Amount amount)
+    {
+        InsertBefore(tag, place, key, amount);
+        auto& records = m_insertedRecords[place];
+        if (records.contains(key))
+            return;
+        for (const IndexedSubtable& subtable : m_gpos.Subtables(place.lookup, tag.type)) {
+            if (subtable.position != place.position || !subtable.OfClasses())
+                continue;
+            if (std::optional<GposRawPair> record = ClassRecord(subtable, key))
+                records.emplace(key, std::move(*record));
+        }
+    }
+
+    // The record a class subtable gives the pair, as read.
+    std::optional<GposRawPair> ClassRecord(const IndexedSubtable& subtable, PairKey key)
+    {
+        try {
+            const ByteReader& table = m_gpos.table();
+            const uint16_t class1 = ClassOf(table, subtable.classDef1, key.first);
+            const uint16_t class2 = ClassOf(table, subtable.classDef2, key.second);
+            if (class1 >= subtable.class1Count || class2 >= subtable.class2Count)
+                return std::nullopt;
+            const size_t recordSize = RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+            ByteReader in = ReaderAt(
+                table, subtable.records + (size_t(class1) * subtable.class2Count + class2) * recordSize);
+            GposRawPair record;
+            record.second = key.second;
+            record.first = ReadRawValue(table, subtable.position, in, subtable.valueFormat, m_gpos.budget());
+            record.secondValue = ReadRawValue(table, subtable.position, in, subtable.valueFormat2, m_gpos.budget());
+            return record;
+        } catch (const ReadBudgetExceeded&) {
+            throw;
+        } catch (const ByteReadError&) {
+            return std::nullopt;
+        }
+    }
+
     // Both value records of the pair's record in the pair subtable at
     // `position`, as read.
     std::pair<GposRawValue, GposRawValue> RawPairRecord(const TagPlan& tag, size_t position, uint16_t lookup,
@@ -928,9 +970,12 @@ public:
             if (!record)
                 break;
             try {
+                // A pair record's device offsets count from its pair set.
+                const size_t setAt =
+                    position + m_gpos.table().u16At(subtable.records + 2 * size_t(*CoveredAt(subtable, key.first)));
                 ByteReader in = ReaderAt(m_gpos.table(), *record);
-                GposRawValue first = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat, m_gpos.budget());
-                GposRawValue second = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat2, m_gpos.budget());
+                GposRawValue first = ReadRawValue(m_gpos.table(), setAt, in, subtable.valueFormat, m_gpos.budget());
+                GposRawValue second = ReadRawValue(m_gpos.table(), setAt, in, subtable.valueFormat2, m_gpos.budget());
                 return {std::move(first), std::move(second)};
             } catch (const ByteReadError&) {
                 break;

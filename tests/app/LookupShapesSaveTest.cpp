@@ -55,10 +55,11 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
     };
     const auto classPairs = [&](int value) {
         std::vector<LookupEdit> edits;
-        // The class pair of lookups-classfirst.otf and lookups-shared-lookups.otf,
-        // た,ち against つ,て, where no pair before it holds the pair (た-つ
-        // and ち-て were typed).
-        if (QByteArray(GetParam()) == "lookups-classfirst.otf" || QByteArray(GetParam()) == "lookups-shared-lookups.otf")
+        // The first class pair of the fonts with classes, た,ち against
+        // つ,て, where no pair before it holds the pair (た-つ and ち-て were
+        // typed).
+        const QByteArray font(GetParam());
+        if (font == "lookups-classfirst.otf" || font == "lookups-shared-lookups.otf" || font == "lookups-class-held.otf")
             for (const auto& [first, second] : {std::pair{u'た', u'て'}, std::pair{u'ち', u'つ'}})
                 edits.push_back({"kern", G(first), G(second), QList<int>{value}, true});
         return edits;
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,
                                            "keep-overlap.otf",
                                            "lookups-classes-full.otf", "lookups-shared-sets.otf",
                                            "lookups-shared-lookups.otf", "lookups-stacked-shared.otf",
-                                           "lookups-palt-advance-only.otf"),
+                                           "lookups-palt-advance-only.otf", "lookups-class-held.otf"),
                          [](const auto& info) {
                              return TestNameOf(info.param);
                          });

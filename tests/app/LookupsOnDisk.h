@@ -308,6 +308,11 @@ for script, language, langSys in systems:
                     want = alone[field] + sign * (typed or 0)
                     if now[0][field] != want:
                         problems.append('typed %s: %s %d, not %d' % (where, field, now[0][field], want))
+                    # What else the pair's record moves stays, typed or removed.
+                    def moved(glyphs):
+                        return [(glyphs[0]['dx'], glyphs[0]['dy'])] + glyphs[1:]
+                    if moved(now) != moved(was):
+                        problems.append('moved %s: %s, read %s' % (where, now, was))
                 else:
                     place, advance = typed or (0, 0)
                     field, offset, sign = ('ax', 'dx', 1) if tag == 'palt' else ('ay', 'dy', -1)
