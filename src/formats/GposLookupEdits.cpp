@@ -587,11 +587,11 @@ struct TagPlan {
 };
 
 // A real subtable as one lookup names it: an edit belongs to that lookup.
-struct Place {
+struct EditPlace {
     uint16_t lookup = 0;
     size_t position = 0;
 
-    auto operator<=>(const Place&) const = default;
+    auto operator<=>(const EditPlace&) const = default;
 };
 
 // The subtable of a lookup that applies to a key, whether it is a class
@@ -727,7 +727,7 @@ public:
             // What applies to the key in each lookup that holds it, and every
             // subtable that holds a record of it.
             std::map<uint16_t, Holder> first;
-            std::vector<Place> all;
+            std::vector<EditPlace> all;
             for (LookupReach& reach : lookupSubtables) {
                 if (reach.askedGlyph != key.first) {
                     reach.askedGlyph = key.first;
@@ -753,7 +753,7 @@ public:
             const auto masked = masks.find(key);
             m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             if (!value) {
-                for (const Place& place : all)
+                for (const EditPlace& place : all)
                     Edit(tag, place, key, std::nullopt);
                 return;
             }
@@ -799,7 +799,7 @@ public:
                 // it the typed value already: the pair stays a pair.
                 if ((mask[0] && holder.current[0] != amount[0]) || (mask[1] && holder.current[1] != amount[1])
                     || (holder.classes && all.empty())) {
-                    const Place place{uint16_t(variable), holder.position};
+                    const EditPlace place{uint16_t(variable), holder.position};
                     if (holder.classes)
                         InsertBeforeClass(tag, place, key, amount);
                     else
@@ -920,7 +920,7 @@ public:
     // A pair typed where a class applies goes just before the class with
     // the class's record (placements, the second glyph's record, the other
     // advance), but for the typed field.
-    void InsertBeforeClass(const TagPlan& tag, Place place, PairKey key, Amount amount)
+    void InsertBeforeClass(const TagPlan& tag, EditPlace place, PairKey key, Amount amount)
     {
         InsertBefore(tag, place, key, amount);
         auto& records = m_insertedRecords[place];
@@ -1144,7 +1144,7 @@ private:
     // shadowing a record of it that comes later). Every subtable holding a
     // record of the key is added to `records`.
     std::optional<Holder> HolderIn(const TagPlan& tag, uint16_t lookup, const std::vector<IndexedSubtable>& subtables,
-                                   PairKey key, std::vector<Place>& records)
+                                   PairKey key, std::vector<EditPlace>& records)
     {
         std::optional<Holder> applying;
         bool holdsRecord = false;
@@ -1172,13 +1172,13 @@ private:
     // The key's value goes into a pair subtable placed just before the class
     // subtable at `position`: the first subtable that applies wins, so the
     // class value no longer reaches the pair.
-    void InsertBefore(const TagPlan& tag, Place place, PairKey key, Amount value)
+    void InsertBefore(const TagPlan& tag, EditPlace place, PairKey key, Amount value)
     {
         m_inserted[place][key] = value;
         m_insertedTags[place] = tag.tag;
     }
 
-    void Edit(const TagPlan& tag, Place place, PairKey key, std::optional<Amount> value)
+    void Edit(const TagPlan& tag, EditPlace place, PairKey key, std::optional<Amount> value)
     {
         SubtableEdits& edits = m_edits[place];
         edits.type = tag.type;
@@ -1191,7 +1191,7 @@ private:
     // record goes, and the bytes are the lookup's alone (its pair sets named
     // once, in glyph order, as a shaper's search needs); re-encodes it
     // otherwise.
-    bool ApplyEdits(const std::vector<TagPlan>& tags, Place place, const SubtableEdits& edits)
+    bool ApplyEdits(const std::vector<TagPlan>& tags, EditPlace place, const SubtableEdits& edits)
     {
         const TagPlan& tag = TagOf(tags, m_editTags.at(place));
         const std::optional<IndexedSubtable> subtable =
@@ -1251,7 +1251,7 @@ private:
 
     // Whether the subtable's bytes are the lookup's alone, and the lookup's
     // the tag's alone: an edit there changes no other owner.
-    bool Exclusive(const TagPlan& tag, Place place)
+    bool Exclusive(const TagPlan& tag, EditPlace place)
     {
         return m_gpos.NamersOf(place.position) == 1 && m_gpos.OwnedAlone(tag.tag, place.lookup);
     }
@@ -1665,12 +1665,12 @@ private:
     SourceGpos m_gpos;
     uint32_t m_numGlyphs = 0;
     GposLookupEditPlan m_plan;
-    std::map<Place, SubtableEdits> m_edits;
-    std::map<Place, std::map<PairKey, Amount>> m_inserted;
+    std::map<EditPlace, SubtableEdits> m_edits;
+    std::map<EditPlace, std::map<PairKey, Amount>> m_inserted;
     // Whole records of pairs kept before a class subtable, by its place.
-    std::map<Place, std::map<PairKey, GposRawPair>> m_insertedRecords;
-    std::map<Place, uint32_t> m_insertedTags;
-    std::map<Place, uint32_t> m_editTags;
+    std::map<EditPlace, std::map<PairKey, GposRawPair>> m_insertedRecords;
+    std::map<EditPlace, uint32_t> m_insertedTags;
+    std::map<EditPlace, uint32_t> m_editTags;
     std::set<size_t> m_editedPositions;
     // Re-encoded subtables by their edits: lookups sharing a subtable that
     // take the same edits share one new form.
