@@ -184,6 +184,48 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
               (std::vector<Shaped>{{0, 1000}, {-5, 925}, {-7, 986}}));
 }
 
+// The real subtables (behind Extensions) the lookups of a font's GPOS name,
+// each counted once however many lookups name it.
+int DistinctGposSubtables(const QString& font)
+{
+    static const char script[] = R"PY(
+import struct, sys
+from fontTools.ttLib import TTFont
+raw = TTFont(sys.argv[1]).reader['GPOS']
+u16 = lambda at: struct.unpack('>H', raw[at:at + 2])[0]
+lookups = u16(8)
+reals = set()
+for i in range(u16(lookups)):
+    lookup = lookups + u16(lookups + 2 + 2 * i)
+    for k in range(u16(lookup + 4)):
+        at = lookup + u16(lookup + 6 + 2 * k)
+        if u16(lookup) == 9:
+            at += struct.unpack('>I', raw[at + 4:at + 8])[0]
+        reals.add(at)
+print(len(reals))
+)PY";
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), font});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output.trimmed().toInt();
+}
+
+// kern stacks 3,000 lookups that name one subtable. あ-い typed takes the
+// first lookup, the others hold 0 there: every lookup that takes the same
+// change shares one new form of the subtable, so the save stays the size of
+// the font's and HarfBuzz shapes what was typed.
+TEST_F(GposStoresWhereHeld, AValueTypedWhereThousandsOfLookupsNameOneSubtableIsWrittenOnce)
+{
+    Open("lookups-stacked-often.otf");
+    const uint16_t a = Glyph(u'あ');
+    const uint16_t i = Glyph(u'い');
+    m_doc.SetKernPairs(a, {{i, -9}});
+    const QString saved = Save("stacked.otf");
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral("あい"), QStringLiteral("--script=kana --features=kern")),
+              (std::vector<Shaped>{{0, 991}, {0, 1000}}));
+    EXPECT_EQ(DistinctGposSubtables(FixturePath("lookups-stacked-often.otf")), 1);
+    EXPECT_EQ(DistinctGposSubtables(saved), 2);
+}
+
 // The class pair [かき]-[くけ] is −30 in kana's lookup and −60 in latn's.
 // Changed on the class sets (kana's), the save reaches kana and says that
 // latn keeps its own class kerning, which HarfBuzz still gives there.
