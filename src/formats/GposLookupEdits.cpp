@@ -1194,9 +1194,11 @@ private:
     bool ApplyEdits(const std::vector<TagPlan>& tags, EditPlace place, const SubtableEdits& edits)
     {
         const TagPlan& tag = TagOf(tags, m_editTags.at(place));
-        const std::optional<IndexedSubtable> subtable =
-            IndexSubtable(m_gpos.table(), RealSubtable{tag.type, place.position}, m_gpos.budget());
-        if (!subtable)
+        // As indexed once for every lookup that names it.
+        const std::vector<IndexedSubtable>& indexed = m_gpos.Subtables(place.lookup, tag.type);
+        const auto subtable = std::find_if(indexed.begin(), indexed.end(),
+                                           [&](const IndexedSubtable& s) { return s.position == place.position; });
+        if (subtable == indexed.end())
             return true;
         const std::array<int, 4> offsets = FieldOffsets(subtable->valueFormat);
         const size_t fields = tag.pairs ? 1 : 2;
