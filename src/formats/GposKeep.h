@@ -136,6 +136,7 @@ struct GposLookupEditPlan {
 
 // The table the plan makes: every lookup of the source with its flag, mark
 // filtering set and subtables in their order, the replaced ones swapped
-// in, then the added lookups, whose indexes no record of the source names.
+// in, then the edited copies of shared lookups and the added lookups, whose
+// indexes no record of the source names.
 // Nothing when a 16-bit offset of the lists would not fit.
 std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan);

@@ -7,9 +7,12 @@
 // stay), and the lookup type of a lookup holding them, which may be
 // Extension;
 // hb-shape shapes every pair and glyph of the source under every script,
-// language and direction as the source does, except the edited ones, which
-// shape as typed wherever the font has the feature (across a mark where the
-// source's lookup reached across it).
+// language and direction as the source does (dist, halt and vhal alone as
+// well, which may share bytes with the edited features), except the edited
+// ones, which shape as typed wherever the font has the feature, but where a
+// language system kept apart a pair the stores held; what else a typed or
+// removed pair's record moves stays; across a mark a pair shapes as typed
+// where the first lookup that held it skips marks.
 
 #include "sheets/FontCheckers.h"
 
