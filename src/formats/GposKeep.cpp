@@ -1070,9 +1070,11 @@ void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vect
 // Each lookup edited alone takes its own subtables; one other owners share
 // stays as read for them, and its edited copy goes after every index a kept
 // rule names, in the place of the original in the features it is for.
-void ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
-                   std::map<const char*, int>& placed, size_t firstIndex)
+// Returns the lookups copied: one every owner took a copy of goes.
+std::vector<uint16_t> ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
+                                    std::map<const char*, int>& placed, size_t firstIndex)
 {
+    std::vector<uint16_t> copied;
     for (const GposLookupOwnEdit& own : plan.ownEdits) {
         if (own.lookup >= gpos.lookups.size())
             continue;
@@ -1086,6 +1088,7 @@ void ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByte
             gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
         const uint16_t copy = uint16_t(gpos.lookups.size());
         gpos.lookups.push_back(std::move(lookup));
+        copied.push_back(own.lookup);
         for (uint16_t feature : own.copyFor) {
             if (feature >= gpos.features.size())
                 continue;
@@ -1093,6 +1096,7 @@ void ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByte
                 index = index == own.lookup ? copy : index;
         }
     }
+    return copied;
 }
 
 void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs, size_t firstIndex)
@@ -1155,11 +1159,11 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
                                                [](const GposLookupOwnEdit& own) { return !own.copyFor.empty(); }));
     if ((!plan.added.empty() || copies != 0) && firstNew + plan.added.size() + copies > 0xFFFF)
         return std::nullopt;
-    ApplyOwnEdits(gpos, plan, blobs, placed, firstNew);
+    const std::vector<uint16_t> copied = ApplyOwnEdits(gpos, plan, blobs, placed, firstNew);
     AddPlannedLookups(gpos, plan, blobs, firstNew);
     RemoveLostFeatures(gpos);
     std::vector<bool> taken(gpos.lookups.size(), false);
-    DropReleasedLookups(gpos, {}, taken);
+    DropReleasedLookups(gpos, copied, taken);
     SortFeatures(gpos);
     return WriteMergedGpos(gpos, std::move(blobs), {}, LookupsAsRead(gpos));
 }

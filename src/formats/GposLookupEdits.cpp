@@ -586,8 +586,10 @@ struct TagPlan {
     std::vector<PairKey> heldPairs;
 };
 
-// A real subtable as one lookup names it: an edit belongs to that lookup.
+// A real subtable as one lookup names it, edited for one feature tag: an
+// edit belongs to that lookup, and to that tag where the lookup is shared.
 struct EditPlace {
+    uint32_t tag = 0;
     uint16_t lookup = 0;
     size_t position = 0;
 
@@ -799,7 +801,7 @@ public:
                 // it the typed value already: the pair stays a pair.
                 if ((mask[0] && holder.current[0] != amount[0]) || (mask[1] && holder.current[1] != amount[1])
                     || (holder.classes && all.empty())) {
-                    const EditPlace place{uint16_t(variable), holder.position};
+                    const EditPlace place{tag.tag, uint16_t(variable), holder.position};
                     if (holder.classes)
                         InsertBeforeClass(tag, place, key, amount);
                     else
@@ -857,7 +859,7 @@ public:
         }
         if (!lookup)
             return;
-        const auto placed = m_inserted.find({*lookup, position});
+        const auto placed = m_inserted.find({tag.tag, *lookup, position});
         for (const PairKey& key : tag.heldPairs) {
             if (!is.contains(key.first) || (placed != m_inserted.end() && placed->second.contains(key)))
                 continue;
@@ -891,15 +893,15 @@ public:
             if (later) {
                 std::tie(record.first, record.secondValue) = RawPairRecord(tag, *later, *lookup, key);
                 value = CurrentAmount(tag, *later, *lookup, key);
-                const auto edits = m_edits.find({*lookup, *later});
+                const auto edits = m_edits.find({tag.tag, *lookup, *later});
                 if (edits != m_edits.end()) {
                     const auto edit = edits->second.values.find(key);
                     if (edit != edits->second.values.end() && edit->second)
                         value = *edit->second;
                 }
             }
-            InsertBefore(tag, {*lookup, position}, key, value);
-            m_insertedRecords[{*lookup, position}][key] = std::move(record);
+            InsertBefore(tag, {tag.tag, *lookup, position}, key, value);
+            m_insertedRecords[{tag.tag, *lookup, position}][key] = std::move(record);
         }
     }
 
@@ -1159,7 +1161,7 @@ private:
             }
             if (!Holds(tag, subtable, key))
                 continue;
-            records.push_back({lookup, subtable.position});
+            records.push_back({tag.tag, lookup, subtable.position});
             holdsRecord = true;
             if (!applying)
                 applying = Holder{subtable.position, false, CurrentAmount(tag, subtable.position, lookup, key)};

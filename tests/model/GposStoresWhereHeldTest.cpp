@@ -226,6 +226,38 @@ TEST_F(GposStoresWhereHeld, AValueTypedWhereThousandsOfLookupsNameOneSubtableIsW
     EXPECT_EQ(DistinctGposSubtables(saved), 2);
 }
 
+int GposLookupCount(const QString& font)
+{
+    const ProgramRun run = RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                        "print(len(TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup))"),
+         font});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output.trimmed().toInt();
+}
+
+// kern and vkrn name one lookup (け-こ in both advances). Both edited in one
+// save, each takes a copy of its own; the lookup no feature names any more
+// goes, and each direction shapes what was typed for it.
+TEST_F(GposStoresWhereHeld, ALookupEachOwnerTookACopyOfGoes)
+{
+    Open("lookups-shared.otf");
+    const uint16_t ke = Glyph(u'け');
+    const uint16_t ko = Glyph(u'こ');
+    m_doc.SetKernPairs(ke, {{ko, -5}});
+    m_doc.SetVkrnPairs(ke, {{ko, -7}});
+    const QString saved = Save("both.otf");
+    EXPECT_EQ(GposLookupCount(saved), GposLookupCount(FixturePath("lookups-shared.otf")) + 1);
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral("けこ"), QStringLiteral("--script=kana --features=kern")),
+              (std::vector<Shaped>{{0, 995}, {0, 1000}}));
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral("けこ"), QStringLiteral("--script=kana --direction=ttb --features=vkrn"))
+                  .front()
+                  .advance,
+              993);
+}
+
 // The class pair [かき]-[くけ] is −30 in kana's lookup and −60 in latn's.
 // Changed on the class sets (kana's), the save reaches kana and says that
 // latn keeps its own class kerning, which HarfBuzz still gives there.
