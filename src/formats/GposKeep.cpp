@@ -40,10 +40,6 @@ struct Feature {
     uint32_t tag = 0;
     QByteArray params;
     std::vector<uint16_t> lookups;
-    // The lookup indexes it named that name no readable lookup: they name
-    // nothing in the merged table, but tell which features held the same
-    // unreadable lookup.
-    std::vector<uint16_t> unreadable;
     bool lost = false; // unreadable in the source: it goes once nothing needs its index
 };
 
@@ -403,16 +399,6 @@ Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const 
     return gpos;
 }
 
-// A table the editor built itself: everything of it reads.
-Gpos ReadBuiltGpos(const QByteArray& bytes, int blob)
-{
-    std::vector<Part> lost;
-    Gpos gpos = ReadGpos(bytes, blob, lost);
-    if (!lost.empty())
-        throw ByteReadError();
-    return gpos;
-}
-
 void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
 {
     for (Script& script : scripts) {
@@ -421,23 +407,6 @@ void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
         for (LangSys& language : script.languages)
             visit(language);
     }
-}
-
-// The feature each store was read from, by the reader's own choice, so that
-// the two stay in step: a feature found under another script than the
-// chosen one is taken over where it is, not added beside itself.
-std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector<GposStoreFeature>& owned)
-{
-    LayoutLists lists;
-    try {
-        lists = ReadTableLayoutLists(ByteReader(source));
-    } catch (const ByteReadError&) {
-        // Too damaged for the stores to have been read from it: none was.
-    }
-    std::vector<int> features;
-    for (const GposStoreFeature& feature : owned)
-        features.push_back(FindStoreFeature(lists, feature.tag));
-    return features;
 }
 
 // Indexes that name an unreadable lookup or none at all (every index, when
@@ -449,11 +418,8 @@ void ForgetLostLookupIndexes(Gpos& gpos)
     const auto unreadable = [&](uint16_t index) {
         return gpos.lookupListLost || index >= gpos.lookups.size() || gpos.lookups[index].lost;
     };
-    for (Feature& feature : gpos.features) {
-        std::copy_if(feature.lookups.begin(), feature.lookups.end(), std::back_inserter(feature.unreadable),
-                     unreadable);
+    for (Feature& feature : gpos.features)
         std::erase_if(feature.lookups, unreadable);
-    }
     // A feature index that names no feature would name the first feature a
     // merge adds: it names nothing.
     const size_t featureCount = gpos.featureListLost ? 0 : gpos.features.size();
@@ -487,111 +453,6 @@ void RemoveLostFeatures(Gpos& gpos)
     gpos.features = std::move(kept);
 }
 
-// The lookups of the feature of the type its store holds: what the store was
-// read from and the rebuilt lookup replaces.
-std::vector<uint16_t> ReplacedLookups(const Gpos& merged, int feature, uint16_t lookupType)
-{
-    std::vector<uint16_t> replaced;
-    if (feature < 0 || size_t(feature) >= merged.features.size())
-        return replaced;
-    for (uint16_t index : merged.features[size_t(feature)].lookups) {
-        if (index < merged.lookups.size() && merged.lookups[index].type == lookupType
-            && std::find(replaced.begin(), replaced.end(), index) == replaced.end())
-            replaced.push_back(index);
-    }
-    return replaced;
-}
-
-const Lookup* RebuiltLookup(const Gpos& rebuilt, uint32_t tag)
-{
-    for (const Feature& feature : rebuilt.features) {
-        if (feature.tag == tag && !feature.lookups.empty() && feature.lookups.front() < rebuilt.lookups.size())
-            return &rebuilt.lookups[feature.lookups.front()];
-    }
-    return nullptr;
-}
-
-// The rebuilt lookup takes the flag and mark filtering set of the first
-// lookup it replaces, and its index unless that one is already taken or
-// `keepFirst` (other features still name it); otherwise it goes last.
-uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken,
-                     bool keepFirst = false)
-{
-    lookup.flag = 0;
-    lookup.markFilteringSet = 0;
-    size_t place = merged.lookups.size();
-    const auto first = std::min_element(replaced.begin(), replaced.end());
-    if (first != replaced.end()) {
-        lookup.flag = merged.lookups[*first].flag;
-        lookup.markFilteringSet = merged.lookups[*first].markFilteringSet;
-    }
-    if (first != replaced.end() && !taken[*first] && !keepFirst) {
-        place = *first;
-        merged.lookups[place] = std::move(lookup);
-    } else {
-        merged.lookups.push_back(std::move(lookup));
-        taken.push_back(false);
-    }
-    taken[place] = true;
-    return uint16_t(place);
-}
-
-// Every feature of the tag that names a replaced lookup (or named it, when
-// it was unreadable) names `place` (none when there is no rebuilt lookup)
-// instead; of `only`, when given, those features alone. False when no
-// feature did.
-bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place,
-                     const std::vector<uint16_t>* only = nullptr)
-{
-    const auto isReplaced = [&](uint16_t index) {
-        return std::find(replaced.begin(), replaced.end(), index) != replaced.end();
-    };
-    bool pointed = false;
-    for (size_t i = 0; i < merged.features.size(); ++i) {
-        Feature& feature = merged.features[i];
-        if (only && std::find(only->begin(), only->end(), i) == only->end())
-            continue;
-        if (feature.tag != tag || (std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced)
-                                   && std::none_of(feature.unreadable.begin(), feature.unreadable.end(), isReplaced)))
-            continue;
-        std::erase_if(feature.lookups, isReplaced);
-        if (place)
-            feature.lookups.push_back(*place);
-        std::sort(feature.lookups.begin(), feature.lookups.end());
-        pointed = true;
-    }
-    return pointed;
-}
-
-// The features of the tag that name every lookup of `lookups`: a lookup
-// rebuilt from all of them takes their place there alone.
-std::vector<uint16_t> FeaturesNamingAll(const Gpos& merged, uint32_t tag, const std::vector<uint16_t>& lookups)
-{
-    std::vector<uint16_t> naming;
-    for (size_t i = 0; i < merged.features.size(); ++i) {
-        const std::vector<uint16_t>& named = merged.features[i].lookups;
-        if (merged.features[i].tag == tag && std::all_of(lookups.begin(), lookups.end(), [&](uint16_t index) {
-                return std::find(named.begin(), named.end(), index) != named.end();
-            }))
-            naming.push_back(uint16_t(i));
-    }
-    return naming;
-}
-
-// Whether a feature other than `features` names one of `lookups`.
-bool NamedElsewhere(const Gpos& merged, const std::vector<uint16_t>& lookups, const std::vector<uint16_t>& features)
-{
-    for (size_t i = 0; i < merged.features.size(); ++i) {
-        if (std::find(features.begin(), features.end(), i) != features.end())
-            continue;
-        for (uint16_t index : merged.features[i].lookups) {
-            if (std::find(lookups.begin(), lookups.end(), index) != lookups.end())
-                return true;
-        }
-    }
-    return false;
-}
-
 // A tag the source lacks: a new feature in every language system.
 void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
 {
@@ -600,83 +461,17 @@ void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
     ForEachLangSys(merged.scripts, [&](LangSys& langSys) { langSys.features.push_back(index); });
 }
 
-// Returns the lookups the rebuilt one replaced.
-std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature owned,
-                                           int sourceFeature, std::vector<bool>& taken)
-{
-    const std::vector<uint16_t> replaced = ReplacedLookups(merged, sourceFeature, owned.lookupType);
-    const std::vector<uint16_t> taking = FeaturesNamingAll(merged, owned.tag, replaced);
-    const Lookup* lookup = RebuiltLookup(rebuilt, owned.tag);
-    std::optional<uint16_t> place;
-    if (lookup)
-        place = PlaceLookup(merged, *lookup, replaced, taken, NamedElsewhere(merged, replaced, taking));
-    // The store's own feature could not be read: the rebuilt lookup is what
-    // it holds now, for the language systems that name it.
-    if (place && sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()
-        && merged.features[size_t(sourceFeature)].lost) {
-        Feature& feature = merged.features[size_t(sourceFeature)];
-        feature = Feature{feature.tag, {}, {*place}};
-        return replaced;
-    }
-    std::vector<uint16_t> named = replaced;
-    if (sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()) {
-        const std::vector<uint16_t>& unreadable = merged.features[size_t(sourceFeature)].unreadable;
-        named.insert(named.end(), unreadable.begin(), unreadable.end());
-    }
-    if (RepointFeatures(merged, owned.tag, named, place, &taking) || !place)
-        return replaced;
-    // Nothing the feature named was of the store's type: the store read
-    // nothing from it, and the rebuilt lookup joins it where it is.
-    if (sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()) {
-        std::vector<uint16_t>& lookups = merged.features[size_t(sourceFeature)].lookups;
-        lookups.push_back(*place);
-        std::sort(lookups.begin(), lookups.end());
-    } else {
-        AddFeatureEverywhere(merged, owned.tag, *place);
-    }
-    return replaced;
-}
-
-// Other lookups of a store's tag, rebuilt with the store's edits: the
-// rebuilt lookup takes their place in the features that named them.
-void TakeOverSplitLookups(Gpos& merged, const Gpos& rebuilt, const GposSplitRebuild& split, std::vector<bool>& taken,
-                          std::vector<uint16_t>& replaced)
-{
-    std::vector<uint16_t> lookups;
-    for (uint16_t index : split.lookups) {
-        if (index < merged.lookups.size() && merged.lookups[index].type == split.lookupType)
-            lookups.push_back(index);
-    }
-    if (lookups.empty())
-        return;
-    replaced.insert(replaced.end(), lookups.begin(), lookups.end());
-    // Every value they held went: the features no longer name them.
-    const Lookup* lookup = RebuiltLookup(rebuilt, split.tag);
-    if (!lookup) {
-        RepointFeatures(merged, split.tag, lookups, std::nullopt, &split.features);
-        return;
-    }
-    // Lookups that other features still name as they are stay for them.
-    const bool namedElsewhere = NamedElsewhere(merged, lookups, split.features);
-    const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken, namedElsewhere);
-    RepointFeatures(merged, split.tag, lookups, place, &split.features);
-}
-
 constexpr uint16_t kContextPos = 7;
 constexpr uint16_t kChainedContextPos = 8;
 
-// The replaced lookups no rebuilt lookup took over and no feature names any
-// more hold the store's old values: they go, as do the unreadable ones, and
-// the lookups after them move up. Contextual lookups name lookups by index
+// The unreadable lookups go, and the lookups after them move up. Contextual lookups name lookups by index
 // inside subtables that are copied as they are, so with one of those among
 // the kept lookups the numbering must stay and the old lookups stay with it.
-void DropReleasedLookups(Gpos& merged, const std::vector<uint16_t>& replaced, const std::vector<bool>& taken)
+void DropLostLookups(Gpos& merged)
 {
     std::vector<bool> drop(merged.lookups.size(), false);
     for (size_t i = 0; i < merged.lookups.size(); ++i)
         drop[i] = merged.lookups[i].lost;
-    for (uint16_t index : replaced)
-        drop[index] = !taken[index];
     for (const Feature& feature : merged.features)
         for (uint16_t index : feature.lookups)
             if (index < drop.size())
@@ -853,10 +648,10 @@ bool PlaceLookupsAsRead(Writer& w, const std::vector<Lookup>& lookups, size_t lo
 }
 
 // Writes the merged lists and the lookups' subtables from the tables they
-// lie in (`blobs`, then the split rebuilds' tables), the lookups `asRead`
+// lie in (`blobList`: the source, then the subtables written anew), the lookups `asRead`
 // as their own bytes where the list can reach them.
 std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteArray> blobList,
-                                          const std::vector<GposSplitRebuild>& splits, std::vector<bool> asRead)
+                                          std::vector<bool> asRead)
 {
     Writer w;
     w.out.zeros(kHeaderSize);
@@ -875,8 +670,6 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     // inside a subtable points forward, so nothing used lies before that;
     // what does (the lists, and the lookups a previous save replaced) is
     // left behind, and saving again and again does not pile up old tables.
-    for (const GposSplitRebuild& split : splits)
-        blobList.push_back(split.table);
     const size_t blobs = blobList.size();
     const auto blobBytes = [&](size_t blob) -> const QByteArray& { return blobList[blob]; };
     std::vector<size_t> firstUsed(blobs, SIZE_MAX);
@@ -889,7 +682,7 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     }
     std::vector<size_t> blobStart(blobs, 0);
     // The source first, nearest the lookups it holds as read, then the
-    // rebuilt tables.
+    // subtables written anew.
     for (size_t blob = 0; blob < blobs; ++blob) {
         const QByteArray& bytes = blobBytes(blob);
         if (firstUsed[blob] >= size_t(bytes.size()))
@@ -901,7 +694,7 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     if (w.out.size() > 0xFFFFFFFFu)
         return std::nullopt;
     if (!PlaceLookupsAsRead(w, merged.lookups, lookupsAt, blobStart[0], firstUsed[0], asRead))
-        return WriteMergedGpos(merged, std::move(blobList), {}, std::move(asRead));
+        return WriteMergedGpos(merged, std::move(blobList), std::move(asRead));
     auto field = fields.begin();
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         if (asRead[i])
@@ -918,47 +711,6 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
 }
 
 } // namespace
-
-std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
-                                           const std::vector<GposStoreFeature>& owned,
-                                           const std::vector<GposSplitRebuild>& splits)
-{
-    std::vector<Part> lost;
-    Gpos merged = ReadGpos(source, 0, lost);
-    ForgetLostLookupIndexes(merged);
-    const std::vector<int> storeFeatures = StoreFeatureIndexes(source, owned);
-    Gpos built;
-    std::vector<Gpos> splitBuilt;
-    try {
-        built = ReadBuiltGpos(rebuilt, 1);
-        for (size_t i = 0; i < splits.size(); ++i)
-            splitBuilt.push_back(ReadBuiltGpos(splits[i].table, int(2 + i)));
-    } catch (const ByteReadError&) {
-        // A rebuilt table always reads; one that did not fit is not merged.
-        return std::nullopt;
-    }
-    // Without a script of its own nothing of the source's features is
-    // reachable: the rebuild's scripts take their place, ready to receive
-    // the new features.
-    if (merged.scripts.empty()) {
-        for (const Script& script : built.scripts)
-            merged.scripts.push_back(Script{script.tag, true, {}, {}});
-    }
-
-    std::vector<bool> taken(merged.lookups.size(), false);
-    std::vector<uint16_t> replaced;
-    for (size_t i = 0; i < owned.size(); ++i) {
-        const std::vector<uint16_t> lookups = TakeOverStoreFeature(merged, built, owned[i], storeFeatures[i], taken);
-        replaced.insert(replaced.end(), lookups.begin(), lookups.end());
-    }
-    for (size_t i = 0; i < splits.size(); ++i)
-        TakeOverSplitLookups(merged, splitBuilt[i], splits[i], taken, replaced);
-    RemoveLostFeatures(merged);
-    DropReleasedLookups(merged, replaced, taken);
-    SortFeatures(merged);
-
-    return WriteMergedGpos(merged, {source, rebuilt}, splits, LookupsAsRead(merged));
-}
 
 std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
 {
@@ -982,15 +734,17 @@ bool GposHasFeatureVariations(const QByteArray& source)
 
 namespace {
 
-// The highest lookup index a context rule of a kept lookup names, plus 1;
-// 0 when none does. A rule that cannot be read names nothing it could be
-// held to; rules past the table's budget may name any index (0x10000).
-size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
+// The lookup indexes past the list that a context rule of a kept lookup
+// names: they name no lookup, and a lookup added there would be applied by
+// the rule. A rule that cannot be read names nothing it could be held to.
+// Nothing when the rules are past the table's budget: they may name any
+// index.
+std::optional<std::set<size_t>> LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
 {
     const ByteReader table(source);
     ReadBudget budget(table.size());
     std::set<size_t> read;
-    size_t end = 0;
+    std::set<size_t> named;
     for (const Lookup& lookup : gpos.lookups) {
         for (const SubtableRef& subtable : lookup.subtables) {
             if (subtable.blob != 0 || (subtable.type != kContextPos && subtable.type != kChainedContextPos)
@@ -998,16 +752,18 @@ size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
                 continue;
             try {
                 for (uint16_t index :
-                     ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos, budget))
-                    end = std::max(end, size_t(index) + 1);
+                     ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos, budget)) {
+                    if (index >= gpos.lookups.size())
+                        named.insert(index);
+                }
             } catch (const ReadBudgetExceeded&) {
-                return 0x10000;
+                return std::nullopt;
             } catch (const ByteReadError&) {
                 // A rule that lies outside the table names nothing.
             }
         }
     }
-    return end;
+    return named;
 }
 
 // The replaced subtables of the source give way to their new forms, kept in
@@ -1053,12 +809,16 @@ void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vect
     }
 }
 
-void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs, size_t firstIndex)
+// The added lookups after the font's, each at the first index no kept rule
+// names; an index a rule names holds an empty lookup, so that the rule still
+// applies nothing there.
+void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
+                       const std::set<size_t>& namedByRules)
 {
     std::map<uint32_t, uint16_t> newFeatures;
-    while (gpos.lookups.size() < firstIndex && !plan.added.empty())
-        gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
     for (const GposAddedLookup& added : plan.added) {
+        while (namedByRules.contains(gpos.lookups.size()))
+            gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
         Lookup lookup{added.type, 0, 0, {}, false};
         for (const QByteArray& bytes : added.subtables) {
             lookup.subtables.push_back(SubtableRef{added.type, 0, int(blobs.size())});
@@ -1073,7 +833,7 @@ void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<Q
             // A feature that could not be read holds the added lookup alone,
             // for the language systems that named it.
             if (gpos.features[feature].lost)
-                gpos.features[feature] = Feature{added.tag, {}, {}, {}, false};
+                gpos.features[feature] = Feature{added.tag, {}, {}, false};
             gpos.features[feature].lookups.push_back(index);
             named = true;
         }
@@ -1106,14 +866,16 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     }
     std::vector<QByteArray> blobs{plan.patched};
     SwapReplacedSubtables(gpos, plan, blobs);
-    // New lookups come after every index a kept rule names.
-    const size_t firstNew = std::max(gpos.lookups.size(), LookupsNamedByContexts(gpos, plan.patched));
-    if (!plan.added.empty() && firstNew + plan.added.size() > 0xFFFF)
-        return std::nullopt;
-    AddPlannedLookups(gpos, plan, blobs, firstNew);
+    if (!plan.added.empty()) {
+        const std::optional<std::set<size_t>> named = LookupsNamedByContexts(gpos, plan.patched);
+        if (!named)
+            return std::nullopt;
+        AddPlannedLookups(gpos, plan, blobs, *named);
+        if (gpos.lookups.size() > 0xFFFF)
+            return std::nullopt;
+    }
     RemoveLostFeatures(gpos);
-    std::vector<bool> taken(gpos.lookups.size(), false);
-    DropReleasedLookups(gpos, {}, taken);
+    DropLostLookups(gpos);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, std::move(blobs), {}, LookupsAsRead(gpos));
+    return WriteMergedGpos(gpos, std::move(blobs), LookupsAsRead(gpos));
 }

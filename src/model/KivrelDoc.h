@@ -386,17 +386,17 @@ public:
     // when an offset would not fit in 16 bits. Without a GPOS table: true.
     bool RebuildGPOS();
     // Plans GPOS from the stores, a Latin font's palt, vpal and vkrn emptied
-    // first, merged with everything of `fileTable` (the file's own table;
-    // empty for none) they do not hold, and sets GPOS's directory length.
+    // first: `fileTable` (the file's own table) edited lookup by lookup, or
+    // for none (empty) the table built from the stores; sets GPOS's
+    // directory length.
     // False, with nothing planned, when an offset would not fit in 16 bits.
     bool PlanGpos(const QByteArray& fileTable);
-    // After a save's plan: names the language systems whose own class
-    // kerning the changed class sets did not reach (their lookups keep the
-    // font's values).
+    // After a save: names the language systems whose class kerning the
+    // table written gives as the font had it, though the class sets changed.
     void TellLanguagesKeepingOwnClassKerning() const;
     // The GPOS a save writes: the file's own table byte for byte while the
-    // stores are as read, else RebuildGPOS merged with everything of the
-    // file's table the stores do not hold. On overflow shows the message;
+    // stores are as read, else that table edited lookup by lookup (PlanGpos).
+    // On overflow shows the message;
     // false means the save must stop.
     bool RebuildGPOSForSave();
     // Whether a save could write GPOS with these stores in place of the

@@ -6,7 +6,6 @@
 // script and language.
 
 #include "common/TestSupport.h"
-#include "formats/GposSplitLookups.h"
 #include "formats/SfntDirectory.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
@@ -184,12 +183,29 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
               (std::vector<Shaped>{{0, 1000}, {-5, 925}, {-7, 986}}));
 }
 
-// The class pair [かき]-[くけ] is −30 in kana's lookup and −60 in latn's.
-// Changed on the class sets (kana's), the save reaches kana and says that
-// latn keeps its own class kerning, which HarfBuzz still gives there.
-TEST_F(GposStoresWhereHeld, ASaveNamesTheLanguagesKeepingTheirOwnClassKerning)
+// The class pair [かき]-[くけ] changed from −30 to −45 on the class sets.
+// The save says which language systems the table written still kerns as the
+// font did, through class lookups of their own, and only those: a language
+// system that shares the edited class lookup under a feature of its own is
+// reached, and HarfBuzz gives each what the message says.
+struct ClassKeepingRow {
+    const char* name;
+    const char* fixture;
+    const char* keeping; // the language systems named, "" for no message
+    std::vector<std::pair<const char*, int>> advances; // hb-shape options, advance of か
+};
+
+void PrintTo(const ClassKeepingRow& row, std::ostream* os)
 {
-    Open("keep-split.otf");
+    *os << row.name;
+}
+
+class ClassKerningKept : public GposStoresWhereHeld, public ::testing::WithParamInterface<ClassKeepingRow> {};
+
+TEST_P(ClassKerningKept, TheSaveNamesOnlyTheLanguagesItLeftAsRead)
+{
+    const ClassKeepingRow& row = GetParam();
+    Open(row.fixture);
     ASSERT_EQ(m_doc.m_kernClasses.size(), 1u);
     ASSERT_EQ(m_doc.m_kernClasses[0].values.size(), 1u);
     EXPECT_EQ(m_doc.m_kernClasses[0].values[0].value, -30);
@@ -197,15 +213,32 @@ TEST_F(GposStoresWhereHeld, ASaveNamesTheLanguagesKeepingTheirOwnClassKerning)
     const QString path = m_dir.filePath(QStringLiteral("classes.otf"));
     m_doc.SetModifiedFlag(true);
     ASSERT_TRUE(m_doc.WriteFontFile(path));
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
-                                            "反映されていません。それらはフォントの値のまま保存しました。\n\nlatn（既定の言語）")));
-    EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QStringLiteral("--script=kana --features=kern,-palt")).front().advance, 955);
-    EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QStringLiteral("--script=latn --features=kern,-palt")).front().advance, 940);
+    if (*row.keeping)
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
+                                                "反映されていません。それらはフォントの値のまま保存しました。\n\n")
+                                     + QString::fromUtf8(row.keeping)));
+    else
+        EXPECT_TRUE(NothingShown());
+    for (const auto& [options, advance] : row.advances)
+        EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QString::fromLatin1(options)).front().advance, advance)
+            << options;
 
     // Saved again with no class change, nothing is said.
     m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -20}});
     Save("classes-again.otf");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, ClassKerningKept,
+    ::testing::Values(
+        ClassKeepingRow{"LatnHasItsOwnClassLookup", "keep-split.otf", "latn（既定の言語）",
+                        {{"--script=kana --features=kern,-palt", 955}, {"--script=latn --features=kern,-palt", 940}}},
+        ClassKeepingRow{"EveryScriptSharesTheClassLookup", "keep-shared-class.otf", "latn（TRK）",
+                        {{"--script=DFLT --features=kern", 955},
+                         {"--script=kana --features=kern", 955},
+                         {"--script=latn --features=kern", 955},
+                         {"--script=latn --language=tr --features=kern", 940}}}),
+    [](const ::testing::TestParamInfo<ClassKeepingRow>& info) { return std::string(info.param.name); });
 
 // latn kerns あ-い through a lookup of its own among 16,380 pairs. Edited
 // where it lies, that lookup keeps its subtables: the save writes the edit,

@@ -117,6 +117,10 @@ TEST(SavedGposCapacity, AChangeIsRefusedExactlyWhenTheSaveCannotWriteIt)
         {"a new pair where the lists are full", "keep-lookups-brim.otf",
          [](const CKivrelDoc& d, GposStoreSnapshot& s) { PutPair(s.kern, Glyph(d, u'あ'), Glyph(d, u'い'), -60); },
          false},
+        // A chained rule naming a lookup index past the list names no
+        // lookup: the new pair's lookup goes after the font's.
+        {"a new pair where a chained rule names a lookup past the list", "keep-chain-stray.otf",
+         [](const CKivrelDoc& d, GposStoreSnapshot& s) { PutPair(s.kern, Glyph(d, u'A'), Glyph(d, u'W'), -40); }, true},
         {"a new pair in per-script lookups", "lookups-scripts.otf",
          [](const CKivrelDoc& d, GposStoreSnapshot& s) { PutPair(s.kern, Glyph(d, u'さ'), Glyph(d, u'し'), -8); }, true},
     };
