@@ -61,7 +61,24 @@ struct Lookup {
     // (every subtable kept, none swapped or added): it is written as those
     // bytes. SIZE_MAX for any other.
     size_t sourceAt = SIZE_MAX;
+    // Where the font's own lookup table lies when every subtable of it could
+    // be read (SIZE_MAX otherwise), its type as read and where each of its
+    // subtable offsets led (to an Extension subtable, for type 9): an edited
+    // lookup can be written over those bytes, keeping its place and type.
+    size_t tableAt = SIZE_MAX;
+    uint16_t readType = 0;
+    std::vector<size_t> offsetTargets;
+    // The source subtables the edit took out of it that nothing else names:
+    // their first eight bytes are free for an Extension subtable.
+    std::vector<size_t> freedHeads;
 };
+
+Lookup EmptyLookup(uint16_t type)
+{
+    Lookup lookup;
+    lookup.type = type;
+    return lookup;
+}
 
 struct Gpos {
     std::vector<Script> scripts;
@@ -313,8 +330,13 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
             realType = subtableType;
     }
     lookup.type = lookup.subtables.empty() ? realType.value_or(type) : lookup.subtables.front().type;
-    if (blob == 0 && lookup.subtables.size() == offsets.size())
+    if (blob == 0 && lookup.subtables.size() == offsets.size()) {
         lookup.sourceAt = lookupAt;
+        lookup.tableAt = lookupAt;
+        lookup.readType = type;
+        for (uint16_t offset : offsets)
+            lookup.offsetTargets.push_back(lookupAt + offset);
+    }
     return lookup;
 }
 
@@ -580,78 +602,174 @@ void WriteFeatures(Writer& w, const std::vector<Feature>& features)
     }
 }
 
-// Every lookup not `asRead` as an Extension lookup with its Extension
-// subtables right behind it; returns where each extension offset field is,
-// per subtable in lookup order, to be filled once the copies are placed. The
-// list's offsets of the lookups `asRead` are left to fill likewise.
-std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups, const std::vector<bool>& asRead)
+// How a lookup is written: as its own bytes (as read); over its own bytes,
+// edited, keeping its place and type (in place); or as a new lookup table
+// among the lists, of its subtables' type with 16-bit offsets (direct) or
+// of type 9 with an Extension subtable per subtable (extension).
+enum class LookupForm : uint8_t { AsRead, InPlace, Direct, Extension };
+
+// Whether every subtable of the lookup is of one type, so that a lookup of
+// that type can hold them.
+bool OfOneType(const Lookup& lookup)
+{
+    return std::all_of(lookup.subtables.begin(), lookup.subtables.end(),
+                       [&](const SubtableRef& subtable) { return subtable.type == lookup.type; });
+}
+
+// The form a lookup takes when its own place cannot hold it: the type it
+// was read with where that was type 9, else its subtables' own.
+LookupForm WrittenForm(const Lookup& lookup)
+{
+    return lookup.readType == kExtensionPos || !OfOneType(lookup) ? LookupForm::Extension : LookupForm::Direct;
+}
+
+// The best form of each lookup: as read; else in place, where it has no
+// more subtables than its table had and, for an Extension lookup, its
+// Extension subtables are its own; else a new table.
+std::vector<LookupForm> FirstForms(const Gpos& gpos)
+{
+    std::map<size_t, int> extensionUse;
+    for (const Lookup& lookup : gpos.lookups) {
+        if (lookup.readType == kExtensionPos)
+            for (size_t slot : lookup.offsetTargets)
+                ++extensionUse[slot];
+    }
+    std::vector<LookupForm> forms;
+    for (const Lookup& lookup : gpos.lookups) {
+        if (lookup.lost) {
+            forms.push_back(LookupForm::Extension);
+        } else if (lookup.sourceAt != SIZE_MAX) {
+            forms.push_back(LookupForm::AsRead);
+        } else if (lookup.tableAt != SIZE_MAX && lookup.subtables.size() <= lookup.offsetTargets.size()
+                   && (lookup.readType != kExtensionPos
+                       || std::all_of(lookup.offsetTargets.begin(), lookup.offsetTargets.begin() + ptrdiff_t(lookup.subtables.size()),
+                                      [&](size_t slot) { return extensionUse[slot] == 1; }))) {
+            forms.push_back(LookupForm::InPlace);
+        } else {
+            forms.push_back(WrittenForm(lookup));
+        }
+    }
+    return forms;
+}
+
+// An offset to a subtable, filled once the copies are placed: 16 bits from
+// `from` or, for an Extension subtable, 32 bits from it.
+struct SubtableField {
+    size_t at = 0;
+    size_t from = 0;
+    bool wide = false;
+    SubtableRef target;
+    size_t lookup = 0;
+};
+
+void WriteLookupHead(ByteWriter& out, uint16_t type, const Lookup& lookup)
+{
+    out.u16(type);
+    out.u16(lookup.flag);
+    out.u16(uint32_t(lookup.subtables.size()));
+}
+
+// The lookup tables of the lookups written anew, among the lists; returns
+// their subtable offsets, to be filled once the copies are placed. The
+// list's offsets of the others are left to fill likewise.
+std::vector<SubtableField> WriteLookups(Writer& w, const std::vector<Lookup>& lookups,
+                                        const std::vector<LookupForm>& forms)
 {
     const size_t start = w.out.size();
     w.offset16(lookups.size());
     const size_t offsets = w.out.size();
     w.out.zeros(2 * lookups.size());
-    std::vector<size_t> fields;
+    std::vector<SubtableField> fields;
     for (size_t i = 0; i < lookups.size(); ++i) {
         const Lookup& lookup = lookups[i];
-        if (asRead[i])
+        if (forms[i] != LookupForm::Direct && forms[i] != LookupForm::Extension)
             continue;
+        const bool extension = forms[i] == LookupForm::Extension;
         const size_t lookupAt = w.out.size();
         w.patch16(offsets + 2 * i, lookupAt - start);
-        w.out.u16(kExtensionPos);
-        w.out.u16(lookup.flag);
-        w.offset16(lookup.subtables.size());
+        WriteLookupHead(w.out, extension ? kExtensionPos : lookup.type, lookup);
         const size_t subtableOffsets = w.out.size();
         w.out.zeros(2 * lookup.subtables.size());
         if (lookup.flag & kUseMarkFilteringSet)
             w.out.u16(lookup.markFilteringSet);
         for (size_t s = 0; s < lookup.subtables.size(); ++s) {
-            w.patch16(subtableOffsets + 2 * s, w.out.size() - lookupAt);
+            if (!extension) {
+                fields.push_back({subtableOffsets + 2 * s, lookupAt, false, lookup.subtables[s], i});
+                continue;
+            }
+            const size_t extensionAt = w.out.size();
+            w.patch16(subtableOffsets + 2 * s, extensionAt - lookupAt);
             w.out.u16(1);
             w.out.u16(lookup.subtables[s].type);
-            fields.push_back(w.out.size());
+            fields.push_back({w.out.size(), extensionAt, true, lookup.subtables[s], i});
             w.out.u32(0);
         }
     }
     return fields;
 }
 
-std::vector<bool> LookupsAsRead(const Gpos& gpos)
-{
-    std::vector<bool> asRead;
-    for (const Lookup& lookup : gpos.lookups)
-        asRead.push_back(!lookup.lost && lookup.sourceAt != SIZE_MAX);
-    return asRead;
-}
+// Where the bytes of each table (`blobs`) were copied to: the copy of blob
+// b starts at start[b] with its byte firstUsed[b].
+struct PlacedCopies {
+    std::vector<size_t> start;
+    std::vector<size_t> firstUsed;
 
-// A lookup the font holds as read is written as its own bytes: the source
-// is copied from its table on, its offsets (16-bit ones to its subtables,
-// an Extension's to its target) kept as they were; the list's offset to it
-// must fit 16 bits, and a lookup for which it does not is written as an
-// Extension lookup instead, as every other lookup is. `lookupsAt` is where
-// the list lies; each one whose offset did not fit is taken out of `asRead`.
-bool PlaceLookupsAsRead(Writer& w, const std::vector<Lookup>& lookups, size_t lookupsAt, size_t sourceStart,
-                        size_t sourceFirstUsed, std::vector<bool>& asRead)
-{
-    bool placed = true;
-    for (size_t i = 0; i < lookups.size(); ++i) {
-        if (!asRead[i])
-            continue;
-        const size_t offset = sourceStart + (lookups[i].sourceAt - sourceFirstUsed) - lookupsAt;
-        if (offset > 0xFFFF) {
-            asRead[i] = false;
-            placed = false;
-            continue;
-        }
-        w.out.u16At(lookupsAt + 2 + 2 * i, uint16_t(offset));
+    size_t At(int blob, size_t position) const
+    {
+        return start[size_t(blob)] + (position - firstUsed[size_t(blob)]);
     }
-    return placed;
+};
+
+// An edited lookup written over its own table in the source's copy: its
+// flag and mark filtering set, and offsets that reach its subtables. An
+// Extension lookup keeps its own Extension subtables; any other lookup keeps
+// its type where its 16-bit offsets reach, and else becomes an Extension
+// lookup whose Extension subtables lie over the heads of the subtables the
+// edit took out of it. False, with nothing written, where that cannot be.
+bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& copies)
+{
+    const size_t lookupAt = copies.At(0, lookup.tableAt);
+    const auto reaches = [&](size_t target) { return target >= lookupAt && target - lookupAt <= 0xFFFF; };
+    std::vector<size_t> targets;
+    for (const SubtableRef& subtable : lookup.subtables)
+        targets.push_back(copies.At(subtable.blob, subtable.position));
+    std::vector<size_t> extensions;
+    if (lookup.readType == kExtensionPos)
+        extensions.assign(lookup.offsetTargets.begin(), lookup.offsetTargets.begin() + ptrdiff_t(targets.size()));
+    else if (!std::all_of(targets.begin(), targets.end(), reaches)) {
+        if (lookup.freedHeads.size() < targets.size())
+            return false;
+        extensions.assign(lookup.freedHeads.begin(), lookup.freedHeads.begin() + ptrdiff_t(targets.size()));
+    }
+    ByteWriter head;
+    WriteLookupHead(head, extensions.empty() ? lookup.readType : kExtensionPos, lookup);
+    std::vector<std::pair<size_t, QByteArray>> written;
+    for (size_t s = 0; s < targets.size(); ++s) {
+        const size_t slot = extensions.empty() ? targets[s] : copies.At(0, extensions[s]);
+        if (!reaches(slot) || targets[s] < slot || targets[s] - slot > 0xFFFFFFFFu)
+            return false;
+        head.u16(uint32_t(slot - lookupAt));
+        if (extensions.empty())
+            continue;
+        ByteWriter extension;
+        extension.u16(1);
+        extension.u16(lookup.subtables[s].type);
+        extension.u32(uint32_t(targets[s] - slot));
+        written.emplace_back(slot, extension.take());
+    }
+    if (lookup.flag & kUseMarkFilteringSet)
+        head.u16(lookup.markFilteringSet);
+    out.bytesAt(lookupAt, head.take());
+    for (const auto& [at, bytes] : written)
+        out.bytesAt(at, bytes);
+    return true;
 }
 
-// Writes the merged lists and the lookups' subtables from the tables they
-// lie in (`blobList`: the source, then the subtables written anew), the lookups `asRead`
-// as their own bytes where the list can reach them.
-std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteArray> blobList,
-                                          std::vector<bool> asRead)
+// One writing of the merged table with the lookups in `forms`; the forms of
+// the lookups whose offsets did not reach are worsened instead (and nothing
+// returned), for the next try.
+std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
+                                             std::vector<LookupForm>& forms, bool& worsened, bool& overflow)
 {
     Writer w;
     w.out.zeros(kHeaderSize);
@@ -662,52 +780,92 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     WriteFeatures(w, merged.features);
     const size_t lookupsAt = w.out.size();
     w.patch16(8, lookupsAt);
-    const std::vector<size_t> fields = WriteLookups(w, merged.lookups, asRead);
-    if (!w.fits)
+    const std::vector<SubtableField> fields = WriteLookups(w, merged.lookups, forms);
+    if (!w.fits) {
+        overflow = true;
         return std::nullopt;
+    }
 
-    // Each copy starts at the first subtable still used in it. Every offset
+    // Each copy starts at the first byte still used in it. Every offset
     // inside a subtable points forward, so nothing used lies before that;
     // what does (the lists, and the lookups a previous save replaced) is
     // left behind, and saving again and again does not pile up old tables.
     const size_t blobs = blobList.size();
-    const auto blobBytes = [&](size_t blob) -> const QByteArray& { return blobList[blob]; };
-    std::vector<size_t> firstUsed(blobs, SIZE_MAX);
+    PlacedCopies copies{std::vector<size_t>(blobs, 0), std::vector<size_t>(blobs, SIZE_MAX)};
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         const Lookup& lookup = merged.lookups[i];
-        if (asRead[i])
-            firstUsed[0] = std::min(firstUsed[0], lookup.sourceAt);
+        size_t& first = copies.firstUsed[0];
+        if (forms[i] == LookupForm::AsRead)
+            first = std::min(first, lookup.sourceAt);
+        if (forms[i] == LookupForm::InPlace) {
+            first = std::min(first, lookup.tableAt);
+            for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
+                first = std::min(first, lookup.offsetTargets[s]);
+            for (size_t head : lookup.freedHeads)
+                first = std::min(first, head);
+        }
         for (const SubtableRef& subtable : lookup.subtables)
-            firstUsed[size_t(subtable.blob)] = std::min(firstUsed[size_t(subtable.blob)], subtable.position);
+            copies.firstUsed[size_t(subtable.blob)] = std::min(copies.firstUsed[size_t(subtable.blob)], subtable.position);
     }
-    std::vector<size_t> blobStart(blobs, 0);
     // The source first, nearest the lookups it holds as read, then the
     // subtables written anew.
     for (size_t blob = 0; blob < blobs; ++blob) {
-        const QByteArray& bytes = blobBytes(blob);
-        if (firstUsed[blob] >= size_t(bytes.size()))
+        const QByteArray& bytes = blobList[blob];
+        if (copies.firstUsed[blob] >= size_t(bytes.size()))
             continue;
         w.out.align(4);
-        blobStart[blob] = w.out.size();
-        w.out.bytes(bytes.mid(qsizetype(firstUsed[blob])));
+        copies.start[blob] = w.out.size();
+        w.out.bytes(bytes.mid(qsizetype(copies.firstUsed[blob])));
     }
-    if (w.out.size() > 0xFFFFFFFFu)
+    if (w.out.size() > 0xFFFFFFFFu) {
+        overflow = true;
         return std::nullopt;
-    if (!PlaceLookupsAsRead(w, merged.lookups, lookupsAt, blobStart[0], firstUsed[0], asRead))
-        return WriteMergedGpos(merged, std::move(blobList), std::move(asRead));
-    auto field = fields.begin();
+    }
+    worsened = false;
+    const auto worsen = [&](size_t i) {
+        forms[i] = forms[i] == LookupForm::Direct ? LookupForm::Extension : WrittenForm(merged.lookups[i]);
+        worsened = true;
+    };
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
-        if (asRead[i])
+        if (forms[i] != LookupForm::AsRead && forms[i] != LookupForm::InPlace)
             continue;
-        for (const SubtableRef& subtable : merged.lookups[i].subtables) {
-            const size_t at = *field++;
-            const size_t extension = at - 4; // the offset counts from the Extension subtable's start
-            const size_t blob = size_t(subtable.blob);
-            const size_t target = blobStart[blob] + (subtable.position - firstUsed[blob]);
-            w.out.u32At(at, uint32_t(target - extension));
+        const Lookup& lookup = merged.lookups[i];
+        const size_t offset = copies.At(0, forms[i] == LookupForm::AsRead ? lookup.sourceAt : lookup.tableAt) - lookupsAt;
+        if (offset > 0xFFFF || (forms[i] == LookupForm::InPlace && !RewriteInPlace(w.out, lookup, copies))) {
+            worsen(i);
+            continue;
+        }
+        w.out.u16At(lookupsAt + 2 + 2 * i, uint16_t(offset));
+    }
+    for (const SubtableField& field : fields) {
+        const size_t target = copies.At(field.target.blob, field.target.position);
+        if (field.wide) {
+            w.out.u32At(field.at, uint32_t(target - field.from));
+        } else if (target - field.from > 0xFFFF) {
+            if (forms[field.lookup] == LookupForm::Direct)
+                worsen(field.lookup);
+        } else {
+            w.out.u16At(field.at, uint16_t(target - field.from));
         }
     }
+    if (worsened)
+        return std::nullopt;
     return w.out.take();
+}
+
+// Writes the merged lists and the lookups' subtables from the tables they
+// lie in (`blobList`: the source, then the subtables written anew), each
+// lookup in the best form its offsets reach.
+std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList)
+{
+    std::vector<LookupForm> forms = FirstForms(merged);
+    for (;;) {
+        bool worsened = false;
+        bool overflow = false;
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, worsened, overflow);
+        if (table || overflow || !worsened)
+            return table;
+    }
 }
 
 } // namespace
@@ -818,8 +976,8 @@ void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<Q
     std::map<uint32_t, uint16_t> newFeatures;
     for (const GposAddedLookup& added : plan.added) {
         while (namedByRules.contains(gpos.lookups.size()))
-            gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
-        Lookup lookup{added.type, 0, 0, {}, false};
+            gpos.lookups.push_back(EmptyLookup(kExtensionPos));
+        Lookup lookup = EmptyLookup(added.type);
         for (const QByteArray& bytes : added.subtables) {
             lookup.subtables.push_back(SubtableRef{added.type, 0, int(blobs.size())});
             blobs.push_back(bytes);
@@ -849,6 +1007,54 @@ void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<Q
     }
 }
 
+// The bytes a single or pair adjustment subtable holds before anything
+// another table could share (its coverage, pair sets, class definitions):
+// its header with its value or class records, or its pair set offsets.
+size_t OwnHeadSize(const ByteReader& table, const SubtableRef& subtable)
+{
+    ByteReader in = ReaderAt(table, subtable.position);
+    const uint16_t format = in.u16();
+    in.skip(2);
+    const size_t fields = 2 * size_t(std::popcount(unsigned(in.u16())));
+    if (subtable.type == kSinglePosType && format == 1)
+        return 6 + fields;
+    if (subtable.type == kSinglePosType && format == 2)
+        return 8 + fields * in.u16();
+    if (subtable.type == kPairPosType && format == 1)
+        return 10 + 2 * size_t(ReaderAt(table, subtable.position + 8).u16());
+    return 0;
+}
+
+// The heads of the source subtables an edit took out of each lookup that no
+// other lookup names or still holds, large enough for an Extension subtable.
+void NoteFreedHeads(Gpos& gpos, const QByteArray& source)
+{
+    std::map<size_t, int> named;
+    for (const Lookup& lookup : gpos.lookups) {
+        for (size_t target : lookup.offsetTargets)
+            ++named[target];
+        for (const SubtableRef& subtable : lookup.subtables)
+            if (subtable.blob == 0)
+                named[subtable.position] += 2;
+    }
+    const ByteReader table(source);
+    constexpr size_t kExtensionSize = 8;
+    for (Lookup& lookup : gpos.lookups) {
+        if (lookup.sourceAt != SIZE_MAX || lookup.readType == kExtensionPos || lookup.lost)
+            continue;
+        for (size_t target : lookup.offsetTargets) {
+            if (named[target] != 1)
+                continue;
+            try {
+                if (OwnHeadSize(table, SubtableRef{lookup.readType, target, 0}) >= kExtensionSize)
+                    lookup.freedHeads.push_back(target);
+            } catch (const ByteReadError&) {
+                // A head that cannot be read holds nothing.
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
@@ -866,6 +1072,7 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     }
     std::vector<QByteArray> blobs{plan.patched};
     SwapReplacedSubtables(gpos, plan, blobs);
+    NoteFreedHeads(gpos, plan.patched);
     if (!plan.added.empty()) {
         const std::optional<std::set<size_t>> named = LookupsNamedByContexts(gpos, plan.patched);
         if (!named)
@@ -877,5 +1084,5 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     RemoveLostFeatures(gpos);
     DropLostLookups(gpos);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, std::move(blobs), LookupsAsRead(gpos));
+    return WriteMergedGpos(gpos, blobs);
 }

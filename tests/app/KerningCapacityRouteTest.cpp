@@ -139,18 +139,12 @@ TEST_F(OverfullKerning, AnAdditionIsRefusedWhenMadeNamingThePairAndItsScripts)
         EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("ヷ と ヸ のペアは追加しませんでした。") + scripts));
         EXPECT_EQ(FindKernPair(page->Work().Pairs(false), G(u'ヷ'), G(u'ヸ')), -1);
         EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString());
-        // The sign alone takes あ-い out; OK says it cannot be saved so.
+        // The sign alone takes あ-い out, which frees the room it needs:
+        // OK takes it without a word.
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         PressKeys(sheet, selectAllAndType(QStringLiteral("-")));
         EXPECT_TRUE(NothingShown());
         EXPECT_EQ(FindKernPair(page->Work().Pairs(false), G(u'あ'), G(u'い')), -1);
-        Click(sheet, "ok");
-        EXPECT_TRUE(sheet->isVisible());
-        EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("この変更はフォントに反映しませんでした。\n"
-                                                          "あ と い のペアの削除を元に戻すか、キャンセルしてください。") +
-                               scripts));
-        PressKeys(sheet, selectAllAndType(QStringLiteral("-12")));
-        EXPECT_TRUE(NothingShown());
         Click(sheet, "ok");
         EXPECT_FALSE(sheet->isVisible());
     });
@@ -158,7 +152,7 @@ TEST_F(OverfullKerning, AnAdditionIsRefusedWhenMadeNamingThePairAndItsScripts)
     ASSERT_TRUE(m_doc->IsModified());
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
-    EXPECT_EQ(ValueOf(horizontal, G(u'あ'), G(u'い')), -12);
+    EXPECT_EQ(FindKernPair(horizontal, G(u'あ'), G(u'い')), -1);
     EXPECT_EQ(ValueOf(horizontal, G(u'か'), G(u'き')), 7);
     EXPECT_EQ(ValueOf(vertical, G(u'あ'), G(u'い')), -8);
     pressOnView(Qt::Key_S, Qt::ControlModifier);

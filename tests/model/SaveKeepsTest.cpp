@@ -208,7 +208,8 @@ TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
 // The font's 4,096 'halt' lookups pass the merged LookupList's 16-bit
 // offsets once each is an Extension lookup, but not as the font holds them:
 // a pair added is saved, and every lookup it does not touch is written as
-// its own bytes, type and flags with it.
+// its own bytes, type and flags with it. The added lookup is a pair
+// adjustment lookup of its own type, its subtable within reach.
 TEST_F(SaveKeeps, ManyLookupsAreWrittenAsReadBesideAPairAdded)
 {
     const QString target = Target(QStringLiteral("many-lookups.otf"));
@@ -232,7 +233,7 @@ TEST_F(SaveKeeps, ManyLookupsAreWrittenAsReadBesideAPairAdded)
                         " len(now) - len(was), now[-1].LookupType)\n"),
          FixturePath("keep-many-lookups.otf"), target},
         -1);
-    EXPECT_EQ(lookups.output.trimmed(), QStringLiteral("4097 1 9"));
+    EXPECT_EQ(lookups.output.trimmed(), QStringLiteral("4097 1 2"));
     const QString text = QStringLiteral("--text=あい --script=kana");
     EXPECT_EQ(Shape(target, text).front().advance, Shape(FixturePath("keep-many-lookups.otf"), text).front().advance - 60);
 }
