@@ -556,33 +556,54 @@ size_t WriteTagRecords(Writer& w, const std::vector<Tagged>& items)
     return records;
 }
 
-void WriteLangSys(Writer& w, const LangSys& langSys)
+QByteArray LangSysBytes(const LangSys& langSys, bool& fits)
 {
+    Writer w;
     w.out.u16(langSys.lookupOrder);
     w.out.u16(langSys.requiredFeature);
     w.offset16(langSys.features.size());
     for (uint16_t index : langSys.features)
         w.out.u16(index);
+    fits = fits && w.fits;
+    return w.out.take();
+}
+
+// Appends `bytes` to the writer unless an equal table was written already;
+// returns where the one written lies. Tables a font shares stay shared, and
+// equal ones written apart become one.
+size_t WriteShared(Writer& w, std::map<QByteArray, size_t>& written, const QByteArray& bytes)
+{
+    const auto [at, added] = written.emplace(bytes, w.out.size());
+    if (added)
+        w.out.bytes(bytes);
+    return at->second;
+}
+
+// A Script table with its language systems, offsets from its start.
+QByteArray ScriptBytes(const Script& script, bool& fits)
+{
+    Writer w;
+    w.out.u16(0);
+    const size_t languageRecords = WriteTagRecords(w, script.languages);
+    std::map<QByteArray, size_t> written;
+    if (script.hasDefault)
+        w.patch16(0, WriteShared(w, written, LangSysBytes(script.defaultLangSys, fits)));
+    for (size_t l = 0; l < script.languages.size(); ++l)
+        w.patch16(languageRecords + 6 * l + 4, WriteShared(w, written, LangSysBytes(script.languages[l], fits)));
+    fits = fits && w.fits;
+    return w.out.take();
 }
 
 void WriteScripts(Writer& w, const std::vector<Script>& scripts)
 {
     const size_t start = w.out.size();
     const size_t records = WriteTagRecords(w, scripts);
+    std::map<QByteArray, size_t> written;
     for (size_t i = 0; i < scripts.size(); ++i) {
-        const Script& script = scripts[i];
-        const size_t scriptAt = w.out.size();
-        w.patch16(records + 6 * i + 4, scriptAt - start);
-        w.out.u16(0);
-        const size_t languageRecords = WriteTagRecords(w, script.languages);
-        if (script.hasDefault) {
-            w.patch16(scriptAt, w.out.size() - scriptAt);
-            WriteLangSys(w, script.defaultLangSys);
-        }
-        for (size_t l = 0; l < script.languages.size(); ++l) {
-            w.patch16(languageRecords + 6 * l + 4, w.out.size() - scriptAt);
-            WriteLangSys(w, script.languages[l]);
-        }
+        bool fits = true;
+        const QByteArray bytes = ScriptBytes(scripts[i], fits);
+        w.fits = w.fits && fits;
+        w.patch16(records + 6 * i + 4, WriteShared(w, written, bytes) - start);
     }
 }
 
@@ -590,15 +611,17 @@ void WriteFeatures(Writer& w, const std::vector<Feature>& features)
 {
     const size_t start = w.out.size();
     const size_t records = WriteTagRecords(w, features);
+    std::map<QByteArray, size_t> written;
     for (size_t i = 0; i < features.size(); ++i) {
         const Feature& feature = features[i];
-        const size_t featureAt = w.out.size();
-        w.patch16(records + 6 * i + 4, featureAt - start);
-        w.out.u16(feature.params.isEmpty() ? 0 : uint32_t(4 + 2 * feature.lookups.size()));
-        w.offset16(feature.lookups.size());
+        Writer table;
+        table.out.u16(feature.params.isEmpty() ? 0 : uint32_t(4 + 2 * feature.lookups.size()));
+        table.offset16(feature.lookups.size());
         for (uint16_t index : feature.lookups)
-            w.out.u16(index);
-        w.out.bytes(feature.params);
+            table.out.u16(index);
+        table.out.bytes(feature.params);
+        w.fits = w.fits && table.fits;
+        w.patch16(records + 6 * i + 4, WriteShared(w, written, table.out.take()) - start);
     }
 }
 

@@ -261,6 +261,29 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
+// 273 language systems share one LangSys and one Feature table of kern
+// and palt. Edited and saved, the table keeps them shared (it grows by the
+// edit, not by a table per language system), passes ots-sanitize, and the
+// edit shapes under a language system far down the list.
+TEST_F(SaveKeeps, SharedListTablesStayShared)
+{
+    const QString source = FixturePath("keep-many-systems.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenKeptFont(doc, source));
+    const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
+    doc.SetPalt({glyph(u'あ'), -10, -40});
+    doc.SetKernPairs(glyph(u'あ'), {{glyph(u'う'), -25}});
+    doc.SetModifiedFlag(true);
+    const QString target = Target(QStringLiteral("systems.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_LT(GposOf(target).size(), GposOf(source).size() + 96);
+    EXPECT_TRUE(Sanitizes(target));
+    const QString far = QStringLiteral(" --script=s029 --language=L007");
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=あ --features=palt") + far).front().advance, 960);
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=あう --features=kern") + far).front().advance, 975);
+}
+
 // The kerning lookups of the font's own GPOS, a pair lookup, a class lookup
 // and an Extension lookup, stay as the font holds them: after a
 // class-kerning edit every lookup is still named, none is added, and the
