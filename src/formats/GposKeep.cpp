@@ -9,6 +9,7 @@
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <iterator>
 #include <map>
@@ -915,11 +916,11 @@ bool GposHasFeatureVariations(const QByteArray& source)
 
 namespace {
 
-// The lookup indexes past the list that a context rule of a kept lookup
-// names: they name no lookup, and a lookup added there would be applied by
-// the rule. A rule that cannot be read names nothing it could be held to.
-// Nothing when the rules are past the table's budget: they may name any
-// index.
+// The lookup indexes a context rule of a kept lookup names: a lookup added
+// at one past the list would be applied by the rule, and a lookup a rule
+// names is never extended. A rule that cannot be read names nothing it could
+// be held to. Nothing when the rules are past the table's budget: they may
+// name any index.
 std::optional<std::set<size_t>> LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
 {
     const ByteReader table(source);
@@ -933,10 +934,8 @@ std::optional<std::set<size_t>> LookupsNamedByContexts(const Gpos& gpos, const Q
                 continue;
             try {
                 for (uint16_t index :
-                     ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos, budget)) {
-                    if (index >= gpos.lookups.size())
-                        named.insert(index);
-                }
+                     ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos, budget))
+                    named.insert(index);
             } catch (const ReadBudgetExceeded&) {
                 return std::nullopt;
             } catch (const ByteReadError&) {
@@ -993,11 +992,94 @@ void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vect
 // The added lookups after the font's, each at the first index no kept rule
 // names; an index a rule names holds an empty lookup, so that the rule still
 // applies nothing there.
+// What identifies the form of a single or pair adjustment subtable: its
+// format and value formats.
+std::optional<std::array<uint16_t, 3>> SubtableForm(const QByteArray& bytes, size_t position)
+{
+    try {
+        ByteReader in = ReaderAt(ByteReader(bytes), position);
+        const uint16_t format = in.u16();
+        in.skip(2);
+        const uint16_t first = in.u16();
+        return std::array<uint16_t, 3>{format, first, format == 1 ? in.u16() : uint16_t(0)};
+    } catch (const ByteReadError&) {
+        return std::nullopt;
+    }
+}
+
+// Whether the lookup holds only what a save adds for a store: pair
+// subtables of format 1 with one advance, or single adjustments of format 2
+// with a placement and an advance, without flag.
+bool ShapedAsAdded(const Lookup& lookup, const std::vector<QByteArray>& blobs)
+{
+    if (lookup.lost || lookup.flag != 0 || lookup.subtables.empty())
+        return false;
+    return std::all_of(lookup.subtables.begin(), lookup.subtables.end(), [&](const SubtableRef& subtable) {
+        const auto form = SubtableForm(blobs[size_t(subtable.blob)], subtable.position);
+        if (!form || subtable.type != lookup.type)
+            return false;
+        if (subtable.type == kPairPosType)
+            return (*form)[0] == 1 && ((*form)[1] == 4 || (*form)[1] == 8) && (*form)[2] == 0;
+        return subtable.type == kSinglePosType && (*form)[0] == 2 && ((*form)[1] == 5 || (*form)[1] == 10);
+    });
+}
+
+// A lookup that an earlier save added for the same features, which takes
+// the new values as further subtables instead of another lookup. Told from
+// the file alone: it lies where a save adds lookups, among the last ones of
+// the list that all hold only what a save adds; it is last in each of
+// those features, named by them alone and by no rule, and its subtables are
+// of the very form this save adds. Extending it gives the new values to
+// exactly those features, as a new lookup would.
+std::optional<size_t> ExtensibleLookup(const Gpos& gpos, const GposAddedLookup& added,
+                                       const std::vector<QByteArray>& blobs, const std::set<size_t>& namedByRules)
+{
+    if (added.features.empty() || added.subtables.empty())
+        return std::nullopt;
+    const std::set<uint16_t> features(added.features.begin(), added.features.end());
+    std::optional<size_t> last;
+    for (uint16_t index : features) {
+        if (index >= gpos.features.size() || gpos.features[index].lost || gpos.features[index].tag != added.tag
+            || gpos.features[index].lookups.empty())
+            return std::nullopt;
+        const size_t lookup = *std::max_element(gpos.features[index].lookups.begin(), gpos.features[index].lookups.end());
+        if (last && *last != lookup)
+            return std::nullopt;
+        last = lookup;
+    }
+    for (size_t f = 0; f < gpos.features.size(); ++f) {
+        const std::vector<uint16_t>& named = gpos.features[f].lookups;
+        if (!features.contains(uint16_t(f)) && std::find(named.begin(), named.end(), *last) != named.end())
+            return std::nullopt;
+    }
+    const auto form = SubtableForm(added.subtables.front(), 0);
+    if (!form || gpos.lookups[*last].type != added.type || namedByRules.contains(*last))
+        return std::nullopt;
+    for (size_t i = *last; i < gpos.lookups.size(); ++i) {
+        if (!ShapedAsAdded(gpos.lookups[i], blobs))
+            return std::nullopt;
+    }
+    for (const SubtableRef& subtable : gpos.lookups[*last].subtables) {
+        if (SubtableForm(blobs[size_t(subtable.blob)], subtable.position) != form)
+            return std::nullopt;
+    }
+    return last;
+}
+
 void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
                        const std::set<size_t>& namedByRules)
 {
     std::map<uint32_t, uint16_t> newFeatures;
     for (const GposAddedLookup& added : plan.added) {
+        if (const std::optional<size_t> extended = ExtensibleLookup(gpos, added, blobs, namedByRules)) {
+            Lookup& lookup = gpos.lookups[*extended];
+            for (const QByteArray& bytes : added.subtables) {
+                lookup.subtables.push_back(SubtableRef{added.type, 0, int(blobs.size())});
+                blobs.push_back(bytes);
+            }
+            lookup.sourceAt = SIZE_MAX;
+            continue;
+        }
         while (namedByRules.contains(gpos.lookups.size()))
             gpos.lookups.push_back(EmptyLookup(kExtensionPos));
         Lookup lookup = EmptyLookup(added.type);

@@ -261,6 +261,50 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
+// A pair new to the font goes into a lookup of its own; saved again and
+// again with another new pair each time, the font keeps that one lookup and
+// extends it, rather than adding a lookup per save. Every pair typed shapes,
+// and the font passes ots-sanitize.
+TEST_F(SaveKeeps, PairsAddedSaveAfterSaveShareTheLookupAdded)
+{
+    const auto lookupCount = [](const QString& font) {
+        const ProgramRun run = RunProgram(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                            "print(len(TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup))"),
+             font});
+        return run.output.trimmed().toInt();
+    };
+    const QString source = FixturePath("keep-cjk.otf");
+    const int before = lookupCount(source);
+    QString current = source;
+    const QString pairs[] = {QStringLiteral("かく"), QStringLiteral("さし"), QStringLiteral("たち"),
+                             QStringLiteral("なに"), QStringLiteral("はひ")};
+    int value = -10;
+    for (const QString& pair : pairs) {
+        SCOPED_TRACE(pair.toStdString());
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenKeptFont(doc, current));
+        const auto glyph = [&](QChar c) { return doc.GetGlyphIndex(c.unicode(), 0, CodeKind::Unicode, 0); };
+        doc.SetKernPairs(glyph(pair[0]), {{glyph(pair[1]), int16_t(value)}});
+        doc.SetModifiedFlag(true);
+        const QString target = Target(QStringLiteral("added%1.otf").arg(-value));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(lookupCount(target), before + 1);
+        current = target;
+        value -= 10;
+    }
+    EXPECT_TRUE(Sanitizes(current));
+    value = -10;
+    for (const QString& pair : pairs) {
+        EXPECT_EQ(Shape(current, QStringLiteral("--script=kana --text=") + pair).front().advance, 1000 + value)
+            << pair.toStdString();
+        value -= 10;
+    }
+}
+
 // 273 language systems share one LangSys and one Feature table of kern
 // and palt. Edited and saved, the table keeps them shared (it grows by the
 // edit, not by a table per language system), passes ots-sanitize, and the
