@@ -35,6 +35,8 @@ struct Script {
     bool hasDefault = false;
     LangSys defaultLangSys;
     std::vector<LangSys> languages;
+    // Its default language system could not be read.
+    bool defaultLost = false;
 };
 
 struct Feature {
@@ -158,6 +160,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
             script.hasDefault = ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, 0}, [&] {
                 script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0);
             });
+            script.defaultLost = !script.hasDefault;
         }
         for (const auto& [language, offset] : languages) {
             const uint32_t languageTag = language;
@@ -450,6 +453,16 @@ void ForgetLostLookupIndexes(Gpos& gpos)
         std::erase_if(langSys.features, [&](uint16_t index) { return index >= featureCount; });
         if (langSys.requiredFeature >= featureCount)
             langSys.requiredFeature = kNoRequiredFeature;
+    });
+}
+
+// A script whose default language system could not be read goes where that
+// would leave it holding nothing, or where it is DFLT, which must have one:
+// written as it is left, no reader would take the table.
+void RemoveScriptsLeftEmpty(Gpos& gpos)
+{
+    std::erase_if(gpos.scripts, [](const Script& script) {
+        return script.defaultLost && (script.languages.empty() || script.tag == MakeSfntTag("DFLT"));
     });
 }
 
@@ -1170,6 +1183,7 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
         rewritten.insert(entry.first);
     Gpos gpos = ReadGpos(plan.patched, 0, lost, rewritten);
     ForgetLostLookupIndexes(gpos);
+    RemoveScriptsLeftEmpty(gpos);
     if (gpos.scripts.empty() && !plan.added.empty()) {
         // Nothing of the source is reachable: the new features need scripts.
         for (uint32_t tag : {MakeSfntTag("DFLT"), MakeSfntTag("kana"), MakeSfntTag("latn")})

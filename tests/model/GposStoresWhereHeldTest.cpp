@@ -9,6 +9,7 @@
 #include "formats/SfntDirectory.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
+#include "common/MessageRecorder.h"
 #include "platform/CodeConversion.h"
 
 #include <QFile>
@@ -451,5 +452,55 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ClassCoversHeldPairs, ::testing::ValuesIn(ClassC
                                      ch = '_';
                              return std::string(std::get<1>(info.param).name) + "_" + font;
                          });
+
+} // namespace
+
+namespace {
+
+// DFLT, kana and latn of keep-many-systems.otf share one Script table;
+// its default language system's offset is made to point past the table,
+// which ots-sanitize accepts. A kern edit saves a font ots-sanitize accepts
+// too: the scripts left without any language system are not written as
+// empty scripts, and the edit reads back where the font is still read.
+TEST_F(GposStoresWhereHeld, AScriptLeftWithoutLanguagesIsNotWrittenEmpty)
+{
+    QByteArray font = ReadWholeFile(FixturePath(QStringLiteral("keep-many-systems.otf")));
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    ReadSfntTableDirectory(ByteReader(font), 0, directory);
+    const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+    ASSERT_NE(gpos, nullptr);
+    const ByteReader table = ByteReader(font).sub(gpos->offset, gpos->length);
+    const size_t scripts = ReaderAt(table, 4).u16();
+    ByteReader records = ReaderAt(table, scripts + 2);
+    ASSERT_EQ(records.u32(), MakeSfntTag("DFLT"));
+    const size_t shared = scripts + records.u16();
+    ASSERT_EQ(ReaderAt(table, scripts + 2 + 6 + 4).u16() + scripts, shared) << "kana shares DFLT's Script";
+    const size_t field = gpos->offset + shared;
+    font[qsizetype(field)] = char(0xFF);
+    font[qsizetype(field + 1)] = char(0xF0);
+    const QString damaged = m_dir.filePath(QStringLiteral("script-damaged.otf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(font);
+    file.close();
+    ASSERT_TRUE(Sanitizes(damaged));
+
+    m_doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(m_doc.LoadFontFile(damaged));
+    std::vector<GPOS_PairValue> pairs;
+    ASSERT_TRUE(m_doc.GetKernPairs(Glyph(u'あ'), pairs));
+    m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -70}});
+    const QString saved = m_dir.filePath(QStringLiteral("script-damaged-saved.otf"));
+    m_doc.SetModifiedFlag(true);
+    ASSERT_TRUE(m_doc.WriteFontFile(saved));
+    MessageRecorder::instance().clear();
+    EXPECT_TRUE(Sanitizes(saved));
+    CKivrelDoc again;
+    again.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(again.LoadFontFile(saved));
+    ASSERT_TRUE(again.GetKernPairs(Glyph(u'あ'), pairs));
+    EXPECT_EQ(pairs, (std::vector<GPOS_PairValue>{{Glyph(u'い'), -70}}));
+}
 
 } // namespace
