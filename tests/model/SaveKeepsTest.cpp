@@ -307,8 +307,9 @@ TEST_F(SaveKeeps, PairsAddedSaveAfterSaveShareTheLookupAdded)
 
 // 273 language systems share one LangSys and one Feature table of kern
 // and palt. Edited and saved, the table keeps them shared (it grows by the
-// edit, not by a table per language system), passes ots-sanitize, and the
-// edit shapes under a language system far down the list.
+// edit, not by a table per language system) and its lookups keep their
+// types, it passes ots-sanitize, and the edit shapes under a language
+// system far down the list.
 TEST_F(SaveKeeps, SharedListTablesStayShared)
 {
     const QString source = FixturePath("keep-many-systems.otf");
@@ -326,6 +327,17 @@ TEST_F(SaveKeeps, SharedListTablesStayShared)
     const QString far = QStringLiteral(" --script=s029 --language=L007");
     EXPECT_EQ(Shape(target, QStringLiteral("--text=あ --features=palt") + far).front().advance, 960);
     EXPECT_EQ(Shape(target, QStringLiteral("--text=あう --features=kern") + far).front().advance, 975);
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=あい --features=kern") + far).front().advance, 1000);
+    // あ-い taken out of the kern lookup leaves it a pair adjustment lookup,
+    // and the lookup added for あ-う is one too: no Extension lookups in a
+    // table their offsets reach.
+    const ProgramRun types = RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                        "print(*(l.LookupType for l in TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup))"),
+         target});
+    EXPECT_EQ(types.output.trimmed(), QStringLiteral("2 1 2"));
 }
 
 // The kerning lookups of the font's own GPOS, a pair lookup, a class lookup
