@@ -4,12 +4,17 @@
 // mark filtering set and subtables, as read.
 //
 // Subtables are never re-encoded here: the source table and the subtables
-// written anew are appended, and every lookup not kept as read becomes an
-// Extension lookup whose 32-bit offsets reach its subtables inside those
-// copies. A subtable's own offsets count from its start, so they stay valid
-// wherever the copy lies. While a contextual lookup is kept, the lookup
-// indexes of the source keep their numbers (so that it still names the same
-// lookups); otherwise the lookups after a dropped one move up.
+// written anew are appended after the lists. A subtable's own offsets count
+// from its start, so they stay valid wherever the copy lies. A lookup the
+// edit touched is written over its own table in the copy, with its type,
+// where its offsets reach its subtables (a removal's Extension subtable
+// lying over the head of the subtable it frees); else, as an added lookup,
+// as a new table of its subtables' type where 16-bit offsets reach them,
+// and of type 9 with Extension subtables where they do not. Feature,
+// LangSys and Script tables that are equal are written once, as a font
+// shares them. While a contextual lookup is kept, the lookup indexes of the
+// source keep their numbers (so that it still names the same lookups);
+// otherwise the lookups after a dropped one move up.
 
 #include <QByteArray>
 
@@ -73,6 +78,8 @@ struct GposLookupEditPlan {
 
 // The table the plan makes: every lookup of the source with its flag, mark
 // filtering set and subtables in their order, the replaced ones swapped
-// in, then the added lookups, whose indexes no record of the source names.
-// Nothing when a 16-bit offset of the lists would not fit.
+// in, then the added lookups, at indexes no context rule of the source
+// names; an added lookup whose features name, last, a lookup an earlier
+// save added (ExtensibleLookup) extends it instead. Nothing when a 16-bit
+// offset of the lists would not fit.
 std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan);

@@ -66,9 +66,8 @@ protected:
 // written where the pair lies and goes through; a pair the font did not
 // hold would need a lookup of its own and is refused at the key that makes
 // it, naming the pair and the language systems that kern it. The sign alone
-// takes a pair out on the way to a value; OK with it left out is refused
-// the same way, the sheet staying open. The pair typed back, OK closes and
-// Ctrl+S writes every value typed.
+// takes a pair out, which frees the room its lookup needs: OK takes it, and
+// Ctrl+S writes every value typed and the pair taken out.
 TEST_F(OverfullKerning, AnAdditionIsRefusedWhenMadeNamingThePairAndItsScripts)
 {
     const auto selectAllAndType = [](const QString& text) {
