@@ -1161,7 +1161,7 @@ void NoteFreedHeads(Gpos& gpos, const QByteArray& source)
         if (lookup.sourceAt != SIZE_MAX || lookup.readType == kExtensionPos || lookup.lost)
             continue;
         for (size_t target : lookup.offsetTargets) {
-            if (named[target] != 1)
+            if (named[target] != 1 || target + kExtensionSize > size_t(source.size()))
                 continue;
             try {
                 if (OwnHeadSize(table, SubtableRef{lookup.readType, target, 0}) >= kExtensionSize)
