@@ -377,8 +377,10 @@ public:
     // (KivrelDoc_Gpos.cpp) Reads GPOS's lists and fills the palt,
     // vpal, kern and vkrn stores and both class stores from the features
     // under the first 'kana' script (else the first script). Without a GPOS
-    // table nothing changes. Throws ByteReadError, the document unchanged,
-    // when something lies outside the table.
+    // table nothing changes. Lists that cannot be read leave the stores
+    // empty and the table kept as read (m_GPOSSaved.listsDamaged). Throws
+    // ByteReadError, the document unchanged, when a feature's subtables lie
+    // outside the table, and ReadBudgetExceeded past the table's budget.
     void ReadGPOSTable(const ByteReader& file);
     // Plans a new GPOS from the stores for the font kind: fills m_GPOS and the
     // planned bytes and sets GPOS's directory length. A Latin font's palt,
@@ -418,8 +420,9 @@ public:
     // writes the font's table as it was; the routes that change them refuse
     // a change no save could write, so this is a last guard.
     bool GposStoresOverCapacity() const;
-    // What the user is told of such a font where kerning or proportional
-    // metrics are edited, with what can be done; empty for any other font.
+    // What the user is told of such a font, or of one whose GPOS lists
+    // cannot be read, where kerning or proportional metrics are edited, with
+    // what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;
     // Whether the glyph's proportional metrics set to `palt` and `vpal`
     // (a missing one taken out) leave stores a save could write. Every change
@@ -433,8 +436,9 @@ public:
     void WriteGPOSTable(QByteArray& image) const;
     // (KivrelDoc_Gsub.cpp) Empties the vert and vrt2 lists; with a
     // GSUB table reads its lists and fills the vert and vrt2 lists and the
-    // aalt singles and alternates. Throws ByteReadError, the document
-    // unchanged, when something lies outside the table.
+    // aalt singles and alternates; lists that cannot be read leave them
+    // empty. Throws ByteReadError, the document unchanged, when a feature's
+    // subtables lie outside the table.
     void ReadGSUBTable(const ByteReader& file);
 
     // ---- Platform services: temporary installation, installed fonts ----

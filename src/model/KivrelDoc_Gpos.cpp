@@ -30,7 +30,25 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     layout.minorVersion = header.u16();
     // One budget for the lists and every feature read from them.
     ReadBudget budget(table.size());
-    ReadLayoutLists(header, table, layout.lists, budget);
+    const auto bytes = table.data();
+    const QByteArray asRead(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    try {
+        ReadLayoutLists(header, table, layout.lists, budget);
+    } catch (const ReadBudgetExceeded&) {
+        throw;
+    } catch (const ByteReadError&) {
+        // Lists that cannot be read cost only the stores: the font opens,
+        // and its GPOS is kept as read.
+        m_GPOS = GposLayout{};
+        m_palt.clear();
+        m_vpal.clear();
+        m_kern.clear();
+        m_kernClasses.clear();
+        m_vkrn.clear();
+        m_vkrnClasses.clear();
+        m_GPOSSaved = {asRead, CurrentGposStores(), true};
+        return;
+    }
 
     const uint32_t numGlyphs = m_maxp.numGlyphs;
     auto gather = [&](const char(&tag)[5]) {
@@ -50,14 +68,16 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     m_kernClasses = std::move(kern.classSets);
     m_vkrn = PairStore(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
-    const auto bytes = table.data();
-    m_GPOSSaved = {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
-                   CurrentGposStores()};
+    m_GPOSSaved = {asRead, CurrentGposStores()};
 }
 
 namespace {
 
 const char* const kGposOverflow = "カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。";
+const char* const kGposListsDamaged =
+    "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、"
+    "カーニングとプロポーショナルメトリクスを読み込めませんでした。\n"
+    "GPOSテーブルは読み込んだまま保存します。カーニングやプロポーショナルメトリクスを変更しても保存できません。";
 
 // Whether the lists of the font's GPOS can be read, so that a save edits
 // its lookups as the font holds them.
@@ -307,6 +327,8 @@ bool CKivrelDoc::GposStoresOverCapacity() const
 
 QString CKivrelDoc::GposOverCapacityNotice() const
 {
+    if (m_GPOSSaved.listsDamaged)
+        return QString::fromUtf8(kGposListsDamaged);
     if (!GposStoresOverCapacity())
         return QString();
     return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしているため、"
@@ -425,7 +447,7 @@ bool CKivrelDoc::RebuildGPOSForSave()
         return true;
     }
     if (!PlanGpos(m_GPOSSaved.table)) {
-        KvMessageBox(QString::fromUtf8(kGposOverflow));
+        KvMessageBox(QString::fromUtf8(m_GPOSSaved.listsDamaged ? kGposListsDamaged : kGposOverflow));
         return false;
     }
     try {
@@ -479,7 +501,9 @@ void CKivrelDoc::KeepSavedGpos()
         TellFeatureVariationsLeftOut(m_GPOSSaved.table);
         TellLanguagesKeepingOwnClassKerning();
     }
-    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores()};
+    // A table kept as read stays as damaged as it was read.
+    const bool listsDamaged = m_GPOSSaved.listsDamaged && m_GPOSPlanned == m_GPOSSaved.table;
+    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores(), listsDamaged};
 }
 
 void CKivrelDoc::WriteGPOSTable(QByteArray& image) const

@@ -503,4 +503,52 @@ TEST_F(GposStoresWhereHeld, AScriptLeftWithoutLanguagesIsNotWrittenEmpty)
     EXPECT_EQ(pairs, (std::vector<GPOS_PairValue>{{Glyph(u'い'), -70}}));
 }
 
+// keep-jan-only.otf whose GPOS ScriptList offset points past the table:
+// the font opens, without kerning or proportional metrics, and says why
+// where they would be edited, in words that name the damage; saved, its
+// GPOS goes back byte for byte; an edit is refused, the save saying why.
+TEST_F(GposStoresWhereHeld, ListsPastTheTableCostOnlyTheStores)
+{
+    QByteArray font = ReadWholeFile(FixturePath(QStringLiteral("keep-jan-only.otf")));
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    ReadSfntTableDirectory(ByteReader(font), 0, directory);
+    const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+    ASSERT_NE(gpos, nullptr);
+    font[qsizetype(gpos->offset + 4)] = char(0xFF);
+    font[qsizetype(gpos->offset + 5)] = char(0xF0);
+    const QByteArray damagedGpos = font.mid(qsizetype(gpos->offset), qsizetype(gpos->length));
+    const QString damaged = m_dir.filePath(QStringLiteral("lists-damaged.otf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(font);
+    file.close();
+
+    m_doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(m_doc.LoadFontFile(damaged));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(m_doc.m_palt.empty());
+    EXPECT_TRUE(m_doc.m_kern.empty());
+    const QString notice = m_doc.GposOverCapacityNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("壊れていて読めない"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("格納容量"))) << notice.toStdString();
+
+    const QString asRead = Save("lists-damaged-saved.otf");
+    SfntDirectory saved;
+    const QByteArray savedFont = ReadWholeFile(asRead);
+    ReadSfntOffsetTable(ByteReader(savedFont), 0, saved);
+    ReadSfntTableDirectory(ByteReader(savedFont), 0, saved);
+    const sfnt_TableDirectoryEntry* savedGpos = FindSfntTable(saved, SfntTag::GPOS);
+    ASSERT_NE(savedGpos, nullptr);
+    EXPECT_EQ(savedFont.mid(qsizetype(savedGpos->offset), qsizetype(savedGpos->length)), damagedGpos);
+
+    m_doc.SetPalt({Glyph(u'あ'), -5, -10});
+    EXPECT_FALSE(m_doc.GposStoresFit(m_doc.CurrentGposStores()));
+    m_doc.SetModifiedFlag(true);
+    EXPECT_FALSE(m_doc.WriteFontFile(m_dir.filePath(QStringLiteral("lists-damaged-edited.otf"))));
+    ASSERT_FALSE(MessageRecorder::instance().messages().empty());
+    EXPECT_EQ(MessageRecorder::instance().messages().back().text, notice);
+    MessageRecorder::instance().clear();
+}
+
 } // namespace
