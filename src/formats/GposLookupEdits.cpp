@@ -466,6 +466,29 @@ private:
     std::map<size_t, size_t> m_pairSetUses;
 };
 
+// The language systems as the lookups they stack: each feature stands for
+// every feature naming the same lookups, and language systems that stack
+// the same ones count once, so that a table whose hundreds of language
+// systems share their features and lookups costs what a few would.
+std::vector<std::vector<uint16_t>> DistinctSystems(const std::vector<std::vector<uint16_t>>& systems,
+                                                   const std::map<uint16_t, std::vector<uint16_t>>& featureLookups)
+{
+    std::map<std::vector<uint16_t>, uint16_t> firstNaming;
+    std::map<uint16_t, uint16_t> standsFor;
+    for (const auto& [feature, lookups] : featureLookups)
+        standsFor[feature] = firstNaming.emplace(lookups, feature).first->second;
+    std::set<std::vector<uint16_t>> distinct;
+    for (const std::vector<uint16_t>& features : systems) {
+        std::vector<uint16_t> standing;
+        for (uint16_t feature : features)
+            standing.push_back(standsFor.at(feature));
+        std::sort(standing.begin(), standing.end());
+        standing.erase(std::unique(standing.begin(), standing.end()), standing.end());
+        distinct.insert(std::move(standing));
+    }
+    return {distinct.begin(), distinct.end()};
+}
+
 // The value each variable takes so that every constraint (the variables a
 // language system applies, stacked) sums to the target: the smallest
 // constraints first, and in each the first variable not yet settled takes
@@ -717,6 +740,7 @@ public:
                 featureLookups[feature] = m_gpos.LookupsOf(feature);
                 lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
             }
+            systems = DistinctSystems(systems, featureLookups);
             for (uint16_t lookup : lookupSet)
                 lookupSubtables.push_back({lookup, &m_gpos.Subtables(lookup, tag.type)});
         };
