@@ -258,6 +258,24 @@ TEST_F(GposStoresWhereHeld, ALookupEachOwnerTookACopyOfGoes)
               993);
 }
 
+// kern and dist name one lookup (あ-い −10), and a chained halt rule on
+// あ' い' names the index just past the list. kern's edited copy goes past
+// that index, which holds an empty lookup: the rule still moves nothing,
+// dist keeps the font's value, kern gives what was typed.
+TEST_F(GposStoresWhereHeld, ACopyForOneOwnerGoesPastTheIndexAChainedRuleNames)
+{
+    Open("lookups-shared-chain-stray.otf");
+    m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -30}});
+    const QString saved = Save("copy-past-rule.otf");
+    EXPECT_EQ(GposLookupCount(saved), GposLookupCount(FixturePath("lookups-shared-chain-stray.otf")) + 2);
+    for (const auto& [features, advance] : {std::pair{"kern,-dist", 970}, {"dist,-kern", 990}, {"-kern,-dist,halt", 1000}})
+        EXPECT_EQ(ShapeWith(saved, QStringLiteral("あい"), QStringLiteral("--script=kana --features=") + QString::fromLatin1(features))
+                      .front()
+                      .advance,
+                  advance)
+            << features;
+}
+
 // The class pair [かき]-[くけ] changed from −30 to −45 on the class sets.
 // The save says which language systems the table written still kerns as the
 // font did, through class lookups of their own, and only those: a language
