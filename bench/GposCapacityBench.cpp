@@ -79,6 +79,29 @@ void BM_KerningPageCheckPerAddedPair(benchmark::State& state, BenchFont fixture)
     state.counters["fits"] = fits ? 1 : 0;
 }
 
+// A value typed over a pair the font holds, asked of a font whose hundreds
+// of language systems, features and lookups all stack the pair: what one
+// keystroke on the per-character page costs there.
+void BM_RetypedPairQuestion(benchmark::State& state, const char* fixture)
+{
+    const std::unique_ptr<CKivrelDoc> doc = OpenWithPairs(BenchFont{fixture, true});
+    if (!doc || doc->m_kern.empty()) {
+        state.SkipWithError("the fixture cannot be opened or holds no pair");
+        return;
+    }
+    bool fits = true;
+    int16_t value = -11;
+    for (auto _ : state) {
+        GposStoreSnapshot stores = doc->CurrentGposStores();
+        stores.kern.front().pairs.front().value = value;
+        value = int16_t(value == -11 ? -12 : -11);
+        fits = doc->GposStoresFit(stores);
+        benchmark::DoNotOptimize(fits);
+    }
+    state.counters["fits"] = fits ? 1 : 0;
+}
+BENCHMARK_CAPTURE(BM_RetypedPairQuestion, gpos_many_shared, "gpos-many-shared.otf")->Unit(benchmark::kMillisecond);
+
 #define KIVREL_CAPACITY_BENCH(name, fixture, ownPairs)                                                          \
     BENCHMARK_CAPTURE(BM_CapacityQuestionPerAddedPair, name, BenchFont{fixture, ownPairs})                      \
         ->Unit(benchmark::kMillisecond);                                                                        \
@@ -88,6 +111,7 @@ void BM_KerningPageCheckPerAddedPair(benchmark::State& state, BenchFont fixture)
 KIVREL_CAPACITY_BENCH(aj1_small, "aj1-small.otf", false)
 KIVREL_CAPACITY_BENCH(kana, "kana.otf", false)
 KIVREL_CAPACITY_BENCH(keep_kern_twice, "keep-kern-twice.otf", false)
+KIVREL_CAPACITY_BENCH(gpos_many_shared, "gpos-many-shared.otf", true)
 KIVREL_CAPACITY_BENCH(lookups_flags, "lookups-flags.otf", false)
 KIVREL_CAPACITY_BENCH(lookups_shared, "lookups-shared.otf", false)
 KIVREL_CAPACITY_BENCH(lookups_classfirst, "lookups-classfirst.otf", false)

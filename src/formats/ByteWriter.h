@@ -41,6 +41,12 @@ public:
 
     void u16At(size_t offset, uint32_t value) { overwrite(offset, value, 2); }
     void u32At(size_t offset, uint32_t value) { overwrite(offset, value, 4); }
+    void bytesAt(size_t offset, const QByteArray& data)
+    {
+        if (offset > size() || static_cast<size_t>(data.size()) > size() - offset)
+            throw std::out_of_range("overwrite outside the written bytes");
+        m_data.replace(static_cast<qsizetype>(offset), data.size(), data);
+    }
 
 private:
     void append(uint64_t value, int width)

@@ -1,7 +1,6 @@
 #include "formats/GposBuilder.h"
 
 #include "formats/ByteWriter.h"
-#include "formats/GposHeldRecords.h"
 #include "formats/SfntDirectory.h"
 #include "platform/CodeConversion.h"
 
@@ -68,62 +67,20 @@ QByteArray CoverageFormat1(const std::vector<uint16_t>& glyphs, Fit& fit)
     return out.take();
 }
 
-// The value format that holds every non-zero field.
-uint16_t FormatOf(const GposValueFields& fields)
-{
-    uint16_t format = 0;
-    for (unsigned bit = 0; bit < fields.size(); ++bit) {
-        if (fields[bit] != 0)
-            format |= uint16_t(1u << bit);
-    }
-    return format;
-}
-
-void WriteFields(ByteWriter& out, uint16_t format, const GposValueFields& fields)
-{
-    for (unsigned bit = 0; bit < fields.size(); ++bit) {
-        if (format & (1u << bit))
-            out.s16(fields[bit]);
-    }
-}
-
 size_t FieldCount(uint16_t format)
 {
     return size_t(std::popcount(format));
 }
 
-// The pair's records as held, its first glyph's advance the store's.
-GposHeldPair PairRecords(uint16_t first, const GPOS_PairValue& pair, unsigned advanceBit,
-                         const std::map<std::pair<uint16_t, uint16_t>, GposHeldPair>* held)
+Subtable PairFormat1(const std::vector<GPOS_PairEntry>& store, unsigned advanceBit, Fit& fit)
 {
-    GposHeldPair records;
-    if (held) {
-        const auto found = held->find({first, pair.second});
-        if (found != held->end())
-            records = found->second;
-    }
-    records.first[advanceBit] = pair.value;
-    return records;
-}
-
-Subtable PairFormat1(const std::vector<GPOS_PairEntry>& store, unsigned advanceBit,
-                     const std::map<std::pair<uint16_t, uint16_t>, GposHeldPair>* held, Fit& fit)
-{
-    uint16_t format1 = uint16_t(1u << advanceBit);
-    uint16_t format2 = 0;
-    for (const GPOS_PairEntry& entry : store) {
-        for (const GPOS_PairValue& pair : entry.pairs) {
-            const GposHeldPair records = PairRecords(entry.first, pair, advanceBit, held);
-            format1 |= FormatOf(records.first);
-            format2 |= FormatOf(records.second);
-        }
-    }
-    const uint64_t pairSize = 2 + 2 * FieldCount(format1) + 2 * FieldCount(format2);
+    const uint16_t format1 = uint16_t(1u << advanceBit);
+    const uint64_t pairSize = 2 + 2 * FieldCount(format1);
     ByteWriter out;
     out.u16(1);
     out.u16(0);
     out.u16(format1);
-    out.u16(format2);
+    out.u16(0);
     out.u16(fit(store.size()));
     uint64_t offset = 10 + 2 * uint64_t(store.size());
     for (const GPOS_PairEntry& entry : store) {
@@ -135,36 +92,16 @@ Subtable PairFormat1(const std::vector<GPOS_PairEntry>& store, unsigned advanceB
         firsts.push_back(entry.first);
         out.u16(fit(entry.pairs.size()));
         for (const GPOS_PairValue& pair : entry.pairs) {
-            const GposHeldPair records = PairRecords(entry.first, pair, advanceBit, held);
             out.u16(pair.second);
-            WriteFields(out, format1, records.first);
-            WriteFields(out, format2, records.second);
+            out.s16(pair.value);
         }
     }
     return Subtable{out.take(), CoverageFormat1(firsts, fit), true};
 }
 
-// The glyph's record as held, its placement and advance the store's.
-GposValueFields SingleRecord(const GPOS_SingleAdjustment& entry, unsigned placementBit,
-                             const std::map<uint16_t, GposValueFields>* held)
+Subtable SingleFormat2(const std::vector<GPOS_SingleAdjustment>& store, unsigned placementBit, Fit& fit)
 {
-    GposValueFields fields{};
-    if (held) {
-        const auto found = held->find(entry.glyph);
-        if (found != held->end())
-            fields = found->second;
-    }
-    fields[placementBit] = entry.placement;
-    fields[placementBit + 2] = entry.advance;
-    return fields;
-}
-
-Subtable SingleFormat2(const std::vector<GPOS_SingleAdjustment>& store, unsigned placementBit,
-                       const std::map<uint16_t, GposValueFields>* held, Fit& fit)
-{
-    uint16_t format = uint16_t(1u << placementBit | 1u << (placementBit + 2));
-    for (const GPOS_SingleAdjustment& entry : store)
-        format |= FormatOf(SingleRecord(entry, placementBit, held));
+    const uint16_t format = uint16_t(1u << placementBit | 1u << (placementBit + 2));
     ByteWriter out;
     out.u16(2);
     out.u16(0);
@@ -173,7 +110,8 @@ Subtable SingleFormat2(const std::vector<GPOS_SingleAdjustment>& store, unsigned
     std::vector<uint16_t> glyphs;
     for (const GPOS_SingleAdjustment& entry : store) {
         glyphs.push_back(entry.glyph);
-        WriteFields(out, format, SingleRecord(entry, placementBit, held));
+        out.s16(entry.placement);
+        out.s16(entry.advance);
     }
     return Subtable{out.take(), CoverageFormat1(glyphs, fit), true};
 }
@@ -234,9 +172,9 @@ Subtable PairFormat2(const KerningClassPairValues& set, uint16_t valueFormat, Fi
 
 LookupPlan PairLookup(uint32_t tag, const std::vector<GPOS_PairEntry>& store,
                       const std::vector<KerningClassPairValues>& classSets, unsigned advanceBit,
-                      const std::map<std::pair<uint16_t, uint16_t>, GposHeldPair>* held, Fit& fit)
+                      Fit& fit)
 {
-    LookupPlan plan{tag, kPairPos, {PairFormat1(store, advanceBit, held, fit)}};
+    LookupPlan plan{tag, kPairPos, {PairFormat1(store, advanceBit, fit)}};
     for (const KerningClassPairValues& set : classSets) {
         if (!fit.fits())
             break;
@@ -246,27 +184,24 @@ LookupPlan PairLookup(uint32_t tag, const std::vector<GPOS_PairEntry>& store,
 }
 
 LookupPlan SingleLookup(uint32_t tag, const std::vector<GPOS_SingleAdjustment>& store, unsigned placementBit,
-                        const std::map<uint16_t, GposValueFields>* held, Fit& fit)
+                        Fit& fit)
 {
-    return LookupPlan{tag, kSinglePos, {SingleFormat2(store, placementBit, held, fit)}};
+    return LookupPlan{tag, kSinglePos, {SingleFormat2(store, placementBit, fit)}};
 }
 
 std::vector<LookupPlan> PlanLookups(const GposStores& stores, GposLayoutKind kind, Fit& fit)
 {
     const bool hasKern = !stores.kern.empty() || !stores.kernClasses.empty();
     const bool hasVkrn = !stores.vkrn.empty() || !stores.vkrnClasses.empty();
-    const GposHeldRecords* held = stores.held;
     std::vector<LookupPlan> plans;
     if (hasKern)
-        plans.push_back(PairLookup(MakeSfntTag("kern"), stores.kern, stores.kernClasses, kXAdvanceBit,
-                                   held ? &held->kern : nullptr, fit));
+        plans.push_back(PairLookup(MakeSfntTag("kern"), stores.kern, stores.kernClasses, kXAdvanceBit, fit));
     if (kind == GposLayoutKind::KernOnly)
         return plans;
-    plans.push_back(SingleLookup(MakeSfntTag("palt"), stores.palt, kXPlacementBit, held ? &held->palt : nullptr, fit));
+    plans.push_back(SingleLookup(MakeSfntTag("palt"), stores.palt, kXPlacementBit, fit));
     if (hasVkrn)
-        plans.push_back(PairLookup(MakeSfntTag("vkrn"), stores.vkrn, stores.vkrnClasses, kYAdvanceBit,
-                                   held ? &held->vkrn : nullptr, fit));
-    plans.push_back(SingleLookup(MakeSfntTag("vpal"), stores.vpal, kYPlacementBit, held ? &held->vpal : nullptr, fit));
+        plans.push_back(PairLookup(MakeSfntTag("vkrn"), stores.vkrn, stores.vkrnClasses, kYAdvanceBit, fit));
+    plans.push_back(SingleLookup(MakeSfntTag("vpal"), stores.vpal, kYPlacementBit, fit));
     return plans;
 }
 

@@ -19,8 +19,6 @@ enum class GposLayoutKind { Extension, Direct, KernOnly };
 
 GposLayoutKind GposLayoutForFontKind(int fontKind);
 
-struct GposHeldRecords;
-
 struct GposStores {
     const std::vector<GPOS_palt>& palt;
     const std::vector<GPOS_vpal>& vpal;
@@ -28,9 +26,6 @@ struct GposStores {
     const std::vector<GPOS_vkrn>& vkrn;
     const std::vector<KerningClassPairValues>& kernClasses;
     const std::vector<KerningClassPairValues>& vkrnClasses;
-    // The value records the stores' pairs and glyphs were read with, written
-    // around the stores' values; none: only those values.
-    const GposHeldRecords* held = nullptr;
 };
 
 struct GposBuild {

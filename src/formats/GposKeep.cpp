@@ -9,6 +9,7 @@
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <iterator>
 #include <map>
@@ -34,16 +35,14 @@ struct Script {
     bool hasDefault = false;
     LangSys defaultLangSys;
     std::vector<LangSys> languages;
+    // Its default language system could not be read.
+    bool defaultLost = false;
 };
 
 struct Feature {
     uint32_t tag = 0;
     QByteArray params;
     std::vector<uint16_t> lookups;
-    // The lookup indexes it named that name no readable lookup: they name
-    // nothing in the merged table, but tell which features held the same
-    // unreadable lookup.
-    std::vector<uint16_t> unreadable;
     bool lost = false; // unreadable in the source: it goes once nothing needs its index
 };
 
@@ -65,7 +64,24 @@ struct Lookup {
     // (every subtable kept, none swapped or added): it is written as those
     // bytes. SIZE_MAX for any other.
     size_t sourceAt = SIZE_MAX;
+    // Where the font's own lookup table lies when every subtable of it could
+    // be read (SIZE_MAX otherwise), its type as read and where each of its
+    // subtable offsets led (to an Extension subtable, for type 9): an edited
+    // lookup can be written over those bytes, keeping its place and type.
+    size_t tableAt = SIZE_MAX;
+    uint16_t readType = 0;
+    std::vector<size_t> offsetTargets;
+    // The source subtables the edit took out of it that nothing else names:
+    // their first eight bytes are free for an Extension subtable.
+    std::vector<size_t> freedHeads;
 };
+
+Lookup EmptyLookup(uint16_t type)
+{
+    Lookup lookup;
+    lookup.type = type;
+    return lookup;
+}
 
 struct Gpos {
     std::vector<Script> scripts;
@@ -144,6 +160,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
             script.hasDefault = ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, 0}, [&] {
                 script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0);
             });
+            script.defaultLost = !script.hasDefault;
         }
         for (const auto& [language, offset] : languages) {
             const uint32_t languageTag = language;
@@ -317,8 +334,13 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
             realType = subtableType;
     }
     lookup.type = lookup.subtables.empty() ? realType.value_or(type) : lookup.subtables.front().type;
-    if (blob == 0 && lookup.subtables.size() == offsets.size())
+    if (blob == 0 && lookup.subtables.size() == offsets.size()) {
         lookup.sourceAt = lookupAt;
+        lookup.tableAt = lookupAt;
+        lookup.readType = type;
+        for (uint16_t offset : offsets)
+            lookup.offsetTargets.push_back(lookupAt + offset);
+    }
     return lookup;
 }
 
@@ -403,16 +425,6 @@ Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const 
     return gpos;
 }
 
-// A table the editor built itself: everything of it reads.
-Gpos ReadBuiltGpos(const QByteArray& bytes, int blob)
-{
-    std::vector<Part> lost;
-    Gpos gpos = ReadGpos(bytes, blob, lost);
-    if (!lost.empty())
-        throw ByteReadError();
-    return gpos;
-}
-
 void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
 {
     for (Script& script : scripts) {
@@ -421,23 +433,6 @@ void ForEachLangSys(std::vector<Script>& scripts, const auto& visit)
         for (LangSys& language : script.languages)
             visit(language);
     }
-}
-
-// The feature each store was read from, by the reader's own choice, so that
-// the two stay in step: a feature found under another script than the
-// chosen one is taken over where it is, not added beside itself.
-std::vector<int> StoreFeatureIndexes(const QByteArray& source, const std::vector<GposStoreFeature>& owned)
-{
-    LayoutLists lists;
-    try {
-        lists = ReadTableLayoutLists(ByteReader(source));
-    } catch (const ByteReadError&) {
-        // Too damaged for the stores to have been read from it: none was.
-    }
-    std::vector<int> features;
-    for (const GposStoreFeature& feature : owned)
-        features.push_back(FindStoreFeature(lists, feature.tag));
-    return features;
 }
 
 // Indexes that name an unreadable lookup or none at all (every index, when
@@ -449,11 +444,8 @@ void ForgetLostLookupIndexes(Gpos& gpos)
     const auto unreadable = [&](uint16_t index) {
         return gpos.lookupListLost || index >= gpos.lookups.size() || gpos.lookups[index].lost;
     };
-    for (Feature& feature : gpos.features) {
-        std::copy_if(feature.lookups.begin(), feature.lookups.end(), std::back_inserter(feature.unreadable),
-                     unreadable);
+    for (Feature& feature : gpos.features)
         std::erase_if(feature.lookups, unreadable);
-    }
     // A feature index that names no feature would name the first feature a
     // merge adds: it names nothing.
     const size_t featureCount = gpos.featureListLost ? 0 : gpos.features.size();
@@ -461,6 +453,16 @@ void ForgetLostLookupIndexes(Gpos& gpos)
         std::erase_if(langSys.features, [&](uint16_t index) { return index >= featureCount; });
         if (langSys.requiredFeature >= featureCount)
             langSys.requiredFeature = kNoRequiredFeature;
+    });
+}
+
+// A script whose default language system could not be read goes where that
+// would leave it holding nothing, or where it is DFLT, which must have one:
+// written as it is left, no reader would take the table.
+void RemoveScriptsLeftEmpty(Gpos& gpos)
+{
+    std::erase_if(gpos.scripts, [](const Script& script) {
+        return script.defaultLost && (script.languages.empty() || script.tag == MakeSfntTag("DFLT"));
     });
 }
 
@@ -487,111 +489,6 @@ void RemoveLostFeatures(Gpos& gpos)
     gpos.features = std::move(kept);
 }
 
-// The lookups of the feature of the type its store holds: what the store was
-// read from and the rebuilt lookup replaces.
-std::vector<uint16_t> ReplacedLookups(const Gpos& merged, int feature, uint16_t lookupType)
-{
-    std::vector<uint16_t> replaced;
-    if (feature < 0 || size_t(feature) >= merged.features.size())
-        return replaced;
-    for (uint16_t index : merged.features[size_t(feature)].lookups) {
-        if (index < merged.lookups.size() && merged.lookups[index].type == lookupType
-            && std::find(replaced.begin(), replaced.end(), index) == replaced.end())
-            replaced.push_back(index);
-    }
-    return replaced;
-}
-
-const Lookup* RebuiltLookup(const Gpos& rebuilt, uint32_t tag)
-{
-    for (const Feature& feature : rebuilt.features) {
-        if (feature.tag == tag && !feature.lookups.empty() && feature.lookups.front() < rebuilt.lookups.size())
-            return &rebuilt.lookups[feature.lookups.front()];
-    }
-    return nullptr;
-}
-
-// The rebuilt lookup takes the flag and mark filtering set of the first
-// lookup it replaces, and its index unless that one is already taken or
-// `keepFirst` (other features still name it); otherwise it goes last.
-uint16_t PlaceLookup(Gpos& merged, Lookup lookup, const std::vector<uint16_t>& replaced, std::vector<bool>& taken,
-                     bool keepFirst = false)
-{
-    lookup.flag = 0;
-    lookup.markFilteringSet = 0;
-    size_t place = merged.lookups.size();
-    const auto first = std::min_element(replaced.begin(), replaced.end());
-    if (first != replaced.end()) {
-        lookup.flag = merged.lookups[*first].flag;
-        lookup.markFilteringSet = merged.lookups[*first].markFilteringSet;
-    }
-    if (first != replaced.end() && !taken[*first] && !keepFirst) {
-        place = *first;
-        merged.lookups[place] = std::move(lookup);
-    } else {
-        merged.lookups.push_back(std::move(lookup));
-        taken.push_back(false);
-    }
-    taken[place] = true;
-    return uint16_t(place);
-}
-
-// Every feature of the tag that names a replaced lookup (or named it, when
-// it was unreadable) names `place` (none when there is no rebuilt lookup)
-// instead; of `only`, when given, those features alone. False when no
-// feature did.
-bool RepointFeatures(Gpos& merged, uint32_t tag, const std::vector<uint16_t>& replaced, std::optional<uint16_t> place,
-                     const std::vector<uint16_t>* only = nullptr)
-{
-    const auto isReplaced = [&](uint16_t index) {
-        return std::find(replaced.begin(), replaced.end(), index) != replaced.end();
-    };
-    bool pointed = false;
-    for (size_t i = 0; i < merged.features.size(); ++i) {
-        Feature& feature = merged.features[i];
-        if (only && std::find(only->begin(), only->end(), i) == only->end())
-            continue;
-        if (feature.tag != tag || (std::none_of(feature.lookups.begin(), feature.lookups.end(), isReplaced)
-                                   && std::none_of(feature.unreadable.begin(), feature.unreadable.end(), isReplaced)))
-            continue;
-        std::erase_if(feature.lookups, isReplaced);
-        if (place)
-            feature.lookups.push_back(*place);
-        std::sort(feature.lookups.begin(), feature.lookups.end());
-        pointed = true;
-    }
-    return pointed;
-}
-
-// The features of the tag that name every lookup of `lookups`: a lookup
-// rebuilt from all of them takes their place there alone.
-std::vector<uint16_t> FeaturesNamingAll(const Gpos& merged, uint32_t tag, const std::vector<uint16_t>& lookups)
-{
-    std::vector<uint16_t> naming;
-    for (size_t i = 0; i < merged.features.size(); ++i) {
-        const std::vector<uint16_t>& named = merged.features[i].lookups;
-        if (merged.features[i].tag == tag && std::all_of(lookups.begin(), lookups.end(), [&](uint16_t index) {
-                return std::find(named.begin(), named.end(), index) != named.end();
-            }))
-            naming.push_back(uint16_t(i));
-    }
-    return naming;
-}
-
-// Whether a feature other than `features` names one of `lookups`.
-bool NamedElsewhere(const Gpos& merged, const std::vector<uint16_t>& lookups, const std::vector<uint16_t>& features)
-{
-    for (size_t i = 0; i < merged.features.size(); ++i) {
-        if (std::find(features.begin(), features.end(), i) != features.end())
-            continue;
-        for (uint16_t index : merged.features[i].lookups) {
-            if (std::find(lookups.begin(), lookups.end(), index) != lookups.end())
-                return true;
-        }
-    }
-    return false;
-}
-
 // A tag the source lacks: a new feature in every language system.
 void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
 {
@@ -600,83 +497,21 @@ void AddFeatureEverywhere(Gpos& merged, uint32_t tag, uint16_t lookup)
     ForEachLangSys(merged.scripts, [&](LangSys& langSys) { langSys.features.push_back(index); });
 }
 
-// Returns the lookups the rebuilt one replaced.
-std::vector<uint16_t> TakeOverStoreFeature(Gpos& merged, const Gpos& rebuilt, GposStoreFeature owned,
-                                           int sourceFeature, std::vector<bool>& taken)
-{
-    const std::vector<uint16_t> replaced = ReplacedLookups(merged, sourceFeature, owned.lookupType);
-    const std::vector<uint16_t> taking = FeaturesNamingAll(merged, owned.tag, replaced);
-    const Lookup* lookup = RebuiltLookup(rebuilt, owned.tag);
-    std::optional<uint16_t> place;
-    if (lookup)
-        place = PlaceLookup(merged, *lookup, replaced, taken, NamedElsewhere(merged, replaced, taking));
-    // The store's own feature could not be read: the rebuilt lookup is what
-    // it holds now, for the language systems that name it.
-    if (place && sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()
-        && merged.features[size_t(sourceFeature)].lost) {
-        Feature& feature = merged.features[size_t(sourceFeature)];
-        feature = Feature{feature.tag, {}, {*place}};
-        return replaced;
-    }
-    std::vector<uint16_t> named = replaced;
-    if (sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()) {
-        const std::vector<uint16_t>& unreadable = merged.features[size_t(sourceFeature)].unreadable;
-        named.insert(named.end(), unreadable.begin(), unreadable.end());
-    }
-    if (RepointFeatures(merged, owned.tag, named, place, &taking) || !place)
-        return replaced;
-    // Nothing the feature named was of the store's type: the store read
-    // nothing from it, and the rebuilt lookup joins it where it is.
-    if (sourceFeature >= 0 && size_t(sourceFeature) < merged.features.size()) {
-        std::vector<uint16_t>& lookups = merged.features[size_t(sourceFeature)].lookups;
-        lookups.push_back(*place);
-        std::sort(lookups.begin(), lookups.end());
-    } else {
-        AddFeatureEverywhere(merged, owned.tag, *place);
-    }
-    return replaced;
-}
-
-// Other lookups of a store's tag, rebuilt with the store's edits: the
-// rebuilt lookup takes their place in the features that named them.
-void TakeOverSplitLookups(Gpos& merged, const Gpos& rebuilt, const GposSplitRebuild& split, std::vector<bool>& taken,
-                          std::vector<uint16_t>& replaced)
-{
-    std::vector<uint16_t> lookups;
-    for (uint16_t index : split.lookups) {
-        if (index < merged.lookups.size() && merged.lookups[index].type == split.lookupType)
-            lookups.push_back(index);
-    }
-    if (lookups.empty())
-        return;
-    replaced.insert(replaced.end(), lookups.begin(), lookups.end());
-    // Every value they held went: the features no longer name them.
-    const Lookup* lookup = RebuiltLookup(rebuilt, split.tag);
-    if (!lookup) {
-        RepointFeatures(merged, split.tag, lookups, std::nullopt, &split.features);
-        return;
-    }
-    // Lookups that other features still name as they are stay for them.
-    const bool namedElsewhere = NamedElsewhere(merged, lookups, split.features);
-    const uint16_t place = PlaceLookup(merged, *lookup, lookups, taken, namedElsewhere);
-    RepointFeatures(merged, split.tag, lookups, place, &split.features);
-}
-
 constexpr uint16_t kContextPos = 7;
 constexpr uint16_t kChainedContextPos = 8;
 
-// The replaced lookups no rebuilt lookup took over and no feature names any
-// more hold the store's old values: they go, as do the unreadable ones, and
-// the lookups after them move up. Contextual lookups name lookups by index
-// inside subtables that are copied as they are, so with one of those among
-// the kept lookups the numbering must stay and the old lookups stay with it.
-void DropReleasedLookups(Gpos& merged, const std::vector<uint16_t>& replaced, const std::vector<bool>& taken)
+// The unreadable lookups go, as do the lookups every owner took an edited
+// copy of (`copied`) that no feature names any more, and the lookups after
+// them move up. Contextual lookups name lookups by index inside subtables
+// that are copied as they are, so with one of those among the kept lookups
+// the numbering must stay and the old lookups stay with it.
+void DropReleasedLookups(Gpos& merged, const std::vector<uint16_t>& copied)
 {
     std::vector<bool> drop(merged.lookups.size(), false);
     for (size_t i = 0; i < merged.lookups.size(); ++i)
         drop[i] = merged.lookups[i].lost;
-    for (uint16_t index : replaced)
-        drop[index] = !taken[index];
+    for (uint16_t index : copied)
+        drop[index] = true;
     for (const Feature& feature : merged.features)
         for (uint16_t index : feature.lookups)
             if (index < drop.size())
@@ -739,33 +574,54 @@ size_t WriteTagRecords(Writer& w, const std::vector<Tagged>& items)
     return records;
 }
 
-void WriteLangSys(Writer& w, const LangSys& langSys)
+QByteArray LangSysBytes(const LangSys& langSys, bool& fits)
 {
+    Writer w;
     w.out.u16(langSys.lookupOrder);
     w.out.u16(langSys.requiredFeature);
     w.offset16(langSys.features.size());
     for (uint16_t index : langSys.features)
         w.out.u16(index);
+    fits = fits && w.fits;
+    return w.out.take();
+}
+
+// Appends `bytes` to the writer unless an equal table was written already;
+// returns where the one written lies. Tables a font shares stay shared, and
+// equal ones written apart become one.
+size_t WriteShared(Writer& w, std::map<QByteArray, size_t>& written, const QByteArray& bytes)
+{
+    const auto [at, added] = written.emplace(bytes, w.out.size());
+    if (added)
+        w.out.bytes(bytes);
+    return at->second;
+}
+
+// A Script table with its language systems, offsets from its start.
+QByteArray ScriptBytes(const Script& script, bool& fits)
+{
+    Writer w;
+    w.out.u16(0);
+    const size_t languageRecords = WriteTagRecords(w, script.languages);
+    std::map<QByteArray, size_t> written;
+    if (script.hasDefault)
+        w.patch16(0, WriteShared(w, written, LangSysBytes(script.defaultLangSys, fits)));
+    for (size_t l = 0; l < script.languages.size(); ++l)
+        w.patch16(languageRecords + 6 * l + 4, WriteShared(w, written, LangSysBytes(script.languages[l], fits)));
+    fits = fits && w.fits;
+    return w.out.take();
 }
 
 void WriteScripts(Writer& w, const std::vector<Script>& scripts)
 {
     const size_t start = w.out.size();
     const size_t records = WriteTagRecords(w, scripts);
+    std::map<QByteArray, size_t> written;
     for (size_t i = 0; i < scripts.size(); ++i) {
-        const Script& script = scripts[i];
-        const size_t scriptAt = w.out.size();
-        w.patch16(records + 6 * i + 4, scriptAt - start);
-        w.out.u16(0);
-        const size_t languageRecords = WriteTagRecords(w, script.languages);
-        if (script.hasDefault) {
-            w.patch16(scriptAt, w.out.size() - scriptAt);
-            WriteLangSys(w, script.defaultLangSys);
-        }
-        for (size_t l = 0; l < script.languages.size(); ++l) {
-            w.patch16(languageRecords + 6 * l + 4, w.out.size() - scriptAt);
-            WriteLangSys(w, script.languages[l]);
-        }
+        bool fits = true;
+        const QByteArray bytes = ScriptBytes(scripts[i], fits);
+        w.fits = w.fits && fits;
+        w.patch16(records + 6 * i + 4, WriteShared(w, written, bytes) - start);
     }
 }
 
@@ -773,90 +629,193 @@ void WriteFeatures(Writer& w, const std::vector<Feature>& features)
 {
     const size_t start = w.out.size();
     const size_t records = WriteTagRecords(w, features);
+    std::map<QByteArray, size_t> written;
     for (size_t i = 0; i < features.size(); ++i) {
         const Feature& feature = features[i];
-        const size_t featureAt = w.out.size();
-        w.patch16(records + 6 * i + 4, featureAt - start);
-        w.out.u16(feature.params.isEmpty() ? 0 : uint32_t(4 + 2 * feature.lookups.size()));
-        w.offset16(feature.lookups.size());
+        Writer table;
+        table.out.u16(feature.params.isEmpty() ? 0 : uint32_t(4 + 2 * feature.lookups.size()));
+        table.offset16(feature.lookups.size());
         for (uint16_t index : feature.lookups)
-            w.out.u16(index);
-        w.out.bytes(feature.params);
+            table.out.u16(index);
+        table.out.bytes(feature.params);
+        w.fits = w.fits && table.fits;
+        w.patch16(records + 6 * i + 4, WriteShared(w, written, table.out.take()) - start);
     }
 }
 
-// Every lookup not `asRead` as an Extension lookup with its Extension
-// subtables right behind it; returns where each extension offset field is,
-// per subtable in lookup order, to be filled once the copies are placed. The
-// list's offsets of the lookups `asRead` are left to fill likewise.
-std::vector<size_t> WriteLookups(Writer& w, const std::vector<Lookup>& lookups, const std::vector<bool>& asRead)
+// How a lookup is written: as its own bytes (as read); over its own bytes,
+// edited, keeping its place and type (in place); or as a new lookup table
+// among the lists, of its subtables' type with 16-bit offsets (direct) or
+// of type 9 with an Extension subtable per subtable (extension).
+enum class LookupForm : uint8_t { AsRead, InPlace, Direct, Extension };
+
+// Whether every subtable of the lookup is of one type, so that a lookup of
+// that type can hold them.
+bool OfOneType(const Lookup& lookup)
+{
+    return std::all_of(lookup.subtables.begin(), lookup.subtables.end(),
+                       [&](const SubtableRef& subtable) { return subtable.type == lookup.type; });
+}
+
+// The form a lookup takes when its own place cannot hold it: the type it
+// was read with where that was type 9, else its subtables' own.
+LookupForm WrittenForm(const Lookup& lookup)
+{
+    return lookup.readType == kExtensionPos || !OfOneType(lookup) ? LookupForm::Extension : LookupForm::Direct;
+}
+
+// The best form of each lookup: as read; else in place, where its table is
+// its own (a font may name one lookup table from several indexes), it has
+// no more subtables than that table had and, for an Extension lookup, its
+// Extension subtables are its own; else a new table.
+std::vector<LookupForm> FirstForms(const Gpos& gpos)
+{
+    std::map<size_t, int> extensionUse;
+    std::map<size_t, int> tableUse;
+    for (const Lookup& lookup : gpos.lookups) {
+        if (lookup.tableAt != SIZE_MAX)
+            ++tableUse[lookup.tableAt];
+        if (lookup.readType == kExtensionPos)
+            for (size_t slot : lookup.offsetTargets)
+                ++extensionUse[slot];
+    }
+    std::vector<LookupForm> forms;
+    for (const Lookup& lookup : gpos.lookups) {
+        if (lookup.lost) {
+            forms.push_back(LookupForm::Extension);
+        } else if (lookup.sourceAt != SIZE_MAX) {
+            forms.push_back(LookupForm::AsRead);
+        } else if (lookup.tableAt != SIZE_MAX && tableUse[lookup.tableAt] == 1
+                   && lookup.subtables.size() <= lookup.offsetTargets.size()
+                   && (lookup.readType != kExtensionPos
+                       || std::all_of(lookup.offsetTargets.begin(), lookup.offsetTargets.begin() + ptrdiff_t(lookup.subtables.size()),
+                                      [&](size_t slot) { return extensionUse[slot] == 1; }))) {
+            forms.push_back(LookupForm::InPlace);
+        } else {
+            forms.push_back(WrittenForm(lookup));
+        }
+    }
+    return forms;
+}
+
+// An offset to a subtable, filled once the copies are placed: 16 bits from
+// `from` or, for an Extension subtable, 32 bits from it.
+struct SubtableField {
+    size_t at = 0;
+    size_t from = 0;
+    bool wide = false;
+    SubtableRef target;
+    size_t lookup = 0;
+};
+
+void WriteLookupHead(ByteWriter& out, uint16_t type, const Lookup& lookup)
+{
+    out.u16(type);
+    out.u16(lookup.flag);
+    out.u16(uint32_t(lookup.subtables.size()));
+}
+
+// The lookup tables of the lookups written anew, among the lists; returns
+// their subtable offsets, to be filled once the copies are placed. The
+// list's offsets of the others are left to fill likewise.
+std::vector<SubtableField> WriteLookups(Writer& w, const std::vector<Lookup>& lookups,
+                                        const std::vector<LookupForm>& forms)
 {
     const size_t start = w.out.size();
     w.offset16(lookups.size());
     const size_t offsets = w.out.size();
     w.out.zeros(2 * lookups.size());
-    std::vector<size_t> fields;
+    std::vector<SubtableField> fields;
     for (size_t i = 0; i < lookups.size(); ++i) {
         const Lookup& lookup = lookups[i];
-        if (asRead[i])
+        if (forms[i] != LookupForm::Direct && forms[i] != LookupForm::Extension)
             continue;
+        const bool extension = forms[i] == LookupForm::Extension;
         const size_t lookupAt = w.out.size();
         w.patch16(offsets + 2 * i, lookupAt - start);
-        w.out.u16(kExtensionPos);
-        w.out.u16(lookup.flag);
-        w.offset16(lookup.subtables.size());
+        WriteLookupHead(w.out, extension ? kExtensionPos : lookup.type, lookup);
         const size_t subtableOffsets = w.out.size();
         w.out.zeros(2 * lookup.subtables.size());
         if (lookup.flag & kUseMarkFilteringSet)
             w.out.u16(lookup.markFilteringSet);
         for (size_t s = 0; s < lookup.subtables.size(); ++s) {
-            w.patch16(subtableOffsets + 2 * s, w.out.size() - lookupAt);
+            if (!extension) {
+                fields.push_back({subtableOffsets + 2 * s, lookupAt, false, lookup.subtables[s], i});
+                continue;
+            }
+            const size_t extensionAt = w.out.size();
+            w.patch16(subtableOffsets + 2 * s, extensionAt - lookupAt);
             w.out.u16(1);
             w.out.u16(lookup.subtables[s].type);
-            fields.push_back(w.out.size());
+            fields.push_back({w.out.size(), extensionAt, true, lookup.subtables[s], i});
             w.out.u32(0);
         }
     }
     return fields;
 }
 
-std::vector<bool> LookupsAsRead(const Gpos& gpos)
-{
-    std::vector<bool> asRead;
-    for (const Lookup& lookup : gpos.lookups)
-        asRead.push_back(!lookup.lost && lookup.sourceAt != SIZE_MAX);
-    return asRead;
-}
+// Where the bytes of each table (`blobs`) were copied to: the copy of blob
+// b starts at start[b] with its byte firstUsed[b].
+struct PlacedCopies {
+    std::vector<size_t> start;
+    std::vector<size_t> firstUsed;
 
-// A lookup the font holds as read is written as its own bytes: the source
-// is copied from its table on, its offsets (16-bit ones to its subtables,
-// an Extension's to its target) kept as they were; the list's offset to it
-// must fit 16 bits, and a lookup for which it does not is written as an
-// Extension lookup instead, as every other lookup is. `lookupsAt` is where
-// the list lies; each one whose offset did not fit is taken out of `asRead`.
-bool PlaceLookupsAsRead(Writer& w, const std::vector<Lookup>& lookups, size_t lookupsAt, size_t sourceStart,
-                        size_t sourceFirstUsed, std::vector<bool>& asRead)
-{
-    bool placed = true;
-    for (size_t i = 0; i < lookups.size(); ++i) {
-        if (!asRead[i])
-            continue;
-        const size_t offset = sourceStart + (lookups[i].sourceAt - sourceFirstUsed) - lookupsAt;
-        if (offset > 0xFFFF) {
-            asRead[i] = false;
-            placed = false;
-            continue;
-        }
-        w.out.u16At(lookupsAt + 2 + 2 * i, uint16_t(offset));
+    size_t At(int blob, size_t position) const
+    {
+        return start[size_t(blob)] + (position - firstUsed[size_t(blob)]);
     }
-    return placed;
+};
+
+// An edited lookup written over its own table in the source's copy: its
+// flag and mark filtering set, and offsets that reach its subtables. An
+// Extension lookup keeps its own Extension subtables; any other lookup keeps
+// its type where its 16-bit offsets reach, and else becomes an Extension
+// lookup whose Extension subtables lie over the heads of the subtables the
+// edit took out of it. False, with nothing written, where that cannot be.
+bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& copies)
+{
+    const size_t lookupAt = copies.At(0, lookup.tableAt);
+    const auto reaches = [&](size_t target) { return target >= lookupAt && target - lookupAt <= 0xFFFF; };
+    std::vector<size_t> targets;
+    for (const SubtableRef& subtable : lookup.subtables)
+        targets.push_back(copies.At(subtable.blob, subtable.position));
+    std::vector<size_t> extensions;
+    if (lookup.readType == kExtensionPos)
+        extensions.assign(lookup.offsetTargets.begin(), lookup.offsetTargets.begin() + ptrdiff_t(targets.size()));
+    else if (!std::all_of(targets.begin(), targets.end(), reaches)) {
+        if (lookup.freedHeads.size() < targets.size())
+            return false;
+        extensions.assign(lookup.freedHeads.begin(), lookup.freedHeads.begin() + ptrdiff_t(targets.size()));
+    }
+    ByteWriter head;
+    WriteLookupHead(head, extensions.empty() ? lookup.readType : kExtensionPos, lookup);
+    std::vector<std::pair<size_t, QByteArray>> written;
+    for (size_t s = 0; s < targets.size(); ++s) {
+        const size_t slot = extensions.empty() ? targets[s] : copies.At(0, extensions[s]);
+        if (!reaches(slot) || targets[s] < slot || targets[s] - slot > 0xFFFFFFFFu)
+            return false;
+        head.u16(uint32_t(slot - lookupAt));
+        if (extensions.empty())
+            continue;
+        ByteWriter extension;
+        extension.u16(1);
+        extension.u16(lookup.subtables[s].type);
+        extension.u32(uint32_t(targets[s] - slot));
+        written.emplace_back(slot, extension.take());
+    }
+    if (lookup.flag & kUseMarkFilteringSet)
+        head.u16(lookup.markFilteringSet);
+    out.bytesAt(lookupAt, head.take());
+    for (const auto& [at, bytes] : written)
+        out.bytesAt(at, bytes);
+    return true;
 }
 
-// Writes the merged lists and the lookups' subtables from the tables they
-// lie in (`blobs`, then the split rebuilds' tables), the lookups `asRead`
-// as their own bytes where the list can reach them.
-std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteArray> blobList,
-                                          const std::vector<GposSplitRebuild>& splits, std::vector<bool> asRead)
+// One writing of the merged table with the lookups in `forms`; the forms of
+// the lookups whose offsets did not reach are worsened instead (and nothing
+// returned), for the next try.
+std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
+                                             std::vector<LookupForm>& forms, bool& worsened, bool& overflow)
 {
     Writer w;
     w.out.zeros(kHeaderSize);
@@ -867,98 +826,95 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, std::vector<QByteA
     WriteFeatures(w, merged.features);
     const size_t lookupsAt = w.out.size();
     w.patch16(8, lookupsAt);
-    const std::vector<size_t> fields = WriteLookups(w, merged.lookups, asRead);
-    if (!w.fits)
+    const std::vector<SubtableField> fields = WriteLookups(w, merged.lookups, forms);
+    if (!w.fits) {
+        overflow = true;
         return std::nullopt;
+    }
 
-    // Each copy starts at the first subtable still used in it. Every offset
+    // Each copy starts at the first byte still used in it. Every offset
     // inside a subtable points forward, so nothing used lies before that;
     // what does (the lists, and the lookups a previous save replaced) is
     // left behind, and saving again and again does not pile up old tables.
-    for (const GposSplitRebuild& split : splits)
-        blobList.push_back(split.table);
     const size_t blobs = blobList.size();
-    const auto blobBytes = [&](size_t blob) -> const QByteArray& { return blobList[blob]; };
-    std::vector<size_t> firstUsed(blobs, SIZE_MAX);
+    PlacedCopies copies{std::vector<size_t>(blobs, 0), std::vector<size_t>(blobs, SIZE_MAX)};
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         const Lookup& lookup = merged.lookups[i];
-        if (asRead[i])
-            firstUsed[0] = std::min(firstUsed[0], lookup.sourceAt);
+        size_t& first = copies.firstUsed[0];
+        if (forms[i] == LookupForm::AsRead)
+            first = std::min(first, lookup.sourceAt);
+        if (forms[i] == LookupForm::InPlace) {
+            first = std::min(first, lookup.tableAt);
+            for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
+                first = std::min(first, lookup.offsetTargets[s]);
+            for (size_t head : lookup.freedHeads)
+                first = std::min(first, head);
+        }
         for (const SubtableRef& subtable : lookup.subtables)
-            firstUsed[size_t(subtable.blob)] = std::min(firstUsed[size_t(subtable.blob)], subtable.position);
+            copies.firstUsed[size_t(subtable.blob)] = std::min(copies.firstUsed[size_t(subtable.blob)], subtable.position);
     }
-    std::vector<size_t> blobStart(blobs, 0);
     // The source first, nearest the lookups it holds as read, then the
-    // rebuilt tables.
+    // subtables written anew.
     for (size_t blob = 0; blob < blobs; ++blob) {
-        const QByteArray& bytes = blobBytes(blob);
-        if (firstUsed[blob] >= size_t(bytes.size()))
+        const QByteArray& bytes = blobList[blob];
+        if (copies.firstUsed[blob] >= size_t(bytes.size()))
             continue;
         w.out.align(4);
-        blobStart[blob] = w.out.size();
-        w.out.bytes(bytes.mid(qsizetype(firstUsed[blob])));
+        copies.start[blob] = w.out.size();
+        w.out.bytes(bytes.mid(qsizetype(copies.firstUsed[blob])));
     }
-    if (w.out.size() > 0xFFFFFFFFu)
+    if (w.out.size() > 0xFFFFFFFFu) {
+        overflow = true;
         return std::nullopt;
-    if (!PlaceLookupsAsRead(w, merged.lookups, lookupsAt, blobStart[0], firstUsed[0], asRead))
-        return WriteMergedGpos(merged, std::move(blobList), {}, std::move(asRead));
-    auto field = fields.begin();
+    }
+    worsened = false;
+    const auto worsen = [&](size_t i) {
+        forms[i] = forms[i] == LookupForm::Direct ? LookupForm::Extension : WrittenForm(merged.lookups[i]);
+        worsened = true;
+    };
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
-        if (asRead[i])
+        if (forms[i] != LookupForm::AsRead && forms[i] != LookupForm::InPlace)
             continue;
-        for (const SubtableRef& subtable : merged.lookups[i].subtables) {
-            const size_t at = *field++;
-            const size_t extension = at - 4; // the offset counts from the Extension subtable's start
-            const size_t blob = size_t(subtable.blob);
-            const size_t target = blobStart[blob] + (subtable.position - firstUsed[blob]);
-            w.out.u32At(at, uint32_t(target - extension));
+        const Lookup& lookup = merged.lookups[i];
+        const size_t offset = copies.At(0, forms[i] == LookupForm::AsRead ? lookup.sourceAt : lookup.tableAt) - lookupsAt;
+        if (offset > 0xFFFF || (forms[i] == LookupForm::InPlace && !RewriteInPlace(w.out, lookup, copies))) {
+            worsen(i);
+            continue;
+        }
+        w.out.u16At(lookupsAt + 2 + 2 * i, uint16_t(offset));
+    }
+    for (const SubtableField& field : fields) {
+        const size_t target = copies.At(field.target.blob, field.target.position);
+        if (field.wide) {
+            w.out.u32At(field.at, uint32_t(target - field.from));
+        } else if (target - field.from > 0xFFFF) {
+            if (forms[field.lookup] == LookupForm::Direct)
+                worsen(field.lookup);
+        } else {
+            w.out.u16At(field.at, uint16_t(target - field.from));
         }
     }
+    if (worsened)
+        return std::nullopt;
     return w.out.take();
 }
 
-} // namespace
-
-std::optional<QByteArray> MergeRebuiltGpos(const QByteArray& source, const QByteArray& rebuilt,
-                                           const std::vector<GposStoreFeature>& owned,
-                                           const std::vector<GposSplitRebuild>& splits)
+// Writes the merged lists and the lookups' subtables from the tables they
+// lie in (`blobList`: the source, then the subtables written anew), each
+// lookup in the best form its offsets reach.
+std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList)
 {
-    std::vector<Part> lost;
-    Gpos merged = ReadGpos(source, 0, lost);
-    ForgetLostLookupIndexes(merged);
-    const std::vector<int> storeFeatures = StoreFeatureIndexes(source, owned);
-    Gpos built;
-    std::vector<Gpos> splitBuilt;
-    try {
-        built = ReadBuiltGpos(rebuilt, 1);
-        for (size_t i = 0; i < splits.size(); ++i)
-            splitBuilt.push_back(ReadBuiltGpos(splits[i].table, int(2 + i)));
-    } catch (const ByteReadError&) {
-        // A rebuilt table always reads; one that did not fit is not merged.
-        return std::nullopt;
+    std::vector<LookupForm> forms = FirstForms(merged);
+    for (;;) {
+        bool worsened = false;
+        bool overflow = false;
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, worsened, overflow);
+        if (table || overflow || !worsened)
+            return table;
     }
-    // Without a script of its own nothing of the source's features is
-    // reachable: the rebuild's scripts take their place, ready to receive
-    // the new features.
-    if (merged.scripts.empty()) {
-        for (const Script& script : built.scripts)
-            merged.scripts.push_back(Script{script.tag, true, {}, {}});
-    }
-
-    std::vector<bool> taken(merged.lookups.size(), false);
-    std::vector<uint16_t> replaced;
-    for (size_t i = 0; i < owned.size(); ++i) {
-        const std::vector<uint16_t> lookups = TakeOverStoreFeature(merged, built, owned[i], storeFeatures[i], taken);
-        replaced.insert(replaced.end(), lookups.begin(), lookups.end());
-    }
-    for (size_t i = 0; i < splits.size(); ++i)
-        TakeOverSplitLookups(merged, splitBuilt[i], splits[i], taken, replaced);
-    RemoveLostFeatures(merged);
-    DropReleasedLookups(merged, replaced, taken);
-    SortFeatures(merged);
-
-    return WriteMergedGpos(merged, {source, rebuilt}, splits, LookupsAsRead(merged));
 }
+
+} // namespace
 
 std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
 {
@@ -982,15 +938,17 @@ bool GposHasFeatureVariations(const QByteArray& source)
 
 namespace {
 
-// The highest lookup index a context rule of a kept lookup names, plus 1;
-// 0 when none does. A rule that cannot be read names nothing it could be
-// held to; rules past the table's budget may name any index (0x10000).
-size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
+// The lookup indexes a context rule of a kept lookup names: a lookup added
+// at one past the list would be applied by the rule, and a lookup a rule
+// names is never extended. A rule that cannot be read names nothing it could
+// be held to. Nothing when the rules are past the table's budget: they may
+// name any index.
+std::optional<std::set<size_t>> LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
 {
     const ByteReader table(source);
     ReadBudget budget(table.size());
     std::set<size_t> read;
-    size_t end = 0;
+    std::set<size_t> named;
     for (const Lookup& lookup : gpos.lookups) {
         for (const SubtableRef& subtable : lookup.subtables) {
             if (subtable.blob != 0 || (subtable.type != kContextPos && subtable.type != kChainedContextPos)
@@ -999,15 +957,15 @@ size_t LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
             try {
                 for (uint16_t index :
                      ContextNamedLookups(table, subtable.position, subtable.type == kChainedContextPos, budget))
-                    end = std::max(end, size_t(index) + 1);
+                    named.insert(index);
             } catch (const ReadBudgetExceeded&) {
-                return 0x10000;
+                return std::nullopt;
             } catch (const ByteReadError&) {
                 // A rule that lies outside the table names nothing.
             }
         }
     }
-    return end;
+    return named;
 }
 
 using SubtableRefs = std::map<size_t, std::vector<SubtableRef>>;
@@ -1068,11 +1026,15 @@ void SwapReplacedSubtables(Gpos& gpos, const GposLookupEditPlan& plan, std::vect
 }
 
 // Each lookup edited alone takes its own subtables; one other owners share
-// stays as read for them, and its edited copy goes after every index a kept
-// rule names, in the place of the original in the features it is for.
-void ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
-                   std::map<const char*, int>& placed, size_t firstIndex)
+// stays as read for them, and its edited copy goes where an added lookup
+// would (past the font's own, at an index no kept rule names), in the place
+// of the original in the features it is for. The copy is a new table: the
+// original's own bytes still serve its other owners. Returns the lookups
+// copied: one every owner took a copy of goes.
+std::vector<uint16_t> ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
+                                    std::map<const char*, int>& placed, const std::set<size_t>& namedByRules)
 {
+    std::vector<uint16_t> copied;
     for (const GposLookupOwnEdit& own : plan.ownEdits) {
         if (own.lookup >= gpos.lookups.size())
             continue;
@@ -1082,10 +1044,15 @@ void ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByte
             gpos.lookups[own.lookup] = std::move(lookup);
             continue;
         }
-        while (gpos.lookups.size() < firstIndex)
-            gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
+        lookup.sourceAt = SIZE_MAX;
+        lookup.tableAt = SIZE_MAX;
+        lookup.offsetTargets.clear();
+        lookup.freedHeads.clear();
+        while (namedByRules.contains(gpos.lookups.size()))
+            gpos.lookups.push_back(EmptyLookup(kExtensionPos));
         const uint16_t copy = uint16_t(gpos.lookups.size());
         gpos.lookups.push_back(std::move(lookup));
+        copied.push_back(own.lookup);
         for (uint16_t feature : own.copyFor) {
             if (feature >= gpos.features.size())
                 continue;
@@ -1093,15 +1060,103 @@ void ApplyOwnEdits(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByte
                 index = index == own.lookup ? copy : index;
         }
     }
+    return copied;
 }
 
-void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs, size_t firstIndex)
+// The added lookups after the font's, each at the first index no kept rule
+// names; an index a rule names holds an empty lookup, so that the rule still
+// applies nothing there.
+// What identifies the form of a single or pair adjustment subtable: its
+// format and value formats.
+std::optional<std::array<uint16_t, 3>> SubtableForm(const QByteArray& bytes, size_t position)
+{
+    try {
+        ByteReader in = ReaderAt(ByteReader(bytes), position);
+        const uint16_t format = in.u16();
+        in.skip(2);
+        const uint16_t first = in.u16();
+        return std::array<uint16_t, 3>{format, first, format == 1 ? in.u16() : uint16_t(0)};
+    } catch (const ByteReadError&) {
+        return std::nullopt;
+    }
+}
+
+// Whether the lookup holds only what a save adds for a store: pair
+// subtables of format 1 with one advance, or single adjustments of format 2
+// with a placement and an advance, without flag.
+bool ShapedAsAdded(const Lookup& lookup, const std::vector<QByteArray>& blobs)
+{
+    if (lookup.lost || lookup.flag != 0 || lookup.subtables.empty())
+        return false;
+    return std::all_of(lookup.subtables.begin(), lookup.subtables.end(), [&](const SubtableRef& subtable) {
+        const auto form = SubtableForm(blobs[size_t(subtable.blob)], subtable.position);
+        if (!form || subtable.type != lookup.type)
+            return false;
+        if (subtable.type == kPairPosType)
+            return (*form)[0] == 1 && ((*form)[1] == 4 || (*form)[1] == 8) && (*form)[2] == 0;
+        return subtable.type == kSinglePosType && (*form)[0] == 2 && ((*form)[1] == 5 || (*form)[1] == 10);
+    });
+}
+
+// A lookup that an earlier save added for the same features, which takes
+// the new values as further subtables instead of another lookup. Told from
+// the file alone: it lies where a save adds lookups, among the last ones of
+// the list that all hold only what a save adds; it is last in each of
+// those features, named by them alone and by no rule, and its subtables are
+// of the very form this save adds. Extending it gives the new values to
+// exactly those features, as a new lookup would.
+std::optional<size_t> ExtensibleLookup(const Gpos& gpos, const GposAddedLookup& added,
+                                       const std::vector<QByteArray>& blobs, const std::set<size_t>& namedByRules)
+{
+    if (added.features.empty() || added.subtables.empty())
+        return std::nullopt;
+    const std::set<uint16_t> features(added.features.begin(), added.features.end());
+    std::optional<size_t> last;
+    for (uint16_t index : features) {
+        if (index >= gpos.features.size() || gpos.features[index].lost || gpos.features[index].tag != added.tag
+            || gpos.features[index].lookups.empty())
+            return std::nullopt;
+        const size_t lookup = *std::max_element(gpos.features[index].lookups.begin(), gpos.features[index].lookups.end());
+        if (last && *last != lookup)
+            return std::nullopt;
+        last = lookup;
+    }
+    for (size_t f = 0; f < gpos.features.size(); ++f) {
+        const std::vector<uint16_t>& named = gpos.features[f].lookups;
+        if (!features.contains(uint16_t(f)) && std::find(named.begin(), named.end(), *last) != named.end())
+            return std::nullopt;
+    }
+    const auto form = SubtableForm(added.subtables.front(), 0);
+    if (!form || gpos.lookups[*last].type != added.type || namedByRules.contains(*last))
+        return std::nullopt;
+    for (size_t i = *last; i < gpos.lookups.size(); ++i) {
+        if (!ShapedAsAdded(gpos.lookups[i], blobs))
+            return std::nullopt;
+    }
+    for (const SubtableRef& subtable : gpos.lookups[*last].subtables) {
+        if (SubtableForm(blobs[size_t(subtable.blob)], subtable.position) != form)
+            return std::nullopt;
+    }
+    return last;
+}
+
+void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<QByteArray>& blobs,
+                       const std::set<size_t>& namedByRules)
 {
     std::map<uint32_t, uint16_t> newFeatures;
-    while (gpos.lookups.size() < firstIndex && !plan.added.empty())
-        gpos.lookups.push_back(Lookup{kExtensionPos, 0, 0, {}, false});
     for (const GposAddedLookup& added : plan.added) {
-        Lookup lookup{added.type, 0, 0, {}, false};
+        if (const std::optional<size_t> extended = ExtensibleLookup(gpos, added, blobs, namedByRules)) {
+            Lookup& lookup = gpos.lookups[*extended];
+            for (const QByteArray& bytes : added.subtables) {
+                lookup.subtables.push_back(SubtableRef{added.type, 0, int(blobs.size())});
+                blobs.push_back(bytes);
+            }
+            lookup.sourceAt = SIZE_MAX;
+            continue;
+        }
+        while (namedByRules.contains(gpos.lookups.size()))
+            gpos.lookups.push_back(EmptyLookup(kExtensionPos));
+        Lookup lookup = EmptyLookup(added.type);
         for (const QByteArray& bytes : added.subtables) {
             lookup.subtables.push_back(SubtableRef{added.type, 0, int(blobs.size())});
             blobs.push_back(bytes);
@@ -1115,7 +1170,7 @@ void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<Q
             // A feature that could not be read holds the added lookup alone,
             // for the language systems that named it.
             if (gpos.features[feature].lost)
-                gpos.features[feature] = Feature{added.tag, {}, {}, {}, false};
+                gpos.features[feature] = Feature{added.tag, {}, {}, false};
             gpos.features[feature].lookups.push_back(index);
             named = true;
         }
@@ -1131,6 +1186,54 @@ void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<Q
     }
 }
 
+// The bytes a single or pair adjustment subtable holds before anything
+// another table could share (its coverage, pair sets, class definitions):
+// its header with its value or class records, or its pair set offsets.
+size_t OwnHeadSize(const ByteReader& table, const SubtableRef& subtable)
+{
+    ByteReader in = ReaderAt(table, subtable.position);
+    const uint16_t format = in.u16();
+    in.skip(2);
+    const size_t fields = 2 * size_t(std::popcount(unsigned(in.u16())));
+    if (subtable.type == kSinglePosType && format == 1)
+        return 6 + fields;
+    if (subtable.type == kSinglePosType && format == 2)
+        return 8 + fields * in.u16();
+    if (subtable.type == kPairPosType && format == 1)
+        return 10 + 2 * size_t(ReaderAt(table, subtable.position + 8).u16());
+    return 0;
+}
+
+// The heads of the source subtables an edit took out of each lookup that no
+// other lookup names or still holds, large enough for an Extension subtable.
+void NoteFreedHeads(Gpos& gpos, const QByteArray& source)
+{
+    std::map<size_t, int> named;
+    for (const Lookup& lookup : gpos.lookups) {
+        for (size_t target : lookup.offsetTargets)
+            ++named[target];
+        for (const SubtableRef& subtable : lookup.subtables)
+            if (subtable.blob == 0)
+                named[subtable.position] += 2;
+    }
+    const ByteReader table(source);
+    constexpr size_t kExtensionSize = 8;
+    for (Lookup& lookup : gpos.lookups) {
+        if (lookup.sourceAt != SIZE_MAX || lookup.readType == kExtensionPos || lookup.lost)
+            continue;
+        for (size_t target : lookup.offsetTargets) {
+            if (named[target] != 1 || target + kExtensionSize > size_t(source.size()))
+                continue;
+            try {
+                if (OwnHeadSize(table, SubtableRef{lookup.readType, target, 0}) >= kExtensionSize)
+                    lookup.freedHeads.push_back(target);
+            } catch (const ByteReadError&) {
+                // A head that cannot be read holds nothing.
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
@@ -1141,6 +1244,7 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
         rewritten.insert(entry.first);
     Gpos gpos = ReadGpos(plan.patched, 0, lost, rewritten);
     ForgetLostLookupIndexes(gpos);
+    RemoveScriptsLeftEmpty(gpos);
     if (gpos.scripts.empty() && !plan.added.empty()) {
         // Nothing of the source is reachable: the new features need scripts.
         for (uint32_t tag : {MakeSfntTag("DFLT"), MakeSfntTag("kana"), MakeSfntTag("latn")})
@@ -1149,17 +1253,22 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     std::vector<QByteArray> blobs{plan.patched};
     std::map<const char*, int> placed;
     SwapReplacedSubtables(gpos, plan, blobs, placed);
-    // New lookups come after every index a kept rule names.
-    const size_t firstNew = std::max(gpos.lookups.size(), LookupsNamedByContexts(gpos, plan.patched));
-    const size_t copies = size_t(std::count_if(plan.ownEdits.begin(), plan.ownEdits.end(),
-                                               [](const GposLookupOwnEdit& own) { return !own.copyFor.empty(); }));
-    if ((!plan.added.empty() || copies != 0) && firstNew + plan.added.size() + copies > 0xFFFF)
+    const bool copies = std::any_of(plan.ownEdits.begin(), plan.ownEdits.end(),
+                                    [](const GposLookupOwnEdit& own) { return !own.copyFor.empty(); });
+    std::set<size_t> named;
+    if (!plan.added.empty() || copies) {
+        const std::optional<std::set<size_t>> rules = LookupsNamedByContexts(gpos, plan.patched);
+        if (!rules)
+            return std::nullopt;
+        named = *rules;
+    }
+    const std::vector<uint16_t> copied = ApplyOwnEdits(gpos, plan, blobs, placed, named);
+    NoteFreedHeads(gpos, plan.patched);
+    AddPlannedLookups(gpos, plan, blobs, named);
+    if (gpos.lookups.size() > 0xFFFF)
         return std::nullopt;
-    ApplyOwnEdits(gpos, plan, blobs, placed, firstNew);
-    AddPlannedLookups(gpos, plan, blobs, firstNew);
     RemoveLostFeatures(gpos);
-    std::vector<bool> taken(gpos.lookups.size(), false);
-    DropReleasedLookups(gpos, {}, taken);
+    DropReleasedLookups(gpos, copied);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, std::move(blobs), {}, LookupsAsRead(gpos));
+    return WriteMergedGpos(gpos, blobs);
 }

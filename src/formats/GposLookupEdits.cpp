@@ -466,6 +466,29 @@ private:
     std::map<size_t, size_t> m_pairSetUses;
 };
 
+// The language systems as the lookups they stack: each feature stands for
+// every feature naming the same lookups, and language systems that stack
+// the same ones count once, so that a table whose hundreds of language
+// systems share their features and lookups costs what a few would.
+std::vector<std::vector<uint16_t>> DistinctSystems(const std::vector<std::vector<uint16_t>>& systems,
+                                                   const std::map<uint16_t, std::vector<uint16_t>>& featureLookups)
+{
+    std::map<std::vector<uint16_t>, uint16_t> firstNaming;
+    std::map<uint16_t, uint16_t> standsFor;
+    for (const auto& [feature, lookups] : featureLookups)
+        standsFor[feature] = firstNaming.emplace(lookups, feature).first->second;
+    std::set<std::vector<uint16_t>> distinct;
+    for (const std::vector<uint16_t>& features : systems) {
+        std::vector<uint16_t> standing;
+        for (uint16_t feature : features)
+            standing.push_back(standsFor.at(feature));
+        std::sort(standing.begin(), standing.end());
+        standing.erase(std::unique(standing.begin(), standing.end()), standing.end());
+        distinct.insert(std::move(standing));
+    }
+    return {distinct.begin(), distinct.end()};
+}
+
 // The value each variable takes so that every constraint (the variables a
 // language system applies, stacked) sums to the target: the smallest
 // constraints first, and in each the first variable not yet settled takes
@@ -586,12 +609,14 @@ struct TagPlan {
     std::vector<PairKey> heldPairs;
 };
 
-// A real subtable as one lookup names it: an edit belongs to that lookup.
-struct Place {
+// A real subtable as one lookup names it, edited for one feature tag: an
+// edit belongs to that lookup, and to that tag where the lookup is shared.
+struct EditPlace {
+    uint32_t tag = 0;
     uint16_t lookup = 0;
     size_t position = 0;
 
-    auto operator<=>(const Place&) const = default;
+    auto operator<=>(const EditPlace&) const = default;
 };
 
 // The subtable of a lookup that applies to a key, whether it is a class
@@ -715,6 +740,7 @@ public:
                 featureLookups[feature] = m_gpos.LookupsOf(feature);
                 lookupSet.insert(featureLookups[feature].begin(), featureLookups[feature].end());
             }
+            systems = DistinctSystems(systems, featureLookups);
             for (uint16_t lookup : lookupSet)
                 lookupSubtables.push_back({lookup, &m_gpos.Subtables(lookup, tag.type)});
         };
@@ -727,7 +753,7 @@ public:
             // What applies to the key in each lookup that holds it, and every
             // subtable that holds a record of it.
             std::map<uint16_t, Holder> first;
-            std::vector<Place> all;
+            std::vector<EditPlace> all;
             for (LookupReach& reach : lookupSubtables) {
                 if (reach.askedGlyph != key.first) {
                     reach.askedGlyph = key.first;
@@ -753,15 +779,16 @@ public:
             const auto masked = masks.find(key);
             m_masks[{tag.tag, key}] = masked == masks.end() ? FieldMask{true, !tag.pairs} : masked->second;
             if (!value) {
-                for (const Place& place : all)
+                for (const EditPlace& place : all)
                     Edit(tag, place, key, std::nullopt);
                 return;
             }
-            // A key the store held changes where the font holds it; the
-            // language systems that kept it apart keep it so. A key new to
-            // the store goes to every one.
+            // A pair the store held changes where the font holds it; the
+            // language systems that kept it apart keep it so. A pair new to
+            // the store goes to every one, and so does a glyph's value, so
+            // that every script shows what was typed.
             std::vector<uint16_t> needing;
-            for (uint16_t feature : held && !first.empty() ? std::set<uint16_t>{} : featureSet) {
+            for (uint16_t feature : tag.pairs && held && !first.empty() ? std::set<uint16_t>{} : featureSet) {
                 const std::vector<uint16_t>& lookups = featureLookups[feature];
                 if (std::none_of(lookups.begin(), lookups.end(), [&](uint16_t l) { return first.contains(l); }))
                     needing.push_back(feature);
@@ -798,9 +825,9 @@ public:
                 // it the typed value already: the pair stays a pair.
                 if ((mask[0] && holder.current[0] != amount[0]) || (mask[1] && holder.current[1] != amount[1])
                     || (holder.classes && all.empty())) {
-                    const Place place{uint16_t(variable), holder.position};
+                    const EditPlace place{tag.tag, uint16_t(variable), holder.position};
                     if (holder.classes)
-                        InsertBefore(tag, place, key, amount);
+                        InsertBeforeClass(tag, place, key, amount);
                     else
                         Edit(tag, place, key, amount);
                 }
@@ -856,7 +883,7 @@ public:
         }
         if (!lookup)
             return;
-        const auto placed = m_inserted.find({*lookup, position});
+        const auto placed = m_inserted.find({tag.tag, *lookup, position});
         for (const PairKey& key : tag.heldPairs) {
             if (!is.contains(key.first) || (placed != m_inserted.end() && placed->second.contains(key)))
                 continue;
@@ -890,15 +917,15 @@ public:
             if (later) {
                 std::tie(record.first, record.secondValue) = RawPairRecord(tag, *later, *lookup, key);
                 value = CurrentAmount(tag, *later, *lookup, key);
-                const auto edits = m_edits.find({*lookup, *later});
+                const auto edits = m_edits.find({tag.tag, *lookup, *later});
                 if (edits != m_edits.end()) {
                     const auto edit = edits->second.values.find(key);
                     if (edit != edits->second.values.end() && edit->second)
                         value = *edit->second;
                 }
             }
-            InsertBefore(tag, {*lookup, position}, key, value);
-            m_insertedRecords[{*lookup, position}][key] = std::move(record);
+            InsertBefore(tag, {tag.tag, *lookup, position}, key, value);
+            m_insertedRecords[{tag.tag, *lookup, position}][key] = std::move(record);
         }
     }
 
@@ -916,6 +943,47 @@ public:
         return 0;
     }
 
+    // A pair typed where a class applies goes just before the class with
+    // the class's record (placements, the second glyph's record, the other
+    // advance), but for the typed field.
+    void InsertBeforeClass(const TagPlan& tag, EditPlace place, PairKey key, Amount amount)
+    {
+        InsertBefore(tag, place, key, amount);
+        auto& records = m_insertedRecords[place];
+        if (records.contains(key))
+            return;
+        for (const IndexedSubtable& subtable : m_gpos.Subtables(place.lookup, tag.type)) {
+            if (subtable.position != place.position || !subtable.OfClasses())
+                continue;
+            if (std::optional<GposRawPair> record = ClassRecord(subtable, key))
+                records.emplace(key, std::move(*record));
+        }
+    }
+
+    // The record a class subtable gives the pair, as read.
+    std::optional<GposRawPair> ClassRecord(const IndexedSubtable& subtable, PairKey key)
+    {
+        try {
+            const ByteReader& table = m_gpos.table();
+            const uint16_t class1 = ClassOf(table, subtable.classDef1, key.first);
+            const uint16_t class2 = ClassOf(table, subtable.classDef2, key.second);
+            if (class1 >= subtable.class1Count || class2 >= subtable.class2Count)
+                return std::nullopt;
+            const size_t recordSize = RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+            ByteReader in = ReaderAt(
+                table, subtable.records + (size_t(class1) * subtable.class2Count + class2) * recordSize);
+            GposRawPair record;
+            record.second = key.second;
+            record.first = ReadRawValue(table, subtable.position, in, subtable.valueFormat, m_gpos.budget());
+            record.secondValue = ReadRawValue(table, subtable.position, in, subtable.valueFormat2, m_gpos.budget());
+            return record;
+        } catch (const ReadBudgetExceeded&) {
+            throw;
+        } catch (const ByteReadError&) {
+            return std::nullopt;
+        }
+    }
+
     // Both value records of the pair's record in the pair subtable at
     // `position`, as read.
     std::pair<GposRawValue, GposRawValue> RawPairRecord(const TagPlan& tag, size_t position, uint16_t lookup,
@@ -928,9 +996,12 @@ public:
             if (!record)
                 break;
             try {
+                // A pair record's device offsets count from its pair set.
+                const size_t setAt =
+                    position + m_gpos.table().u16At(subtable.records + 2 * size_t(*CoveredAt(subtable, key.first)));
                 ByteReader in = ReaderAt(m_gpos.table(), *record);
-                GposRawValue first = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat, m_gpos.budget());
-                GposRawValue second = ReadRawValue(m_gpos.table(), position, in, subtable.valueFormat2, m_gpos.budget());
+                GposRawValue first = ReadRawValue(m_gpos.table(), setAt, in, subtable.valueFormat, m_gpos.budget());
+                GposRawValue second = ReadRawValue(m_gpos.table(), setAt, in, subtable.valueFormat2, m_gpos.budget());
                 return {std::move(first), std::move(second)};
             } catch (const ByteReadError&) {
                 break;
@@ -1099,7 +1170,7 @@ private:
     // shadowing a record of it that comes later). Every subtable holding a
     // record of the key is added to `records`.
     std::optional<Holder> HolderIn(const TagPlan& tag, uint16_t lookup, const std::vector<IndexedSubtable>& subtables,
-                                   PairKey key, std::vector<Place>& records)
+                                   PairKey key, std::vector<EditPlace>& records)
     {
         std::optional<Holder> applying;
         bool holdsRecord = false;
@@ -1114,7 +1185,7 @@ private:
             }
             if (!Holds(tag, subtable, key))
                 continue;
-            records.push_back({lookup, subtable.position});
+            records.push_back({tag.tag, lookup, subtable.position});
             holdsRecord = true;
             if (!applying)
                 applying = Holder{subtable.position, false, CurrentAmount(tag, subtable.position, lookup, key)};
@@ -1127,13 +1198,13 @@ private:
     // The key's value goes into a pair subtable placed just before the class
     // subtable at `position`: the first subtable that applies wins, so the
     // class value no longer reaches the pair.
-    void InsertBefore(const TagPlan& tag, Place place, PairKey key, Amount value)
+    void InsertBefore(const TagPlan& tag, EditPlace place, PairKey key, Amount value)
     {
         m_inserted[place][key] = value;
         m_insertedTags[place] = tag.tag;
     }
 
-    void Edit(const TagPlan& tag, Place place, PairKey key, std::optional<Amount> value)
+    void Edit(const TagPlan& tag, EditPlace place, PairKey key, std::optional<Amount> value)
     {
         SubtableEdits& edits = m_edits[place];
         edits.type = tag.type;
@@ -1146,12 +1217,14 @@ private:
     // record goes, and the bytes are the lookup's alone (its pair sets named
     // once, in glyph order, as a shaper's search needs); re-encodes it
     // otherwise.
-    bool ApplyEdits(const std::vector<TagPlan>& tags, Place place, const SubtableEdits& edits)
+    bool ApplyEdits(const std::vector<TagPlan>& tags, EditPlace place, const SubtableEdits& edits)
     {
         const TagPlan& tag = TagOf(tags, m_editTags.at(place));
-        const std::optional<IndexedSubtable> subtable =
-            IndexSubtable(m_gpos.table(), RealSubtable{tag.type, place.position}, m_gpos.budget());
-        if (!subtable)
+        // As indexed once for every lookup that names it.
+        const std::vector<IndexedSubtable>& indexed = m_gpos.Subtables(place.lookup, tag.type);
+        const auto subtable = std::find_if(indexed.begin(), indexed.end(),
+                                           [&](const IndexedSubtable& s) { return s.position == place.position; });
+        if (subtable == indexed.end())
             return true;
         const std::array<int, 4> offsets = FieldOffsets(subtable->valueFormat);
         const size_t fields = tag.pairs ? 1 : 2;
@@ -1206,7 +1279,7 @@ private:
 
     // Whether the subtable's bytes are the lookup's alone, and the lookup's
     // the tag's alone: an edit there changes no other owner.
-    bool Exclusive(const TagPlan& tag, Place place)
+    bool Exclusive(const TagPlan& tag, EditPlace place)
     {
         return m_gpos.NamersOf(place.position) == 1 && m_gpos.OwnedAlone(tag.tag, place.lookup);
     }
@@ -1621,12 +1694,12 @@ private:
     SourceGpos m_gpos;
     uint32_t m_numGlyphs = 0;
     GposLookupEditPlan m_plan;
-    std::map<Place, SubtableEdits> m_edits;
-    std::map<Place, std::map<PairKey, Amount>> m_inserted;
+    std::map<EditPlace, SubtableEdits> m_edits;
+    std::map<EditPlace, std::map<PairKey, Amount>> m_inserted;
     // Whole records of pairs kept before a class subtable, by its place.
-    std::map<Place, std::map<PairKey, GposRawPair>> m_insertedRecords;
-    std::map<Place, uint32_t> m_insertedTags;
-    std::map<Place, uint32_t> m_editTags;
+    std::map<EditPlace, std::map<PairKey, GposRawPair>> m_insertedRecords;
+    std::map<EditPlace, uint32_t> m_insertedTags;
+    std::map<EditPlace, uint32_t> m_editTags;
     std::set<size_t> m_editedPositions;
     // Re-encoded subtables by their edits: lookups sharing a subtable that
     // take the same edits share one new form.

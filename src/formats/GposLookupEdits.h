@@ -10,8 +10,17 @@
 // applies them) that holds it takes the typed value and the later ones that
 // would stack on it hold 0 there; a lookup that is first in one language
 // system and later in another is settled so that each sums to the typed
-// value where that can be done. A value removed goes from every lookup of
-// the feature that holds it.
+// value where that can be done. A pair the stores held changes in the
+// language systems that held it; a pair new to them goes to every one, as
+// a glyph's value does. A value removed goes from every lookup of the
+// feature that holds it; a record that moves anything else stays with that.
+//
+// Bytes the font shares change only for the owner edited: a pair set named
+// by several first glyphs or subtables, or out of glyph order, is written
+// anew (in glyph order) with its subtable; a subtable several lookups name
+// is written anew for each lookup, those taking the same change sharing one
+// new form; a lookup that features of other tags or a context rule name
+// stays as read for them, and the edited tag's features name an edited copy.
 
 #include "formats/GposBuilder.h"
 #include "formats/GposKeep.h"

@@ -42,7 +42,64 @@ bool FeatureHoldsPair(const ByteReader& table, const LayoutLists& lists, int fea
     });
 }
 
+// The class sets each language system's feature of the tag gathers, by the
+// language system; a feature is read once however many systems name it.
+// Language systems without the feature are left out.
+std::map<std::pair<uint32_t, uint32_t>, std::vector<KerningClassPairValues>>
+ClassSetsPerLanguageSystem(const ByteReader& table, const LayoutLists& lists, uint32_t numGlyphs, uint32_t tag,
+                           std::vector<GposLanguageSystem>* order)
+{
+    std::map<int, std::vector<KerningClassPairValues>> perFeature;
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<KerningClassPairValues>> perSystem;
+    ReadBudget budget(table.size());
+    for (const PairSystemsLangSys& entry : EveryLanguageSystem(lists)) {
+        const int feature = FeatureOfLangSys(lists, *entry.langSys, tag);
+        if (feature < 0)
+            continue;
+        auto known = perFeature.find(feature);
+        if (known == perFeature.end()) {
+            GposFeatureData data;
+            try {
+                ReadGposFeatureIndexLookups(table, lists, feature, numGlyphs, data, budget);
+            } catch (const ByteReadError&) {
+                // What was gathered before the damage still tells.
+            }
+            known = perFeature.emplace(feature, std::move(data.classSets)).first;
+        }
+        if (perSystem.emplace(std::make_pair(entry.system.script, entry.system.language), known->second).second
+            && order)
+            order->push_back(entry.system);
+    }
+    return perSystem;
+}
+
 } // namespace
+
+std::vector<GposLanguageSystem> LanguageSystemsKeepingClassKerning(const QByteArray& before, const QByteArray& after,
+                                                                   uint32_t numGlyphs, uint32_t tag)
+{
+    const ByteReader was(before);
+    const ByteReader is(after);
+    LayoutLists wasLists, isLists;
+    try {
+        wasLists = ReadTableLayoutLists(was);
+        isLists = ReadTableLayoutLists(is);
+    } catch (const ByteReadError&) {
+        return {};
+    }
+    std::vector<GposLanguageSystem> order;
+    const auto wasSets = ClassSetsPerLanguageSystem(was, wasLists, numGlyphs, tag, &order);
+    const auto isSets = ClassSetsPerLanguageSystem(is, isLists, numGlyphs, tag, nullptr);
+    std::vector<GposLanguageSystem> keeping;
+    for (const GposLanguageSystem& system : order) {
+        const auto key = std::make_pair(system.script, system.language);
+        const auto& sets = wasSets.at(key);
+        const auto now = isSets.find(key);
+        if (!sets.empty() && now != isSets.end() && now->second == sets)
+            keeping.push_back(system);
+    }
+    return keeping;
+}
 
 std::vector<GposLanguageSystem> LanguageSystemsKerningPair(const QByteArray& source, uint32_t numGlyphs,
                                                            uint32_t tag, uint16_t first, uint16_t second)

@@ -2,9 +2,8 @@
 // Reading the GPOS features the document keeps: single adjustments ('palt',
 // 'vpal') and pair adjustments ('kern', 'vkrn'), in glyph pairs and class
 // sets. Everything else of GPOS (other lookup types, device tables, lookup
-// flags) is passed over; the second glyph's value record is kept aside for
-// the rebuild (GposHeldRecords.h). Glyph ids at or
-// beyond the font's glyph count are dropped, so that nothing gathered names a
+// flags) is passed over; the second glyph's value record is kept aside.
+// Glyph ids at or beyond the font's glyph count are dropped, so that nothing gathered names a
 // glyph the font does not have.
 
 #include "formats/ByteReader.h"

@@ -29,7 +29,9 @@ QByteArray DeviceBytes(const ByteReader& table, size_t at, ReadBudget& budget)
 // end, each distinct table once.
 class SubtableWriter : public Offset16Writer {
 public:
-    void value(const GposRawValue& value, uint16_t format)
+    // `base`: where the device offsets count from (the subtable's start, or
+    // the pair set's, which shapers take for a pair record's devices).
+    void value(const GposRawValue& value, uint16_t format, size_t base = 0)
     {
         for (unsigned bit = 0; bit < 4; ++bit) {
             if (format & (1u << bit))
@@ -39,7 +41,7 @@ public:
             if (!(format & (0x10u << bit)))
                 continue;
             if (!value.devices[bit].isEmpty())
-                m_deviceFields.emplace_back(out.size(), value.devices[bit]);
+                m_deviceFields.push_back({out.size(), base, value.devices[bit]});
             out.u16(0);
         }
     }
@@ -72,13 +74,13 @@ public:
     std::optional<QByteArray> finish()
     {
         std::map<QByteArray, size_t> placed;
-        for (const auto& [field, bytes] : m_deviceFields) {
-            auto at = placed.find(bytes);
+        for (const DeviceField& device : m_deviceFields) {
+            auto at = placed.find(device.bytes);
             if (at == placed.end()) {
-                at = placed.emplace(bytes, out.size()).first;
-                out.bytes(bytes);
+                at = placed.emplace(device.bytes, out.size()).first;
+                out.bytes(device.bytes);
             }
-            patch16(field, at->second);
+            patch16(device.field, at->second - device.base);
         }
         if (!fits)
             return std::nullopt;
@@ -86,7 +88,12 @@ public:
     }
 
 private:
-    std::vector<std::pair<size_t, QByteArray>> m_deviceFields;
+    struct DeviceField {
+        size_t field = 0;
+        size_t base = 0;
+        QByteArray bytes;
+    };
+    std::vector<DeviceField> m_deviceFields;
 };
 
 size_t ValueSize(uint16_t format)
@@ -106,13 +113,14 @@ std::optional<QByteArray> EncodePairSets(const GposRawPairFormat1& subtable)
     const size_t setFields = w.out.size();
     w.out.zeros(2 * subtable.sets.size());
     for (size_t i = 0; i < subtable.sets.size(); ++i) {
-        w.patch16(setFields + 2 * i, w.out.size());
+        const size_t setAt = w.out.size();
+        w.patch16(setFields + 2 * i, setAt);
         const GposRawPairSet& set = subtable.sets[i];
         w.offset16(set.pairs.size());
         for (const GposRawPair& pair : set.pairs) {
             w.out.u16(pair.second);
-            w.value(pair.first, subtable.valueFormat1);
-            w.value(pair.secondValue, subtable.valueFormat2);
+            w.value(pair.first, subtable.valueFormat1, setAt);
+            w.value(pair.secondValue, subtable.valueFormat2, setAt);
         }
     }
     w.patch16(coverageField, w.out.size());
@@ -244,8 +252,9 @@ GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, 
             sets[i].pairs.resize(count);
             for (GposRawPair& pair : sets[i].pairs) {
                 pair.second = pairs.u16();
-                pair.first = ReadRawValue(table, position, pairs, subtable.valueFormat1, spend);
-                pair.secondValue = ReadRawValue(table, position, pairs, subtable.valueFormat2, spend);
+                // A pair record's device offsets count from its pair set.
+                pair.first = ReadRawValue(table, position + offset, pairs, subtable.valueFormat1, spend);
+                pair.secondValue = ReadRawValue(table, position + offset, pairs, subtable.valueFormat2, spend);
             }
         } catch (const ReadBudgetExceeded&) {
             throw;

@@ -24,4 +24,7 @@ struct GposStoreSnapshot {
 struct GposSaveState {
     QByteArray table; // unpadded; empty when the file has no GPOS
     GposStoreSnapshot stores;
+    // Its script, feature or lookup list cannot be read: nothing was read
+    // from it, and it is kept as read.
+    bool listsDamaged = false;
 };

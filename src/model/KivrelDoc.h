@@ -377,8 +377,10 @@ public:
     // (KivrelDoc_Gpos.cpp) Reads GPOS's lists and fills the palt,
     // vpal, kern and vkrn stores and both class stores from the features
     // under the first 'kana' script (else the first script). Without a GPOS
-    // table nothing changes. Throws ByteReadError, the document unchanged,
-    // when something lies outside the table.
+    // table nothing changes. Lists that cannot be read leave the stores
+    // empty and the table kept as read (m_GPOSSaved.listsDamaged). Throws
+    // ByteReadError, the document unchanged, when a feature's subtables lie
+    // outside the table, and ReadBudgetExceeded past the table's budget.
     void ReadGPOSTable(const ByteReader& file);
     // Plans a new GPOS from the stores for the font kind: fills m_GPOS and the
     // planned bytes and sets GPOS's directory length. A Latin font's palt,
@@ -386,17 +388,17 @@ public:
     // when an offset would not fit in 16 bits. Without a GPOS table: true.
     bool RebuildGPOS();
     // Plans GPOS from the stores, a Latin font's palt, vpal and vkrn emptied
-    // first, merged with everything of `fileTable` (the file's own table;
-    // empty for none) they do not hold, and sets GPOS's directory length.
+    // first: `fileTable` (the file's own table) edited lookup by lookup, or
+    // for none (empty) the table built from the stores; sets GPOS's
+    // directory length.
     // False, with nothing planned, when an offset would not fit in 16 bits.
     bool PlanGpos(const QByteArray& fileTable);
-    // After a save's plan: names the language systems whose own class
-    // kerning the changed class sets did not reach (their lookups keep the
-    // font's values).
+    // After a save: names the language systems whose class kerning the
+    // table written gives as the font had it, though the class sets changed.
     void TellLanguagesKeepingOwnClassKerning() const;
     // The GPOS a save writes: the file's own table byte for byte while the
-    // stores are as read, else RebuildGPOS merged with everything of the
-    // file's table the stores do not hold. On overflow shows the message;
+    // stores are as read, else that table edited lookup by lookup (PlanGpos).
+    // On overflow shows the message;
     // false means the save must stop.
     bool RebuildGPOSForSave();
     // Whether a save could write GPOS with these stores in place of the
@@ -418,8 +420,9 @@ public:
     // writes the font's table as it was; the routes that change them refuse
     // a change no save could write, so this is a last guard.
     bool GposStoresOverCapacity() const;
-    // What the user is told of such a font where kerning or proportional
-    // metrics are edited, with what can be done; empty for any other font.
+    // What the user is told of such a font, or of one whose GPOS lists
+    // cannot be read, where kerning or proportional metrics are edited, with
+    // what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;
     // Whether the glyph's proportional metrics set to `palt` and `vpal`
     // (a missing one taken out) leave stores a save could write. Every change
@@ -433,8 +436,9 @@ public:
     void WriteGPOSTable(QByteArray& image) const;
     // (KivrelDoc_Gsub.cpp) Empties the vert and vrt2 lists; with a
     // GSUB table reads its lists and fills the vert and vrt2 lists and the
-    // aalt singles and alternates. Throws ByteReadError, the document
-    // unchanged, when something lies outside the table.
+    // aalt singles and alternates; lists that cannot be read leave them
+    // empty. Throws ByteReadError, the document unchanged, when a feature's
+    // subtables lie outside the table.
     void ReadGSUBTable(const ByteReader& file);
 
     // ---- Platform services: temporary installation, installed fonts ----

@@ -1,13 +1,11 @@
 // GPOS: read into the kerning and proportional-metrics stores on open, and
-// rebuilt from them on save.
+// on save the font's table edited where the stores changed.
 
 #include "formats/GposBuilder.h"
-#include "formats/GposHeldRecords.h"
 #include "formats/GposKeep.h"
 #include "formats/GposLookupEdits.h"
 #include "formats/GposPairSystems.h"
 #include "formats/GposReader.h"
-#include "formats/GposSplitLookups.h"
 #include "formats/SfntImage.h"
 #include "model/KerningCapacity.h"
 #include "model/KerningStores.h"
@@ -32,7 +30,25 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     layout.minorVersion = header.u16();
     // One budget for the lists and every feature read from them.
     ReadBudget budget(table.size());
-    ReadLayoutLists(header, table, layout.lists, budget);
+    const auto bytes = table.data();
+    const QByteArray asRead(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    try {
+        ReadLayoutLists(header, table, layout.lists, budget);
+    } catch (const ReadBudgetExceeded&) {
+        throw;
+    } catch (const ByteReadError&) {
+        // Lists that cannot be read cost only the stores: the font opens,
+        // and its GPOS is kept as read.
+        m_GPOS = GposLayout{};
+        m_palt.clear();
+        m_vpal.clear();
+        m_kern.clear();
+        m_kernClasses.clear();
+        m_vkrn.clear();
+        m_vkrnClasses.clear();
+        m_GPOSSaved = {asRead, CurrentGposStores(), true};
+        return;
+    }
 
     const uint32_t numGlyphs = m_maxp.numGlyphs;
     auto gather = [&](const char(&tag)[5]) {
@@ -52,23 +68,16 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     m_kernClasses = std::move(kern.classSets);
     m_vkrn = PairStore(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
-    const auto bytes = table.data();
-    m_GPOSSaved = {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
-                   CurrentGposStores()};
+    m_GPOSSaved = {asRead, CurrentGposStores()};
 }
 
 namespace {
 
 const char* const kGposOverflow = "カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。";
-
-// The store features a rebuild writes for the layout, with the lookup type
-// each store is read from.
-std::vector<GposStoreFeature> StoreFeatures(GposLayoutKind kind)
-{
-    if (kind == GposLayoutKind::KernOnly)
-        return {{MakeSfntTag("kern"), 2}};
-    return {{MakeSfntTag("kern"), 2}, {MakeSfntTag("palt"), 1}, {MakeSfntTag("vkrn"), 2}, {MakeSfntTag("vpal"), 1}};
-}
+const char* const kGposListsDamaged =
+    "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、"
+    "カーニングとプロポーショナルメトリクスを読み込めませんでした。\n"
+    "GPOSテーブルは読み込んだまま保存します。カーニングやプロポーショナルメトリクスを変更しても保存できません。";
 
 // Whether the lists of the font's GPOS can be read, so that a save edits
 // its lookups as the font holds them.
@@ -83,48 +92,32 @@ bool GposListsReadable(const QByteArray& source)
 }
 
 // What a save writes as GPOS for stores that differ from those read
-// (`asRead`): the font's own table (`source`, empty when the font had none)
-// edited lookup by lookup; without a table whose lists can be read, the
-// table built from the stores. Nothing when a 16-bit offset or count of any
-// would overflow: an edit of lookups the font holds that cannot be written
-// so is never written by a rebuild that would lose their shapes.
+// (`asRead`): the font's own table (`source`) edited lookup by lookup, or,
+// for a font without one (`source` empty), the table built from the stores.
+// Nothing when a 16-bit offset or count would overflow, or when the font's
+// table cannot be edited where its lookups lie.
 std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
                                         uint32_t numGlyphs, GposLayoutKind kind)
 {
-    // Lookup by lookup, as the font holds them; what the edit does not
-    // change is written as read.
-    if (!source.isEmpty() && GposListsReadable(source)) {
-        std::optional<GposLookupEditPlan> plan =
-            PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly);
-        if (!plan)
+    if (source.isEmpty()) {
+        GposBuild build = BuildGposTable(stores, kind);
+        if (!build.fits)
             return std::nullopt;
-        std::optional<QByteArray> table = WriteEditedGpos(*plan);
-        if (!table)
-            return std::nullopt;
-        GposBuild build;
-        build.fits = true;
-        build.layout.majorVersion = 1;
-        build.table = std::move(*table);
         return build;
     }
-    // No table of the font's own to edit (or none whose lists can be read):
-    // one built from the stores.
-    const GposHeldRecords held = StoreHeldRecords(source, numGlyphs);
-    GposBuild build = BuildGposTable({stores.palt, stores.vpal, stores.kern, stores.vkrn, stores.kernClasses,
-                                      stores.vkrnClasses, &held},
-                                     kind);
-    if (!build.fits)
+    if (!GposListsReadable(source))
         return std::nullopt;
-    if (source.isEmpty())
-        return build;
-    bool fits = true;
-    const std::vector<GposSplitRebuild> splits = RebuildSplitLookups(source, numGlyphs, stores, asRead, kind, fits);
-    if (!fits)
+    std::optional<GposLookupEditPlan> plan =
+        PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly);
+    if (!plan)
         return std::nullopt;
-    std::optional<QByteArray> merged = MergeRebuiltGpos(source, build.table, StoreFeatures(kind), splits);
-    if (!merged)
+    std::optional<QByteArray> table = WriteEditedGpos(*plan);
+    if (!table)
         return std::nullopt;
-    build.table = std::move(*merged);
+    GposBuild build;
+    build.fits = true;
+    build.layout.majorVersion = 1;
+    build.table = std::move(*table);
     return build;
 }
 
@@ -334,6 +327,8 @@ bool CKivrelDoc::GposStoresOverCapacity() const
 
 QString CKivrelDoc::GposOverCapacityNotice() const
 {
+    if (m_GPOSSaved.listsDamaged)
+        return QString::fromUtf8(kGposListsDamaged);
     if (!GposStoresOverCapacity())
         return QString();
     return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしているため、"
@@ -416,7 +411,7 @@ void TellUnreadableGposParts(const QByteArray& source)
                  MB_OK | MB_ICONINFORMATION);
 }
 
-// The merged table is of version 1.0: a FeatureVariations of the font's
+// The edited table is of version 1.0: a FeatureVariations of the font's
 // GPOS does not reach the saved font, and the save says so.
 void TellFeatureVariationsLeftOut(const QByteArray& source)
 {
@@ -445,15 +440,14 @@ bool CKivrelDoc::RebuildGPOSForSave()
     const int index = TableIndex(SfntTag::GPOS);
     if (index < 0)
         return true;
-    // Unchanged stores: the table goes back as it was, with everything the
-    // rebuild would not write.
+    // Unchanged stores: the table goes back as it was.
     if (GposStoresAsRead(CurrentGposStores())) {
         m_GPOSPlanned = m_GPOSSaved.table;
         m_sfnt.entries[size_t(index)].length = uint32_t(m_GPOSPlanned.size());
         return true;
     }
     if (!PlanGpos(m_GPOSSaved.table)) {
-        KvMessageBox(QString::fromUtf8(kGposOverflow));
+        KvMessageBox(QString::fromUtf8(m_GPOSSaved.listsDamaged ? kGposListsDamaged : kGposOverflow));
         return false;
     }
     try {
@@ -476,11 +470,24 @@ QString KerningPairSystemsText(const CKivrelDoc& document, bool vertical, uint16
 
 void CKivrelDoc::TellLanguagesKeepingOwnClassKerning() const
 {
+    // Told from the table written: a language system whose class kerning
+    // reads back as the font had it was not reached by the edit.
+    const GposStoreSnapshot now = CurrentGposStores();
+    std::vector<GposLanguageSystem> keeping;
+    for (const auto& [tag, changed] :
+         {std::pair{MakeSfntTag("kern"), now.kernClasses != m_GPOSSaved.stores.kernClasses},
+          std::pair{MakeSfntTag("vkrn"), now.vkrnClasses != m_GPOSSaved.stores.vkrnClasses}}) {
+        if (!changed)
+            continue;
+        for (const GposLanguageSystem& system : LanguageSystemsKeepingClassKerning(
+                 m_GPOSSaved.table, m_GPOSPlanned, m_maxp.numGlyphs, tag)) {
+            if (std::find(keeping.begin(), keeping.end(), system) == keeping.end())
+                keeping.push_back(system);
+        }
+    }
     TellLanguageSystems(QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
                                        "反映されていません。それらはフォントの値のまま保存しました。"),
-                        LanguagesKeepingOwnClassKerning(m_GPOSSaved.table, m_maxp.numGlyphs,
-                                                        StoresOf(CurrentGposStores()), StoresOf(m_GPOSSaved.stores),
-                                                        GposLayoutForFontKind(m_FontKind)));
+                        keeping);
 }
 
 void CKivrelDoc::KeepSavedGpos()
@@ -494,7 +501,9 @@ void CKivrelDoc::KeepSavedGpos()
         TellFeatureVariationsLeftOut(m_GPOSSaved.table);
         TellLanguagesKeepingOwnClassKerning();
     }
-    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores()};
+    // A table kept as read stays as damaged as it was read.
+    const bool listsDamaged = m_GPOSSaved.listsDamaged && m_GPOSPlanned == m_GPOSSaved.table;
+    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores(), listsDamaged};
 }
 
 void CKivrelDoc::WriteGPOSTable(QByteArray& image) const

@@ -31,7 +31,20 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     layout.version = header.u32();
     // One budget for the lists and every feature read from them.
     ReadBudget budget(table.size());
-    ReadLayoutLists(header, table, layout.lists, budget);
+    try {
+        ReadLayoutLists(header, table, layout.lists, budget);
+    } catch (const ReadBudgetExceeded&) {
+        throw;
+    } catch (const ByteReadError&) {
+        // Lists that cannot be read cost only the vertical forms and
+        // alternates read from them; the table itself is carried as read.
+        m_GSUB = GsubLayout{};
+        m_vert.clear();
+        m_vrt2.clear();
+        m_aaltSingles.clear();
+        m_aaltAlternates.clear();
+        return;
+    }
 
     const int script = ChooseLayoutScript(layout.lists);
     const uint32_t numGlyphs = m_maxp.numGlyphs;

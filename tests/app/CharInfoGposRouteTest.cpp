@@ -696,12 +696,12 @@ TEST_F(OverfullFontCharInfo, EveryRouteLeavesThePairsItHeldOnDisk)
     EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
 }
 
-// あ's palt and vpal are the font's own: a value typed over either is
-// written where the font holds it and goes through; either ticked off would
-// rewrite its lookup, for which there is no room, and is refused with the
-// reason, the sheet staying open. Ctrl+S writes every pair as read and both
-// typed values, as fontTools reads them.
-TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldAreRetypedButNotTakenOut)
+// あ's palt and vpal are the font's own, in lookups that fill the
+// LookupList's reach: a value typed over either is written where the font
+// holds it, and either ticked off frees the room its lookup needs; each goes
+// through without a word. Ctrl+S writes every pair as read, the typed palt
+// and no vpal of あ, as fontTools reads them.
+TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldAreRetypedAndTakenOut)
 {
     const uint16_t a = GlyphOfCharacter(0x3042);
     ASSERT_EQ(ProportionalAdvance(a, false), -10);
@@ -714,8 +714,7 @@ TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldAreRetypedButNotTaken
     } steps[] = {
         {"palt ticked off", false, false},
         {"vpal ticked off", true, false},
-        {"palt retyped", false, true},
-        {"vpal retyped", true, true},
+        {"palt ticked on and retyped", false, true},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -723,22 +722,20 @@ TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldAreRetypedButNotTaken
             if (step.vertical)
                 ShowKerningTab(&sheet, 1);
             QCheckBox* box = sheet.checkBox(step.vertical ? "vpal" : "palt");
-            ASSERT_TRUE(box->isChecked());
-            if (step.on)
-                TypeField(sheet, step.vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-25"));
-            else
+            ASSERT_EQ(box->isChecked(), !step.on);
+            if (step.on) {
                 QTest::mouseClick(box, Qt::LeftButton);
+                TypeField(sheet, step.vertical ? "vpalAdvance" : "paltAdvance", QStringLiteral("-25"));
+            } else {
+                QTest::mouseClick(box, Qt::LeftButton);
+            }
             Click(&sheet, "ok");
-            if (step.on)
-                return;
-            EXPECT_TRUE(sheet.isVisible());
-            ASSERT_EQ(recorder().messages().size(), 1u);
-            EXPECT_TRUE(recorder().messages()[0].text.contains(kProportionalCapacity));
-            recorder().clear();
-            Click(&sheet, "cancel");
         }, true);
         EXPECT_TRUE(NothingShown());
-        EXPECT_EQ(ProportionalAdvance(a, step.vertical), step.on ? -25 : step.vertical ? -12 : -10);
+        if (step.on)
+            EXPECT_EQ(ProportionalAdvance(a, step.vertical), -25);
+        else
+            EXPECT_FALSE(ProportionalAdvance(a, step.vertical).has_value());
     }
     EXPECT_TRUE(m_doc->IsModified());
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
@@ -748,7 +745,7 @@ TEST_F(OverfullFontCharInfo, ProportionalMetricsTheFontHeldAreRetypedButNotTaken
     EXPECT_FALSE(m_doc->IsModified());
     EXPECT_TRUE(PairsOnDiskAre(m_doc->GetPathName(), horizontal, vertical));
     const CheckerRun read = RunFontTools(QString::fromLatin1(kProportionalOnDisk), {m_doc->GetPathName(), QString::number(a)});
-    EXPECT_EQ(read.output, QStringLiteral("palt -25\nvpal -25"));
+    EXPECT_EQ(read.output, QStringLiteral("palt -25\nvpal"));
 }
 
 } // namespace

@@ -66,9 +66,8 @@ protected:
 // written where the pair lies and goes through; a pair the font did not
 // hold would need a lookup of its own and is refused at the key that makes
 // it, naming the pair and the language systems that kern it. The sign alone
-// takes a pair out on the way to a value; OK with it left out is refused
-// the same way, the sheet staying open. The pair typed back, OK closes and
-// Ctrl+S writes every value typed.
+// takes a pair out, which frees the room its lookup needs: OK takes it, and
+// Ctrl+S writes every value typed and the pair taken out.
 TEST_F(OverfullKerning, AnAdditionIsRefusedWhenMadeNamingThePairAndItsScripts)
 {
     const auto selectAllAndType = [](const QString& text) {
@@ -139,18 +138,12 @@ TEST_F(OverfullKerning, AnAdditionIsRefusedWhenMadeNamingThePairAndItsScripts)
         EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("ヷ と ヸ のペアは追加しませんでした。") + scripts));
         EXPECT_EQ(FindKernPair(page->Work().Pairs(false), G(u'ヷ'), G(u'ヸ')), -1);
         EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString());
-        // The sign alone takes あ-い out; OK says it cannot be saved so.
+        // The sign alone takes あ-い out, which frees the room it needs:
+        // OK takes it without a word.
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         PressKeys(sheet, selectAllAndType(QStringLiteral("-")));
         EXPECT_TRUE(NothingShown());
         EXPECT_EQ(FindKernPair(page->Work().Pairs(false), G(u'あ'), G(u'い')), -1);
-        Click(sheet, "ok");
-        EXPECT_TRUE(sheet->isVisible());
-        EXPECT_TRUE(ShownAlone(kCapacity + QStringLiteral("この変更はフォントに反映しませんでした。\n"
-                                                          "あ と い のペアの削除を元に戻すか、キャンセルしてください。") +
-                               scripts));
-        PressKeys(sheet, selectAllAndType(QStringLiteral("-12")));
-        EXPECT_TRUE(NothingShown());
         Click(sheet, "ok");
         EXPECT_FALSE(sheet->isVisible());
     });
@@ -158,7 +151,7 @@ TEST_F(OverfullKerning, AnAdditionIsRefusedWhenMadeNamingThePairAndItsScripts)
     ASSERT_TRUE(m_doc->IsModified());
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
-    EXPECT_EQ(ValueOf(horizontal, G(u'あ'), G(u'い')), -12);
+    EXPECT_EQ(FindKernPair(horizontal, G(u'あ'), G(u'い')), -1);
     EXPECT_EQ(ValueOf(horizontal, G(u'か'), G(u'き')), 7);
     EXPECT_EQ(ValueOf(vertical, G(u'あ'), G(u'い')), -8);
     pressOnView(Qt::Key_S, Qt::ControlModifier);

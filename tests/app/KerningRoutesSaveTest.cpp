@@ -49,8 +49,6 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
         {"sheet, a pair shown and OK", u'え', [&] { InKerningSheet([](QWidget* s) { TypeInto(s, 1385, QStringLiteral("あい")); }); }, true},
         {"per-character page, あ-い typed over", u'お',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-9")); }); }, false, 991},
-        {"per-character page, \"-\" alone on あ-い", u'く',
-         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-")); }); }, false},
         {"per-character page, か-き typed", u'け',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("かき"), QStringLiteral("-60")); }); }, false},
         {"per-character page, vertical か-き typed", u'こ', [&] {
@@ -70,6 +68,8 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
         {"list import", u'す', [&] {
              InKerningSheet([&](QWidget* s) { ImportEditedList(s, true, {{u'あ', u'い', -21}, {u'や', u'ア', -30}}); });
          }, false, 979},
+        {"per-character page, \"-\" alone on あ-い", u'く',
+         [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("あい"), QStringLiteral("-")); }); }, false},
         {"文字情報, palt retyped", u'せ', [&] { RetypePalt(QStringLiteral("-25")); }, false},
         {"Ctrl+Z", u'そ', [&] { pressOnView(Qt::Key_Z, Qt::ControlModifier); }, false},
         {"Ctrl+Y", u'た', [&] { pressOnView(Qt::Key_Y, Qt::ControlModifier); }, false},

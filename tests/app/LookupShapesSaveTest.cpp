@@ -55,10 +55,11 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
     };
     const auto classPairs = [&](int value) {
         std::vector<LookupEdit> edits;
-        // The class pair of lookups-classfirst.otf and lookups-shared-lookups.otf,
-        // た,ち against つ,て, where no pair before it holds the pair (た-つ
-        // and ち-て were typed).
-        if (QByteArray(GetParam()) == "lookups-classfirst.otf" || QByteArray(GetParam()) == "lookups-shared-lookups.otf")
+        // The first class pair of the fonts with classes, た,ち against
+        // つ,て, where no pair before it holds the pair (た-つ and ち-て were
+        // typed).
+        const QByteArray font(GetParam());
+        if (font == "lookups-classfirst.otf" || font == "lookups-shared-lookups.otf" || font == "lookups-class-held.otf")
             for (const auto& [first, second] : {std::pair{u'た', u'て'}, std::pair{u'ち', u'つ'}})
                 edits.push_back({"kern", G(first), G(second), QList<int>{value}, true});
         return edits;
@@ -147,12 +148,14 @@ TEST_P(LookupShapesSave, OnlyWhatWasTypedChanges)
                  AddClassPairOfNewGroups(s, QStringLiteral("あか"), QStringLiteral("い"), QStringLiteral("-30"));
              });
          }, classesFull ? std::vector<LookupEdit>{} : std::vector<LookupEdit>{LookupEdit{"kern", G(u'か'), G(u'い'), QList<int>{-30}, true}}},
+        // The kerning sheet's changes are not among what Ctrl+Z takes back:
+        // both pairs typed are saved, and Ctrl+Y changes nothing of GPOS.
         {"two edits, Ctrl+Z", [&] {
              typed("けこ", "-19");
              typed("ぬね", "-6");
              pressOnView(Qt::Key_Z, Qt::ControlModifier);
-         }, {Pair("kern", u'け', u'こ', -19)}},
-        {"Ctrl+Y", [&] { pressOnView(Qt::Key_Y, Qt::ControlModifier); }, {Pair("kern", u'ぬ', u'ね', -6)}},
+         }, {Pair("kern", u'け', u'こ', -19), Pair("kern", u'ぬ', u'ね', -6)}},
+        {"Ctrl+Y", [&] { pressOnView(Qt::Key_Y, Qt::ControlModifier); }, {}},
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.name);
@@ -201,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,
                                            "keep-overlap.otf",
                                            "lookups-classes-full.otf", "lookups-shared-sets.otf",
                                            "lookups-shared-lookups.otf", "lookups-stacked-shared.otf",
-                                           "lookups-palt-advance-only.otf"),
+                                           "lookups-palt-advance-only.otf", "lookups-class-held.otf"),
                          [](const auto& info) {
                              return TestNameOf(info.param);
                          });

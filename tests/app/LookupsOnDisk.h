@@ -7,9 +7,12 @@
 // stay), and the lookup type of a lookup holding them, which may be
 // Extension;
 // hb-shape shapes every pair and glyph of the source under every script,
-// language and direction as the source does, except the edited ones, which
-// shape as typed wherever the font has the feature (across a mark where the
-// source's lookup reached across it).
+// language and direction as the source does (dist, halt and vhal alone as
+// well, which may share bytes with the edited features), except the edited
+// ones, which shape as typed wherever the font has the feature, but where a
+// language system kept apart a pair the stores held; what else a typed or
+// removed pair's record moves stays; across a mark a pair shapes as typed
+// where the first lookup that held it skips marks.
 
 #include "sheets/FontCheckers.h"
 
@@ -308,6 +311,11 @@ for script, language, langSys in systems:
                     want = alone[field] + sign * (typed or 0)
                     if now[0][field] != want:
                         problems.append('typed %s: %s %d, not %d' % (where, field, now[0][field], want))
+                    # What else the pair's record moves stays, typed or removed.
+                    def moved(glyphs):
+                        return [(glyphs[0]['dx'], glyphs[0]['dy'])] + glyphs[1:]
+                    if moved(now) != moved(was):
+                        problems.append('moved %s: %s, read %s' % (where, now, was))
                 else:
                     place, advance = typed or (0, 0)
                     field, offset, sign = ('ax', 'dx', 1) if tag == 'palt' else ('ay', 'dy', -1)

@@ -206,9 +206,9 @@ protected:
 // value typed is written where each lookup holds it. か-き, latn's alone,
 // which the sheet does not show, would need a lookup of its own for kana:
 // the key that makes its value is refused, naming the pair and latn, which
-// kerns it. "-" alone on あ-い is refused at OK (taking it out rewrites the
-// lookups), the sheet staying open. After Cancel the font is unmarked, its
-// stores as read, and every pair of every script stays as it was on disk.
+// kerns it. "-" alone on あ-い goes through at OK: taking the pair out frees
+// the room its lookups need. Ctrl+S saves it, and neither script kerns it
+// any more; か-き stays latn's.
 TEST_F(SplitKerningAtTheBrim, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
 {
     const auto selectAll = [](QLineEdit* box) { QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); };
@@ -216,7 +216,6 @@ TEST_F(SplitKerningAtTheBrim, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Delete);
     };
-    const QString both = QStringLiteral("kana（既定の言語）、latn（既定の言語）");
     const QString latn = QStringLiteral("latn（既定の言語）");
     const struct {
         const char* name;
@@ -260,19 +259,14 @@ TEST_F(SplitKerningAtTheBrim, AChangeLatnsLookupCannotHoldIsRefusedWhenMade)
         QTest::keyClicks(Control<QLineEdit>(sheet, 1372), QStringLiteral("-"));
         EXPECT_TRUE(NothingShown());
         Click(sheet, "ok");
-        EXPECT_TRUE(sheet->isVisible());
-        EXPECT_TRUE(ShownOnce(0, kLatnCapacity + QStringLiteral("この変更はフォントに反映しませんでした。\n"
-                                                               "あ と い のペアの削除を元に戻すか、キャンセルしてください。") +
-                                     kSystemsLine + both));
-        MessageRecorder::instance().clear();
-        Click(sheet, "cancel");
+        EXPECT_FALSE(sheet->isVisible());
     });
-    EXPECT_FALSE(m_doc->IsModified());
-    EXPECT_TRUE(m_doc->GposStoresAsRead(m_doc->CurrentGposStores()));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(m_doc->IsModified());
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(NothingShown());
-    EXPECT_EQ(PairDifferences(FixturePath(QStringLiteral("keep-split-brim.otf")), path), QString());
-    for (const auto& [pair, kana, latnAdvance] : {std::tuple{QStringLiteral("あい"), 950, 920}, std::tuple{QStringLiteral("かき"), 1000, 957}}) {
+    EXPECT_FALSE(m_doc->IsModified());
+    for (const auto& [pair, kana, latnAdvance] : {std::tuple{QStringLiteral("あい"), 1000, 1000}, std::tuple{QStringLiteral("かき"), 1000, 957}}) {
         EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=kana")}).front().ax, kana) << pair.toStdString();
         EXPECT_EQ(Shape(path, pair, {QStringLiteral("--script=latn")}).front().ax, latnAdvance) << pair.toStdString();
     }

@@ -6,10 +6,10 @@
 // script and language.
 
 #include "common/TestSupport.h"
-#include "formats/GposSplitLookups.h"
 #include "formats/SfntDirectory.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
+#include "common/MessageRecorder.h"
 #include "platform/CodeConversion.h"
 
 #include <QFile>
@@ -184,12 +184,121 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
               (std::vector<Shaped>{{0, 1000}, {-5, 925}, {-7, 986}}));
 }
 
-// The class pair [かき]-[くけ] is −30 in kana's lookup and −60 in latn's.
-// Changed on the class sets (kana's), the save reaches kana and says that
-// latn keeps its own class kerning, which HarfBuzz still gives there.
-TEST_F(GposStoresWhereHeld, ASaveNamesTheLanguagesKeepingTheirOwnClassKerning)
+// The real subtables (behind Extensions) the lookups of a font's GPOS name,
+// each counted once however many lookups name it.
+int DistinctGposSubtables(const QString& font)
 {
-    Open("keep-split.otf");
+    static const char script[] = R"PY(
+import struct, sys
+from fontTools.ttLib import TTFont
+raw = TTFont(sys.argv[1]).reader['GPOS']
+u16 = lambda at: struct.unpack('>H', raw[at:at + 2])[0]
+lookups = u16(8)
+reals = set()
+for i in range(u16(lookups)):
+    lookup = lookups + u16(lookups + 2 + 2 * i)
+    for k in range(u16(lookup + 4)):
+        at = lookup + u16(lookup + 6 + 2 * k)
+        if u16(lookup) == 9:
+            at += struct.unpack('>I', raw[at + 4:at + 8])[0]
+        reals.add(at)
+print(len(reals))
+)PY";
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), font});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output.trimmed().toInt();
+}
+
+// kern stacks 3,000 lookups that name one subtable. あ-い typed takes the
+// first lookup, the others hold 0 there: every lookup that takes the same
+// change shares one new form of the subtable, so the save stays the size of
+// the font's and HarfBuzz shapes what was typed.
+TEST_F(GposStoresWhereHeld, AValueTypedWhereThousandsOfLookupsNameOneSubtableIsWrittenOnce)
+{
+    Open("lookups-stacked-often.otf");
+    const uint16_t a = Glyph(u'あ');
+    const uint16_t i = Glyph(u'い');
+    m_doc.SetKernPairs(a, {{i, -9}});
+    const QString saved = Save("stacked.otf");
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral("あい"), QStringLiteral("--script=kana --features=kern")),
+              (std::vector<Shaped>{{0, 991}, {0, 1000}}));
+    EXPECT_EQ(DistinctGposSubtables(FixturePath("lookups-stacked-often.otf")), 1);
+    EXPECT_EQ(DistinctGposSubtables(saved), 2);
+}
+
+int GposLookupCount(const QString& font)
+{
+    const ProgramRun run = RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                        "print(len(TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup))"),
+         font});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output.trimmed().toInt();
+}
+
+// kern and vkrn name one lookup (け-こ in both advances). Both edited in one
+// save, each takes a copy of its own; the lookup no feature names any more
+// goes, and each direction shapes what was typed for it.
+TEST_F(GposStoresWhereHeld, ALookupEachOwnerTookACopyOfGoes)
+{
+    Open("lookups-shared.otf");
+    const uint16_t ke = Glyph(u'け');
+    const uint16_t ko = Glyph(u'こ');
+    m_doc.SetKernPairs(ke, {{ko, -5}});
+    m_doc.SetVkrnPairs(ke, {{ko, -7}});
+    const QString saved = Save("both.otf");
+    EXPECT_EQ(GposLookupCount(saved), GposLookupCount(FixturePath("lookups-shared.otf")) + 1);
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral("けこ"), QStringLiteral("--script=kana --features=kern")),
+              (std::vector<Shaped>{{0, 995}, {0, 1000}}));
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral("けこ"), QStringLiteral("--script=kana --direction=ttb --features=vkrn"))
+                  .front()
+                  .advance,
+              993);
+}
+
+// kern and dist name one lookup (あ-い −10), and a chained halt rule on
+// あ' い' names the index just past the list. kern's edited copy goes past
+// that index, which holds an empty lookup: the rule still moves nothing,
+// dist keeps the font's value, kern gives what was typed.
+TEST_F(GposStoresWhereHeld, ACopyForOneOwnerGoesPastTheIndexAChainedRuleNames)
+{
+    Open("lookups-shared-chain-stray.otf");
+    m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -30}});
+    const QString saved = Save("copy-past-rule.otf");
+    EXPECT_EQ(GposLookupCount(saved), GposLookupCount(FixturePath("lookups-shared-chain-stray.otf")) + 2);
+    for (const auto& [features, advance] : {std::pair{"kern,-dist", 970}, {"dist,-kern", 990}, {"-kern,-dist,halt", 1000}})
+        EXPECT_EQ(ShapeWith(saved, QStringLiteral("あい"), QStringLiteral("--script=kana --features=") + QString::fromLatin1(features))
+                      .front()
+                      .advance,
+                  advance)
+            << features;
+}
+
+// The class pair [かき]-[くけ] changed from −30 to −45 on the class sets.
+// The save says which language systems the table written still kerns as the
+// font did, through class lookups of their own, and only those: a language
+// system that shares the edited class lookup under a feature of its own is
+// reached, and HarfBuzz gives each what the message says.
+struct ClassKeepingRow {
+    const char* name;
+    const char* fixture;
+    const char* keeping; // the language systems named, "" for no message
+    std::vector<std::pair<const char*, int>> advances; // hb-shape options, advance of か
+};
+
+void PrintTo(const ClassKeepingRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ClassKerningKept : public GposStoresWhereHeld, public ::testing::WithParamInterface<ClassKeepingRow> {};
+
+TEST_P(ClassKerningKept, TheSaveNamesOnlyTheLanguagesItLeftAsRead)
+{
+    const ClassKeepingRow& row = GetParam();
+    Open(row.fixture);
     ASSERT_EQ(m_doc.m_kernClasses.size(), 1u);
     ASSERT_EQ(m_doc.m_kernClasses[0].values.size(), 1u);
     EXPECT_EQ(m_doc.m_kernClasses[0].values[0].value, -30);
@@ -197,15 +306,32 @@ TEST_F(GposStoresWhereHeld, ASaveNamesTheLanguagesKeepingTheirOwnClassKerning)
     const QString path = m_dir.filePath(QStringLiteral("classes.otf"));
     m_doc.SetModifiedFlag(true);
     ASSERT_TRUE(m_doc.WriteFontFile(path));
-    EXPECT_TRUE(ShownOnce(0, QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
-                                            "反映されていません。それらはフォントの値のまま保存しました。\n\nlatn（既定の言語）")));
-    EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QStringLiteral("--script=kana --features=kern,-palt")).front().advance, 955);
-    EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QStringLiteral("--script=latn --features=kern,-palt")).front().advance, 940);
+    if (*row.keeping)
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("グループ単位のカーニングの変更は、独自のルックアップでクラス単位のカーニングを持つ次の用字系・言語には"
+                                                "反映されていません。それらはフォントの値のまま保存しました。\n\n")
+                                     + QString::fromUtf8(row.keeping)));
+    else
+        EXPECT_TRUE(NothingShown());
+    for (const auto& [options, advance] : row.advances)
+        EXPECT_EQ(ShapeWith(path, QStringLiteral("かく"), QString::fromLatin1(options)).front().advance, advance)
+            << options;
 
     // Saved again with no class change, nothing is said.
     m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -20}});
     Save("classes-again.otf");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, ClassKerningKept,
+    ::testing::Values(
+        ClassKeepingRow{"LatnHasItsOwnClassLookup", "keep-split.otf", "latn（既定の言語）",
+                        {{"--script=kana --features=kern,-palt", 955}, {"--script=latn --features=kern,-palt", 940}}},
+        ClassKeepingRow{"EveryScriptSharesTheClassLookup", "keep-shared-class.otf", "latn（TRK）",
+                        {{"--script=DFLT --features=kern", 955},
+                         {"--script=kana --features=kern", 955},
+                         {"--script=latn --features=kern", 955},
+                         {"--script=latn --language=tr --features=kern", 940}}}),
+    [](const ::testing::TestParamInfo<ClassKeepingRow>& info) { return std::string(info.param.name); });
 
 // latn kerns あ-い through a lookup of its own among 16,380 pairs. Edited
 // where it lies, that lookup keeps its subtables: the save writes the edit,
@@ -418,5 +544,103 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ClassCoversHeldPairs, ::testing::ValuesIn(ClassC
                                      ch = '_';
                              return std::string(std::get<1>(info.param).name) + "_" + font;
                          });
+
+} // namespace
+
+namespace {
+
+// DFLT, kana and latn of keep-many-systems.otf share one Script table;
+// its default language system's offset is made to point past the table,
+// which ots-sanitize accepts. A kern edit saves a font ots-sanitize accepts
+// too: the scripts left without any language system are not written as
+// empty scripts, and the edit reads back where the font is still read.
+TEST_F(GposStoresWhereHeld, AScriptLeftWithoutLanguagesIsNotWrittenEmpty)
+{
+    QByteArray font = ReadWholeFile(FixturePath(QStringLiteral("keep-many-systems.otf")));
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    ReadSfntTableDirectory(ByteReader(font), 0, directory);
+    const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+    ASSERT_NE(gpos, nullptr);
+    const ByteReader table = ByteReader(font).sub(gpos->offset, gpos->length);
+    const size_t scripts = ReaderAt(table, 4).u16();
+    ByteReader records = ReaderAt(table, scripts + 2);
+    ASSERT_EQ(records.u32(), MakeSfntTag("DFLT"));
+    const size_t shared = scripts + records.u16();
+    ASSERT_EQ(ReaderAt(table, scripts + 2 + 6 + 4).u16() + scripts, shared) << "kana shares DFLT's Script";
+    const size_t field = gpos->offset + shared;
+    font[qsizetype(field)] = char(0xFF);
+    font[qsizetype(field + 1)] = char(0xF0);
+    const QString damaged = m_dir.filePath(QStringLiteral("script-damaged.otf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(font);
+    file.close();
+    ASSERT_TRUE(Sanitizes(damaged));
+
+    m_doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(m_doc.LoadFontFile(damaged));
+    std::vector<GPOS_PairValue> pairs;
+    ASSERT_TRUE(m_doc.GetKernPairs(Glyph(u'あ'), pairs));
+    m_doc.SetKernPairs(Glyph(u'あ'), {{Glyph(u'い'), -70}});
+    const QString saved = m_dir.filePath(QStringLiteral("script-damaged-saved.otf"));
+    m_doc.SetModifiedFlag(true);
+    ASSERT_TRUE(m_doc.WriteFontFile(saved));
+    MessageRecorder::instance().clear();
+    EXPECT_TRUE(Sanitizes(saved));
+    CKivrelDoc again;
+    again.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(again.LoadFontFile(saved));
+    ASSERT_TRUE(again.GetKernPairs(Glyph(u'あ'), pairs));
+    EXPECT_EQ(pairs, (std::vector<GPOS_PairValue>{{Glyph(u'い'), -70}}));
+}
+
+// keep-jan-only.otf whose GPOS ScriptList offset points past the table:
+// the font opens, without kerning or proportional metrics, and says why
+// where they would be edited, in words that name the damage; saved, its
+// GPOS goes back byte for byte; an edit is refused, the save saying why.
+TEST_F(GposStoresWhereHeld, ListsPastTheTableCostOnlyTheStores)
+{
+    QByteArray font = ReadWholeFile(FixturePath(QStringLiteral("keep-jan-only.otf")));
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(font), 0, directory);
+    ReadSfntTableDirectory(ByteReader(font), 0, directory);
+    const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
+    ASSERT_NE(gpos, nullptr);
+    font[qsizetype(gpos->offset + 4)] = char(0xFF);
+    font[qsizetype(gpos->offset + 5)] = char(0xF0);
+    const QByteArray damagedGpos = font.mid(qsizetype(gpos->offset), qsizetype(gpos->length));
+    const QString damaged = m_dir.filePath(QStringLiteral("lists-damaged.otf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(font);
+    file.close();
+
+    m_doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(m_doc.LoadFontFile(damaged));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_TRUE(m_doc.m_palt.empty());
+    EXPECT_TRUE(m_doc.m_kern.empty());
+    const QString notice = m_doc.GposOverCapacityNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("壊れていて読めない"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("格納容量"))) << notice.toStdString();
+
+    const QString asRead = Save("lists-damaged-saved.otf");
+    SfntDirectory saved;
+    const QByteArray savedFont = ReadWholeFile(asRead);
+    ReadSfntOffsetTable(ByteReader(savedFont), 0, saved);
+    ReadSfntTableDirectory(ByteReader(savedFont), 0, saved);
+    const sfnt_TableDirectoryEntry* savedGpos = FindSfntTable(saved, SfntTag::GPOS);
+    ASSERT_NE(savedGpos, nullptr);
+    EXPECT_EQ(savedFont.mid(qsizetype(savedGpos->offset), qsizetype(savedGpos->length)), damagedGpos);
+
+    m_doc.SetPalt({Glyph(u'あ'), -5, -10});
+    EXPECT_FALSE(m_doc.GposStoresFit(m_doc.CurrentGposStores()));
+    m_doc.SetModifiedFlag(true);
+    EXPECT_FALSE(m_doc.WriteFontFile(m_dir.filePath(QStringLiteral("lists-damaged-edited.otf"))));
+    ASSERT_FALSE(MessageRecorder::instance().messages().empty());
+    EXPECT_EQ(MessageRecorder::instance().messages().back().text, notice);
+    MessageRecorder::instance().clear();
+}
 
 } // namespace

@@ -120,18 +120,27 @@ TEST(LayoutRead, GlyphsBeyondTheFontAreDropped)
     EXPECT_EQ(PairCount(font.doc.m_vkrn), 2u); // (856, 7887) and (7887, 856)
 }
 
-TEST(LayoutRead, TableCutShortThrowsAndKeepsTheStores)
+// Tables cut short before their lists end: what the lists would give is
+// not read, and the GPOS is kept as read for the save to write back.
+TEST(LayoutRead, ListsCutShortLeaveTheStoresEmptyAndTheTableAsRead)
 {
     ReadFont font;
     font.file = ReadWholeFile(FixturePath("aj1-small.otf"));
     ReadFontTables(font.doc, font.file);
-    font.doc.m_palt = {{5, 1, 2}};
+    font.doc.ReadGPOSTable(ByteReader(font.file));
+    font.doc.ReadGSUBTable(ByteReader(font.file));
+    ASSERT_FALSE(font.doc.m_palt.empty());
+    ASSERT_FALSE(font.doc.m_vert.empty());
     font.doc.m_sfnt.entries[size_t(font.doc.TableIndex(SfntTag::GPOS))].length = 60;
     font.doc.m_sfnt.entries[size_t(font.doc.TableIndex(SfntTag::GSUB))].length = 60;
-    EXPECT_THROW(font.doc.ReadGPOSTable(ByteReader(font.file)), ByteReadError);
-    EXPECT_THROW(font.doc.ReadGSUBTable(ByteReader(font.file)), ByteReadError);
-    EXPECT_EQ(font.doc.m_palt, (std::vector<GPOS_palt>{{5, 1, 2}}));
+    EXPECT_NO_THROW(font.doc.ReadGPOSTable(ByteReader(font.file)));
+    EXPECT_NO_THROW(font.doc.ReadGSUBTable(ByteReader(font.file)));
+    EXPECT_TRUE(font.doc.m_palt.empty());
+    EXPECT_TRUE(font.doc.m_kern.empty());
+    EXPECT_TRUE(font.doc.m_vert.empty());
     EXPECT_TRUE(font.doc.m_GPOS.lists.scriptRecords.empty());
+    EXPECT_TRUE(font.doc.m_GPOSSaved.listsDamaged);
+    EXPECT_EQ(font.doc.m_GPOSSaved.table.size(), 60);
 }
 
 // Feature text of the cases below: glyph gN is glyph id N.

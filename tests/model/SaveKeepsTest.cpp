@@ -208,7 +208,8 @@ TEST_F(SaveKeeps, StoreFeatureTheFontLacksJoinsEveryLanguageSystem)
 // The font's 4,096 'halt' lookups pass the merged LookupList's 16-bit
 // offsets once each is an Extension lookup, but not as the font holds them:
 // a pair added is saved, and every lookup it does not touch is written as
-// its own bytes, type and flags with it.
+// its own bytes, type and flags with it. The added lookup is a pair
+// adjustment lookup of its own type, its subtable within reach.
 TEST_F(SaveKeeps, ManyLookupsAreWrittenAsReadBesideAPairAdded)
 {
     const QString target = Target(QStringLiteral("many-lookups.otf"));
@@ -232,7 +233,7 @@ TEST_F(SaveKeeps, ManyLookupsAreWrittenAsReadBesideAPairAdded)
                         " len(now) - len(was), now[-1].LookupType)\n"),
          FixturePath("keep-many-lookups.otf"), target},
         -1);
-    EXPECT_EQ(lookups.output.trimmed(), QStringLiteral("4097 1 9"));
+    EXPECT_EQ(lookups.output.trimmed(), QStringLiteral("4097 1 2"));
     const QString text = QStringLiteral("--text=あい --script=kana");
     EXPECT_EQ(Shape(target, text).front().advance, Shape(FixturePath("keep-many-lookups.otf"), text).front().advance - 60);
 }
@@ -258,6 +259,85 @@ TEST_F(SaveKeeps, RepeatedSavesKeepFeaturesWithoutGrowing)
     EXPECT_EQ(lengths[2], lengths[3]);
     const ProgramRun result = CheckKept(FixturePath("keep-cjk.otf"), current, kCjkShapes);
     EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+// A pair new to the font goes into a lookup of its own; saved again and
+// again with another new pair each time, the font keeps that one lookup and
+// extends it, rather than adding a lookup per save. Every pair typed shapes,
+// and the font passes ots-sanitize.
+TEST_F(SaveKeeps, PairsAddedSaveAfterSaveShareTheLookupAdded)
+{
+    const auto lookupCount = [](const QString& font) {
+        const ProgramRun run = RunProgram(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                            "print(len(TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup))"),
+             font});
+        return run.output.trimmed().toInt();
+    };
+    const QString source = FixturePath("keep-cjk.otf");
+    const int before = lookupCount(source);
+    QString current = source;
+    const QString pairs[] = {QStringLiteral("かく"), QStringLiteral("さし"), QStringLiteral("たち"),
+                             QStringLiteral("なに"), QStringLiteral("はひ")};
+    int value = -10;
+    for (const QString& pair : pairs) {
+        SCOPED_TRACE(pair.toStdString());
+        CKivrelDoc doc;
+        ASSERT_TRUE(OpenKeptFont(doc, current));
+        const auto glyph = [&](QChar c) { return doc.GetGlyphIndex(c.unicode(), 0, CodeKind::Unicode, 0); };
+        doc.SetKernPairs(glyph(pair[0]), {{glyph(pair[1]), int16_t(value)}});
+        doc.SetModifiedFlag(true);
+        const QString target = Target(QStringLiteral("added%1.otf").arg(-value));
+        ASSERT_TRUE(doc.WriteFontFile(target));
+        EXPECT_TRUE(NothingShown());
+        EXPECT_EQ(lookupCount(target), before + 1);
+        current = target;
+        value -= 10;
+    }
+    EXPECT_TRUE(Sanitizes(current));
+    value = -10;
+    for (const QString& pair : pairs) {
+        EXPECT_EQ(Shape(current, QStringLiteral("--script=kana --text=") + pair).front().advance, 1000 + value)
+            << pair.toStdString();
+        value -= 10;
+    }
+}
+
+// 273 language systems share one LangSys and one Feature table of kern
+// and palt. Edited and saved, the table keeps them shared (it grows by the
+// edit, not by a table per language system) and its lookups keep their
+// types, it passes ots-sanitize, and the edit shapes under a language
+// system far down the list.
+TEST_F(SaveKeeps, SharedListTablesStayShared)
+{
+    const QString source = FixturePath("keep-many-systems.otf");
+    CKivrelDoc doc;
+    ASSERT_TRUE(OpenKeptFont(doc, source));
+    const auto glyph = [&](char16_t c) { return doc.GetGlyphIndex(c, 0, CodeKind::Unicode, 0); };
+    doc.SetPalt({glyph(u'あ'), -10, -40});
+    doc.SetKernPairs(glyph(u'あ'), {{glyph(u'う'), -25}});
+    doc.SetModifiedFlag(true);
+    const QString target = Target(QStringLiteral("systems.otf"));
+    ASSERT_TRUE(doc.WriteFontFile(target));
+    EXPECT_TRUE(NothingShown());
+    EXPECT_LT(GposOf(target).size(), GposOf(source).size() + 96);
+    EXPECT_TRUE(Sanitizes(target));
+    const QString far = QStringLiteral(" --script=s029 --language=L007");
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=あ --features=palt") + far).front().advance, 960);
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=あう --features=kern") + far).front().advance, 975);
+    EXPECT_EQ(Shape(target, QStringLiteral("--text=あい --features=kern") + far).front().advance, 1000);
+    // あ-い taken out of the kern lookup leaves it a pair adjustment lookup,
+    // and the lookup added for あ-う is one too: no Extension lookups in a
+    // table their offsets reach.
+    const ProgramRun types = RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                        "print(*(l.LookupType for l in TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup))"),
+         target});
+    EXPECT_EQ(types.output.trimmed(), QStringLiteral("2 1 2"));
 }
 
 // The kerning lookups of the font's own GPOS, a pair lookup, a class lookup

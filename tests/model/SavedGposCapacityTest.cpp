@@ -1,7 +1,8 @@
 // A change to a font's kerning or proportional metrics is refused exactly
 // when a save could not write it: the capacity question and the save agree
 // on every font and change below, and what a save writes reads back as the
-// stores that were asked about. A font whose lookups the save keeps as read
+// stores that were asked about, and passes ots-sanitize wherever the font
+// did. A font whose lookups the save keeps as read
 // takes a new pair however many it holds, and an edit the font's own
 // subtable cannot take is refused rather than written by a rebuild that
 // would lose the font's lookups.
@@ -10,6 +11,7 @@
 #include "common/TestTimeLimit.h"
 #include "common/MessageRecorder.h"
 #include "model/KivrelDoc.h"
+#include "model/SfntFixtures.h"
 #include "platform/CodeConversion.h"
 
 #include <QFile>
@@ -61,6 +63,22 @@ void PutSingle(std::vector<GPOS_SingleAdjustment>& store, uint16_t glyph, int16_
                           GPOS_SingleAdjustment{glyph, 0, 0});
     at->placement = placement;
     at->advance = advance;
+}
+
+void RemovePair(std::vector<GPOS_PairEntry>& store, uint16_t first, uint16_t second)
+{
+    for (GPOS_PairEntry& entry : store) {
+        if (entry.first == first)
+            std::erase_if(entry.pairs, [&](const GPOS_PairValue& p) { return p.second == second; });
+    }
+    std::erase_if(store, [](const GPOS_PairEntry& e) { return e.pairs.empty(); });
+}
+
+// The first entry of the store goes.
+void RemoveFirstSingle(std::vector<GPOS_SingleAdjustment>& store)
+{
+    ASSERT_FALSE(store.empty());
+    store.erase(store.begin());
 }
 
 // The class pair's value in the first class set.
@@ -117,6 +135,25 @@ TEST(SavedGposCapacity, AChangeIsRefusedExactlyWhenTheSaveCannotWriteIt)
         {"a new pair where the lists are full", "keep-lookups-brim.otf",
          [](const CKivrelDoc& d, GposStoreSnapshot& s) { PutPair(s.kern, Glyph(d, u'あ'), Glyph(d, u'い'), -60); },
          false},
+        // A removal at the brim of the LookupList needs no room it does not free.
+        {"a pair removed where the lists are full", "kern-overfull.otf",
+         [](const CKivrelDoc& d, GposStoreSnapshot& s) { RemovePair(s.kern, Glyph(d, u'あ'), Glyph(d, u'い')); }, true},
+        {"a vertical pair removed where the lists are full", "kern-overfull.otf",
+         [](const CKivrelDoc& d, GposStoreSnapshot& s) { RemovePair(s.vkrn, Glyph(d, u'か'), Glyph(d, u'き')); }, true},
+        {"palt removed where the lists are full", "kern-overfull.otf",
+         [](const CKivrelDoc&, GposStoreSnapshot& s) { RemoveFirstSingle(s.palt); }, true},
+        {"vpal removed where the lists are full", "kern-overfull.otf",
+         [](const CKivrelDoc&, GposStoreSnapshot& s) { RemoveFirstSingle(s.vpal); }, true},
+        {"palt removed in the Japanese font at the brim", "aj1-lookups-brim.otf",
+         [](const CKivrelDoc&, GposStoreSnapshot& s) { RemoveFirstSingle(s.palt); }, true},
+        {"vpal removed in the Japanese font at the brim", "aj1-lookups-brim.otf",
+         [](const CKivrelDoc&, GposStoreSnapshot& s) { RemoveFirstSingle(s.vpal); }, true},
+        {"palt changed in the Japanese font at the brim", "aj1-lookups-brim.otf",
+         [](const CKivrelDoc&, GposStoreSnapshot& s) { s.palt.front().advance -= 10; }, true},
+        // A chained rule naming a lookup index past the list names no
+        // lookup: the new pair's lookup goes after the font's.
+        {"a new pair where a chained rule names a lookup past the list", "keep-chain-stray.otf",
+         [](const CKivrelDoc& d, GposStoreSnapshot& s) { PutPair(s.kern, Glyph(d, u'A'), Glyph(d, u'W'), -40); }, true},
         {"a new pair in per-script lookups", "lookups-scripts.otf",
          [](const CKivrelDoc& d, GposStoreSnapshot& s) { PutPair(s.kern, Glyph(d, u'さ'), Glyph(d, u'し'), -8); }, true},
     };
@@ -154,6 +191,8 @@ TEST(SavedGposCapacity, AChangeIsRefusedExactlyWhenTheSaveCannotWriteIt)
         CKivrelDoc again;
         ASSERT_TRUE(OpenCapacityFont(again, target));
         EXPECT_TRUE(again.CurrentGposStores() == stores);
+        if (Sanitizes(FixturePath(QString::fromLatin1(c.font))))
+            EXPECT_TRUE(Sanitizes(target));
     }
 }
 

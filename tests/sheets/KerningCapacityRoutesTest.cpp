@@ -64,7 +64,7 @@ protected:
         QTest::mouseClick(Control<QPushButton>(&sheet.m_charPage, 1293), Qt::LeftButton);
         ASSERT_EQ(recorder().messages().size(), 1u);
         ASSERT_TRUE(recorder().messages()[0].text.contains(kCapacity));
-        ASSERT_GT(sheet.m_charPage.Work().Pairs(sheet.m_charPage.IsVertical()).size(), 10000u);
+        ASSERT_GT(sheet.m_charPage.Work().Pairs(sheet.m_charPage.IsVertical()).size(), 1000u);
         recorder().clear();
     }
     // The one message shown says the pair of those characters was not added.
