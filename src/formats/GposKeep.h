@@ -7,8 +7,10 @@
 // written anew are appended after the lists. A subtable's own offsets count
 // from its start, so they stay valid wherever the copy lies. A lookup the
 // edit touched is written over its own table in the copy, with its type,
-// where its offsets reach its subtables (a removal's Extension subtable
-// lying over the head of the subtable it frees); else, as an added lookup,
+// where that table is its alone and its offsets reach its subtables (a
+// removal's Extension subtable lying over the head of the subtable it
+// frees); else, and always for the edited copy of a lookup other owners
+// still name as read, as an added lookup,
 // as a new table of its subtables' type where 16-bit offsets reach them,
 // and of type 9 with Extension subtables where they do not. Feature,
 // LangSys and Script tables that are equal are written once, as a font
