@@ -17,6 +17,7 @@
 #include "platform/CodeConversion.h"
 #include "platform/CopyEntryNames.h"
 #include "platform/FileNameBytes.h"
+#include "platform/FileSystemIdentity.h"
 #include "platform/TempFiles.h"
 
 #include "common/FreeTypeOutline.h"
@@ -1246,15 +1247,21 @@ TEST_F(SavesOfALargeFont, ThePartialFileOfAKilledSaveIsRemovedByTheNextStart)
         ASSERT_EQ(left.size(), 1) << "the killed save left no new file: nothing to remove";
         EXPECT_EQ(ReadBytesPath(FileNameToBytes(m_large)), m_original);
         // The new file, then after a NUL the font it was saved for, after
-        // another the device and inode of the new file, and after a third
-        // the device of its folder.
+        // another the device and inode of the new file, after a third the
+        // device of its folder, and after a fourth, where it has one, the
+        // lasting identity of the folder's file system.
         struct stat leftStatus {};
         ASSERT_EQ(::lstat((folder + '/' + left.front()).constData(), &leftStatus), 0);
+        const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folderFd, 0);
+        const std::optional<QByteArray> fileSystem = FileSystemIdentityOf(folderFd);
+        ::close(folderFd);
         EXPECT_EQ(ReadWholeFile(list).toHex(' ').toStdString(),
                   (folder + '/' + left.front() + '\0' + folder + "/Large.otf" + '\0'
                       + QByteArray::number(quint64(leftStatus.st_dev)) + ':'
                       + QByteArray::number(quint64(leftStatus.st_ino)) + '\0'
-                      + QByteArray::number(quint64(leftStatus.st_dev)) + '\n').toHex(' ').toStdString());
+                      + QByteArray::number(quint64(leftStatus.st_dev))
+                      + (fileSystem ? '\0' + *fileSystem : QByteArray()) + '\n').toHex(' ').toStdString());
 
         KivrelProcess next({});
         ASSERT_TRUE(next.started());
