@@ -173,6 +173,28 @@ def kern_lookup_indexes(font):
     return {i for r in table.FeatureList.FeatureRecord if r.FeatureTag == 'kern' for i in r.Feature.LookupListIndex}
 
 
+def kern_pair_subtables(font):
+    """(lookup index, subtable) of every pair subtable of the kern feature's
+    lookups, in lookup order."""
+    all_lookups = lookups(font)
+    for index in sorted(kern_lookup_indexes(font)):
+        if index >= len(all_lookups):
+            continue
+        lookup = all_lookups[index]
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ == 2:
+                yield index, sub
+
+
+def characters_of_glyphs(font):
+    chars = {}
+    for code, name in sorted(font.getBestCmap().items(), reverse=True):
+        if 0x20 < code < 0x110000 and not 0xD800 <= code < 0xE000:
+            chars[name] = chr(code)
+    return chars
+
+
 def advance_only(v):
     return v is not None and value(v) == '0,0,%d,0,.,.,.,.' % (v.XAdvance or 0)
 
@@ -182,32 +204,23 @@ def held_kern_pairs(font):
     reach and that hold an advance alone, in lookup order, each with whether
     its first glyph's pair set holds the same records as another first
     glyph's of its subtable (a compiler stores such sets once)."""
-    chars = {}
-    for code, name in sorted(font.getBestCmap().items(), reverse=True):
-        if 0x20 < code < 0x110000 and not 0xD800 <= code < 0xE000:
-            chars[name] = chr(code)
+    chars = characters_of_glyphs(font)
     gid = font.getGlyphID
     out, seen = [], set()
-    all_lookups = lookups(font)
-    for index in sorted(kern_lookup_indexes(font)):
-        if index >= len(all_lookups):
+    for _, sub in kern_pair_subtables(font):
+        if sub.Format != 1:
             continue
-        lookup = all_lookups[index]
-        for sub in lookup.SubTable:
-            type_, sub = real(lookup, sub)
-            if type_ != 2 or sub.Format != 1:
-                continue
-            sets = [tuple((r.SecondGlyph, value(r.Value1), value(r.Value2)) for r in ps.PairValueRecord)
-                    for ps in sub.PairSet]
-            for first, ps, records_ in zip(sub.Coverage.glyphs, sub.PairSet, sets):
-                shared = sets.count(records_) > 1
-                for r in ps.PairValueRecord:
-                    key = (gid(first), gid(r.SecondGlyph))
-                    if key in seen or first not in chars or r.SecondGlyph not in chars:
-                        continue
-                    seen.add(key)
-                    if advance_only(r.Value1) and r.Value2 is None and reached_pair_values(font, key):
-                        out.append((shared, chars[first], chars[r.SecondGlyph]) + key)
+        sets = [tuple((r.SecondGlyph, value(r.Value1), value(r.Value2)) for r in ps.PairValueRecord)
+                for ps in sub.PairSet]
+        for first, ps, records_ in zip(sub.Coverage.glyphs, sub.PairSet, sets):
+            shared = sets.count(records_) > 1
+            for r in ps.PairValueRecord:
+                key = (gid(first), gid(r.SecondGlyph))
+                if key in seen or first not in chars or r.SecondGlyph not in chars:
+                    continue
+                seen.add(key)
+                if advance_only(r.Value1) and r.Value2 is None and reached_pair_values(font, key):
+                    out.append((shared, chars[first], chars[r.SecondGlyph]) + key)
     return out
 
 
@@ -216,26 +229,17 @@ def reached_pair_values(font, key):
     reaches it (in each lookup the first subtable that applies), or None where
     a class subtable gives one."""
     gid = font.getGlyphID
-    out = []
-    all_lookups = lookups(font)
-    for index in sorted(kern_lookup_indexes(font)):
-        if index >= len(all_lookups):
+    out, applied = [], set()
+    for index, sub in kern_pair_subtables(font):
+        covered = [gid(g) for g in sub.Coverage.glyphs]
+        if index in applied or key[0] not in covered:
             continue
-        lookup = all_lookups[index]
-        for sub in lookup.SubTable:
-            type_, sub = real(lookup, sub)
-            if type_ != 2:
-                continue
-            covered = [gid(g) for g in sub.Coverage.glyphs]
-            if key[0] not in covered:
-                continue
-            if sub.Format == 2:
-                return None
-            pairs = sub.PairSet[covered.index(key[0])].PairValueRecord
-            found = [r for r in pairs if gid(r.SecondGlyph) == key[1]]
-            if found:
-                out.append(found[0].Value1.XAdvance or 0 if found[0].Value1 else 0)
-                break
+        if sub.Format == 2:
+            return None
+        found = [r for r in sub.PairSet[covered.index(key[0])].PairValueRecord if gid(r.SecondGlyph) == key[1]]
+        if found:
+            out.append(found[0].Value1.XAdvance or 0 if found[0].Value1 else 0)
+            applied.add(index)
     return out
 
 
@@ -272,15 +276,8 @@ def class_member_pair(font, avoid):
     gid = font.getGlyphID
     held = held_pairs(font)
     letters = [chr(c) for c in sorted(cmap) if 0x3041 <= c <= 0x30FF or 0x41 <= c <= 0x7A]
-    all_lookups = lookups(font)
-    for index in sorted(kern_lookup_indexes(font)):
-        if index >= len(all_lookups):
-            continue
-        lookup = all_lookups[index]
-        for sub in lookup.SubTable:
-            type_, sub = real(lookup, sub)
-            if type_ != 2 or sub.Format != 2:
-                continue
+    for _, sub in kern_pair_subtables(font):
+        if sub.Format == 2:
             covered = set(sub.Coverage.glyphs)
             for a in letters:
                 if cmap[ord(a)] not in covered:
@@ -395,11 +392,7 @@ def texts(font):
     """Every pair and single entry characters reach, as text: format 1
     pairs, one pair of glyphs for each class pair of a class subtable, and
     each glyph of a single adjustment."""
-    cmap = font.getBestCmap()
-    char = {}
-    for code, name in sorted(cmap.items(), reverse=True):
-        if 0x20 < code < 0x110000 and not 0xD800 <= code < 0xE000:
-            char[name] = chr(code)
+    char = characters_of_glyphs(font)
     out = set()
     for lookup in lookups(font):
         for sub in lookup.SubTable:
