@@ -214,10 +214,12 @@ private:
 
 void FitOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit)
 {
-    if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())
-        new FitOnceExposed(window, fit);
-    else
+    const QWindow* handle = window.windowHandle();
+    // A frame known already (drawn by the platform itself) is fitted at once.
+    if (!handle || handle->isExposed() || !handle->frameMargins().isNull())
         fit(window);
+    if (handle && !handle->isExposed())
+        new FitOnceExposed(window, fit);
 }
 
 void KeepFrameClearOfPanels(QWidget& window, const QRect& place)

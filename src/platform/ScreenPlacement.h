@@ -61,8 +61,8 @@ QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);
 // its frame does not fit: the frame is known only once the window shows.
 void KeepFrameInsideArea(QWidget& window, const QRect& area);
 
-// Runs the fit on a window just shown: at once where it is exposed already,
-// else once it is exposed (a window manager frames a window before it maps
+// Runs the fit on a window just shown: at once where it is exposed already
+// or its frame is known, and once it is exposed (a window manager frames a window before it maps
 // it, so its frame is known only then) and the window system has caught up
 // with its growth to its least size. Nothing moves it before: a move asked
 // for meanwhile, reckoned without the frame, would be reported after the
