@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QWidget>
 
 #include <algorithm>
@@ -24,12 +25,24 @@ bool isMinimizedShow(unsigned showCmd)
 }
 
 // The smallest the window can be: Qt gives a window its layout's minimum
-// only once the layout is activated, and grows it to that when it shows.
+// only once the layout is activated, and grows it to that when it shows. A
+// status bar's size grip, which widens it, would show only with the window:
+// shown before, so that the window is made at the size it keeps and no
+// resize is still on its way to the window manager when it is fitted.
 QSize MinimumSizeOf(QWidget& window)
 {
+    if (!window.isVisible() && window.windowState() == Qt::WindowNoState)
+        for (QSizeGrip* grip : window.findChildren<QSizeGrip*>())
+            grip->show();
     if (QLayout* layout = window.layout())
         layout->activate();
     return window.minimumSize();
+}
+
+// The rectangle at that place, no smaller than the window can be.
+QRect AtLeastSize(QWidget& window, const QRect& rect)
+{
+    return QRect(rect.topLeft(), rect.size().expandedTo(MinimumSizeOf(window)));
 }
 
 // The saved place at the window's real size, on the screens: kept while its
@@ -38,7 +51,7 @@ QSize MinimumSizeOf(QWidget& window)
 // screen's free area.
 QRect SavedPlaceAtRealSize(QWidget& window, const QRect& saved)
 {
-    const QRect real(saved.topLeft(), saved.size().expandedTo(MinimumSizeOf(window)));
+    const QRect real = AtLeastSize(window, saved);
     const QMargins frame = WindowFrameMargins(window, nullptr);
     if (const std::optional<QRect> place = SavedPlaceOnTheScreens(real, frame))
         return *place;
@@ -242,6 +255,13 @@ FirstShow PlaceMainWindow(QWidget& window, unsigned showCmd, bool otherCopyWasRu
 
 void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision)
 {
+    // Where the window was placed: the fits below start from it, at the size
+    // the window has once shown, and not from where the window system last
+    // reported the window. Those reports trail the program's requests (the
+    // window manager reports the size the window was created with after the
+    // window has grown), so a fit from them would leave the grown window
+    // past the edge or not by the order the two reach the program.
+    const QRect placed = window.geometry();
     if (decision.showCmd == kShowMaximized)
         window.showMaximized();
     else if (isMinimizedShow(decision.showCmd))
@@ -255,13 +275,14 @@ void ShowPlacedMainWindow(QWidget& window, const FirstShow& decision)
     // the size it keeps, and not one that grows past the edge after it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (decision.keepFrameOnScreen) {
-        FitNowAndOnceFramed(window, [](QWidget& shown) {
-            if (const QScreen* screen = shown.screen())
-                KeepFrameInsideArea(shown, FreeAreaOf(*screen));
+        FitOnceFramed(window, [placed](QWidget& shown) {
+            if (const QScreen* screen = ScreenShowing(placed))
+                PlaceFrameInsideArea(shown, AtLeastSize(shown, placed), FreeAreaOf(*screen));
         });
     } else if (decision.savedPlace) {
-        FitNowAndOnceFramed(window,
-                            [place = *decision.savedPlace](QWidget& shown) { KeepFrameOnTheScreens(shown, place); });
+        FitOnceFramed(window, [place = *decision.savedPlace](QWidget& shown) {
+            PlaceFrameOnTheScreens(shown, AtLeastSize(shown, place));
+        });
     }
 }
 

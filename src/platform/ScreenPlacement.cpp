@@ -149,7 +149,12 @@ bool UnderAPanel(const QRect& rect)
 
 // Runs a fit at the window's next exposure, then goes; where the window
 // manager has not framed the window by then (its frame is not known yet),
-// once more at the first move or resize that comes with the frame.
+// once more at the first move or resize that comes with the frame. A window
+// reported smaller than it can be is reported at the size it was created
+// with, before it grew to its least size on showing: the window manager's
+// report of that growth is still on its way, and would come after the fit's
+// own move. The fit waits for it, so that its move is the last the window
+// system reports.
 class FitOnceExposed : public QObject {
 public:
     FitOnceExposed(QWidget& window, std::function<void(QWidget&)> fit)
@@ -165,11 +170,12 @@ public:
             WatchHandle();
         } else if (watched == m_handle && type == QEvent::Expose && m_handle->isExposed() && !m_exposed) {
             m_exposed = true;
-            if (Framed())
-                FitAndGo();
-            else
+            if (!Framed())
                 m_fit(m_window);
-        } else if (m_exposed && watched == &m_window && (type == QEvent::Move || type == QEvent::Resize) && Framed()) {
+            else if (AtLeastSize())
+                FitAndGo();
+        } else if (m_exposed && watched == &m_window && (type == QEvent::Move || type == QEvent::Resize) && Framed()
+                   && AtLeastSize()) {
             FitAndGo();
         }
         return false;
@@ -184,6 +190,11 @@ private:
         }
     }
     bool Framed() const { return m_handle && !m_handle->frameMargins().isNull(); }
+    bool AtLeastSize() const
+    {
+        const QSize least = m_window.minimumSize();
+        return m_window.width() >= least.width() && m_window.height() >= least.height();
+    }
     void FitAndGo()
     {
         m_window.removeEventFilter(this);
@@ -201,10 +212,13 @@ private:
 
 } // namespace
 
-void FitNowAndOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit)
+void FitOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit)
 {
-    fit(window);
-    if (const QWindow* handle = window.windowHandle(); handle && !handle->isExposed())
+    const QWindow* handle = window.windowHandle();
+    // A frame known already (drawn by the platform itself) is fitted at once.
+    if (!handle || handle->isExposed() || !handle->frameMargins().isNull())
+        fit(window);
+    if (handle && !handle->isExposed())
         new FitOnceExposed(window, fit);
 }
 
@@ -271,12 +285,15 @@ std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& 
     return FittedInsideArea(saved, FreeAreaOf(*screen), frame);
 }
 
-void KeepFrameOnTheScreens(QWidget& window, const QRect& place)
+void PlaceFrameOnTheScreens(QWidget& window, const QRect& place)
 {
-    if (WhollyOnTheScreens(window.frameGeometry()))
-        return;
-    if (const QScreen* screen = ScreenShowing(place))
-        KeepFrameInsideArea(window, FreeAreaOf(*screen));
+    if (const std::optional<QRect> fitted = SavedPlaceOnTheScreens(place, WindowFrameMargins(window, nullptr)))
+        window.setGeometry(*fitted);
+}
+
+void PlaceFrameInsideArea(QWidget& window, const QRect& place, const QRect& area)
+{
+    window.setGeometry(FittedInsideArea(place, area, WindowFrameMargins(window, nullptr)));
 }
 
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner)

@@ -61,10 +61,13 @@ QMargins WindowFrameMargins(const QWidget& window, const QWidget* owner);
 // its frame does not fit: the frame is known only once the window shows.
 void KeepFrameInsideArea(QWidget& window, const QRect& area);
 
-// Runs the fit on a window just shown, and again once it is exposed where it
-// is not yet: a window manager frames a window before it maps it, so its
-// frame is known only then.
-void FitNowAndOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit);
+// Runs the fit on a window just shown: at once where it is exposed already
+// or its frame is known, and once it is exposed (a window manager frames a window before it maps
+// it, so its frame is known only then) and the window system has caught up
+// with its growth to its least size. Nothing moves it before: a move asked
+// for meanwhile, reckoned without the frame, would be reported after the
+// fit's own.
+void FitOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit);
 
 // Moves a shown window whose frame lies under a panel inside the free area of
 // the screen showing the place, made smaller where its frame does not fit;
@@ -103,11 +106,18 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
 // when no screen shows it.
 std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& frame);
 
-// Moves a shown window whose frame does not lie wholly on the screens' free
-// areas (a title bar above a monitor's top, an edge on no monitor or under a
-// panel) inside the free area of the screen showing the place, made smaller
-// where its frame does not fit; left alone when no screen shows the place.
-void KeepFrameOnTheScreens(QWidget& window, const QRect& place);
+// Puts a shown window at `place` (its frame not counted) as
+// SavedPlaceOnTheScreens fits it with the frame the window has now: as it is
+// while the frame lies wholly on the screens' free areas, else inside the
+// free area of the screen showing the place, made smaller where its frame
+// does not fit; left alone when no screen shows the place. Reckoned from the
+// place alone, never from where the window system last said the window was:
+// just after a show that report may be one of a size or place asked for
+// before, still on its way, and a fit from it would miss the window's last.
+void PlaceFrameOnTheScreens(QWidget& window, const QRect& place);
+
+// The same inside one area: the place fitted to it, frame included.
+void PlaceFrameInsideArea(QWidget& window, const QRect& place, const QRect& area);
 
 // Places a top-level window that is about to be shown at the place the user
 // left it (its frame not counted), as SavedPlaceOnTheScreens gives it, its
