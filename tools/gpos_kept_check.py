@@ -9,11 +9,23 @@
         prints the pair a sweep types: two characters whose glyphs no pair
         lookup holds as a pair (the first held as a first glyph where the font
         has one such), as "first-char second-char first-glyph second-glyph".
-    gpos_kept_check.py lookups SOURCE[#FACE] SAVED FIRST SECOND
-        fontTools: every lookup no record of FIRST-SECOND is in is the same as
-        read; a lookup holding it keeps its type, flag, mark filtering set,
-        subtables in order with their formats, and every other record; a
-        lookup the save added holds nothing else. Prints "same" or problems.
+    gpos_kept_check.py edits SOURCE[#FACE]
+        prints, one a line as "kind first-char second-char first-glyph
+        second-glyph keys", the edits a sweep makes besides the new pair: a
+        pair the font holds retyped (one of a pair set that several first
+        glyphs share, where the font has one), another held pair removed
+        ("-"), and a pair whose first glyph a class subtable covers typed.
+        Only pairs the horizontal kern feature holds with an advance alone.
+    gpos_kept_check.py retyped SOURCE[#FACE] SAVED FIRST SECOND VALUE
+        hb-shape: the held pair FIRST-SECOND retyped to VALUE moves by VALUE
+        less what the kern feature gave it as read. Prints "same" or how far
+        it moved.
+    gpos_kept_check.py lookups SOURCE[#FACE] SAVED FIRST SECOND [FIRST SECOND ...]
+        fontTools: every lookup no record of the pairs FIRST-SECOND is in is
+        the same as read; a lookup holding one keeps its type, flag, mark
+        filtering set, subtables in order with their formats, and every other
+        record; a lookup the save added holds nothing else. Prints "same" or
+        problems.
     gpos_kept_check.py shape SOURCE[#FACE] SAVED FIRST SECOND
         hb-shape: every pair and single-adjustment entry of the source that
         characters reach, under every script and language system of the font,
@@ -154,12 +166,160 @@ def pick(font):
     return None
 
 
-def subtable_lines(font, lookup, key):
+def kern_lookup_indexes(font):
+    table = font['GPOS'].table
+    if table.FeatureList is None:
+        return set()
+    return {i for r in table.FeatureList.FeatureRecord if r.FeatureTag == 'kern' for i in r.Feature.LookupListIndex}
+
+
+def advance_only(v):
+    return v is not None and value(v) == '0,0,%d,0,.,.,.,.' % (v.XAdvance or 0)
+
+
+def held_kern_pairs(font):
+    """The format 1 pairs of the kern feature's lookups that characters
+    reach and that hold an advance alone, in lookup order, each with whether
+    its first glyph's pair set holds the same records as another first
+    glyph's of its subtable (a compiler stores such sets once)."""
+    chars = {}
+    for code, name in sorted(font.getBestCmap().items(), reverse=True):
+        if 0x20 < code < 0x110000 and not 0xD800 <= code < 0xE000:
+            chars[name] = chr(code)
+    gid = font.getGlyphID
+    out, seen = [], set()
+    all_lookups = lookups(font)
+    for index in sorted(kern_lookup_indexes(font)):
+        if index >= len(all_lookups):
+            continue
+        lookup = all_lookups[index]
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ != 2 or sub.Format != 1:
+                continue
+            sets = [tuple((r.SecondGlyph, value(r.Value1), value(r.Value2)) for r in ps.PairValueRecord)
+                    for ps in sub.PairSet]
+            for first, ps, records_ in zip(sub.Coverage.glyphs, sub.PairSet, sets):
+                shared = sets.count(records_) > 1
+                for r in ps.PairValueRecord:
+                    key = (gid(first), gid(r.SecondGlyph))
+                    if key in seen or first not in chars or r.SecondGlyph not in chars:
+                        continue
+                    seen.add(key)
+                    if advance_only(r.Value1) and r.Value2 is None and reached_pair_values(font, key):
+                        out.append((shared, chars[first], chars[r.SecondGlyph]) + key)
+    return out
+
+
+def reached_pair_values(font, key):
+    """The advances the kern feature's lookups give the pair as a shaper
+    reaches it (in each lookup the first subtable that applies), or None where
+    a class subtable gives one."""
+    gid = font.getGlyphID
+    out = []
+    all_lookups = lookups(font)
+    for index in sorted(kern_lookup_indexes(font)):
+        if index >= len(all_lookups):
+            continue
+        lookup = all_lookups[index]
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ != 2:
+                continue
+            covered = [gid(g) for g in sub.Coverage.glyphs]
+            if key[0] not in covered:
+                continue
+            if sub.Format == 2:
+                return None
+            pairs = sub.PairSet[covered.index(key[0])].PairValueRecord
+            found = [r for r in pairs if gid(r.SecondGlyph) == key[1]]
+            if found:
+                out.append(found[0].Value1.XAdvance or 0 if found[0].Value1 else 0)
+                break
+    return out
+
+
+def pair_shift(source_path, face, saved_path, text):
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
+        out.write(text + '\n')
+        lines_file = out.name
+    try:
+        was = json.loads(shape(source_path, face, lines_file, 'DFLT', None, 'ltr', '')[0])
+        now = json.loads(shape(saved_path, 0, lines_file, 'DFLT', None, 'ltr', '')[0])
+        return (now[0]['ax'] + now[0]['dx']) - (was[0]['ax'] + was[0]['dx'])
+    finally:
+        os.unlink(lines_file)
+
+
+def check_retyped(source_ref, saved_path, key, typed):
+    """A held pair retyped moves by the typed value less what the font gave
+    it: the shaper finds it where the save put it."""
+    source_path, face, source = open_font(source_ref)
+    held = reached_pair_values(source, key)
+    if not held:
+        return 'not reached'
+    names = source.getGlyphOrder()
+    cmap = {name: chr(code) for code, name in source.getBestCmap().items()}
+    moved = pair_shift(source_path, face, saved_path, cmap[names[key[0]]] + cmap[names[key[1]]])
+    want = typed - sum(held)
+    return 'same' if moved == want else 'moved %d, typed %d over %s' % (moved, typed, held)
+
+
+def class_member_pair(font, avoid):
+    """Two characters whose pair no format 1 subtable holds and whose first
+    glyph a class subtable of the kern feature covers."""
+    cmap = font.getBestCmap()
+    gid = font.getGlyphID
+    held = held_pairs(font)
+    letters = [chr(c) for c in sorted(cmap) if 0x3041 <= c <= 0x30FF or 0x41 <= c <= 0x7A]
+    all_lookups = lookups(font)
+    for index in sorted(kern_lookup_indexes(font)):
+        if index >= len(all_lookups):
+            continue
+        lookup = all_lookups[index]
+        for sub in lookup.SubTable:
+            type_, sub = real(lookup, sub)
+            if type_ != 2 or sub.Format != 2:
+                continue
+            covered = set(sub.Coverage.glyphs)
+            for a in letters:
+                if cmap[ord(a)] not in covered:
+                    continue
+                for b in letters:
+                    key = (gid(cmap[ord(a)]), gid(cmap[ord(b)]))
+                    if key not in held and key not in avoid:
+                        return a, b, key[0], key[1]
+    return None
+
+
+def pick_edits(font, new_pair):
+    """The sweep's edits besides the new pair: (kind, first char, second
+    char, first glyph, second glyph, keys typed)."""
+    edits = []
+    avoid = {new_pair[2:]} if new_pair else set()
+    held = sorted(held_kern_pairs(font), key=lambda p: not p[0])
+    if held:
+        _, a, b, ga, gb = held[0]
+        edits.append(('retyped', a, b, ga, gb, '-17'))
+        avoid.add((ga, gb))
+        # Removed: another pair, of another first glyph where there is one.
+        rest = [p for p in held[1:] if p[3] != ga] or held[1:]
+        if rest:
+            _, a, b, ga, gb = rest[0]
+            edits.append(('removed', a, b, ga, gb, '-'))
+            avoid.add((ga, gb))
+    member = class_member_pair(font, avoid)
+    if member:
+        edits.append(('class', *member, '-12'))
+    return edits
+
+
+def subtable_lines(font, lookup, keys):
     out = []
     for sub in lookup.SubTable:
         type_, real_sub = real(lookup, sub)
-        lines = sorted(text for k, text in records(font, type_, real_sub) if k != key)
-        out.append(('%d.%d' % (type_, real_sub.Format), lines, any(k == key for k, _ in records(font, type_, real_sub))))
+        lines = sorted(text for k, text in records(font, type_, real_sub) if k not in keys)
+        out.append(('%d.%d' % (type_, real_sub.Format), lines, any(k in keys for k, _ in records(font, type_, real_sub))))
     return out
 
 
@@ -168,7 +328,7 @@ def head(lookup):
     return (lookup.LookupType, sorted(types), lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None))
 
 
-def compare_lookups(source, saved, key):
+def compare_lookups(source, saved, keys):
     problems = []
     was, now = lookups(source), lookups(saved)
     if len(now) < len(was):
@@ -176,7 +336,7 @@ def compare_lookups(source, saved, key):
     for i, (a, b) in enumerate(zip(was, now)):
         if xml(source, a) == xml(saved, b):
             continue
-        subs_a, subs_b = subtable_lines(source, a, key), subtable_lines(saved, b, key)
+        subs_a, subs_b = subtable_lines(source, a, keys), subtable_lines(saved, b, keys)
         holds = any(s[2] for s in subs_a + subs_b)
         if head(a) != head(b):
             problems.append('L%d type/flag/filter %s -> %s' % (i, head(a), head(b)))
@@ -197,7 +357,7 @@ def compare_lookups(source, saved, key):
     for i, lookup in enumerate(now[len(was):], len(was)):
         for sub in lookup.SubTable:
             type_, real_sub = real(lookup, sub)
-            other = [t for k, t in records(saved, type_, real_sub) if k != key]
+            other = [t for k, t in records(saved, type_, real_sub) if k not in keys]
             if other:
                 problems.append('added L%d holds %d other records' % (i, len(other)))
     return problems
@@ -276,13 +436,16 @@ def shape(path, face, lines_file, script, language, direction, features):
     return out.splitlines()
 
 
-def compare_shaping(source_ref, saved_path, key):
+def compare_shaping(source_ref, saved_path, keys):
+    """keys[0] is the pair typed new, whose move is measured; every edited
+    pair is left out of the comparison."""
     source_path, face, source = open_font(source_ref)
     saved = TTFont(saved_path)
     names = source.getGlyphOrder()
     cmap = {name: chr(code) for code, name in source.getBestCmap().items()}
-    typed = cmap.get(names[key[0]], '') + cmap.get(names[key[1]], '')
-    lines = [t for t in texts(source) if t != typed]
+    edited = [cmap.get(names[k[0]], '') + cmap.get(names[k[1]], '') for k in keys]
+    typed = edited[0]
+    lines = [t for t in texts(source) if t not in edited]
     tags = {r.FeatureTag for r in source['GPOS'].table.FeatureList.FeatureRecord}
     runs = [(PAIR_FEATURES.get(t) or SINGLE_FEATURES[t], t) for t in sorted(tags) if t in PAIR_FEATURES or t in SINGLE_FEATURES]
     runs.append(('ltr', ''))
@@ -346,10 +509,10 @@ def sweep(folder):
         if not name.endswith('.json'):
             continue
         record = json.load(open(os.path.join(folder, name)))
-        key = (record['first'], record['second'])
+        keys = [(record['first'], record['second'])] + [tuple(k) for k in record.get('edited', [])]
         source, saved = TTFont(record['source']), TTFont(record['saved'])
-        problems = compare_lookups(source, saved, key)
-        count, differ, shown, typed = compare_shaping(record['source'], record['saved'], key)
+        problems = compare_lookups(source, saved, set(keys))
+        count, differ, shown, typed = compare_shaping(record['source'], record['saved'], keys)
         fonts += 1
         differing += len(differ)
         faulty += bool(problems or differ or typed != -12)
@@ -372,13 +535,22 @@ def main():
             return
         chosen = pick(font)
         print('none' if chosen is None else '%s %s %d %d' % chosen)
+    elif mode == 'edits':
+        _, _, font = open_font(sys.argv[2])
+        if lookups(font):
+            for edit in pick_edits(font, pick(font)):
+                print('%s %s %s %d %d %s' % edit)
+    elif mode == 'retyped':
+        print(check_retyped(sys.argv[2], sys.argv[3], (int(sys.argv[4]), int(sys.argv[5])), int(sys.argv[6])))
     elif mode == 'lookups':
         _, _, source = open_font(sys.argv[2])
         saved = TTFont(sys.argv[3])
-        problems = compare_lookups(source, saved, (int(sys.argv[4]), int(sys.argv[5])))
+        numbers = [int(n) for n in sys.argv[4:]]
+        problems = compare_lookups(source, saved, set(zip(numbers[0::2], numbers[1::2])))
         print('\n'.join(problems[:20]) if problems else 'same')
     elif mode == 'shape':
-        count, differ, shown, typed = compare_shaping(sys.argv[2], sys.argv[3], (int(sys.argv[4]), int(sys.argv[5])))
+        numbers = [int(n) for n in sys.argv[4:]]
+        count, differ, shown, typed = compare_shaping(sys.argv[2], sys.argv[3], list(zip(numbers[0::2], numbers[1::2])))
         print(json.dumps({'shaped': count, 'differ': len(differ), 'typed_moved': typed, 'first': shown},
                          ensure_ascii=False))
 

@@ -1,13 +1,17 @@
-// Every installed OpenType CFF face with GPOS, as a font of its own with its
-// tables' bytes (a face of a collection taken out of it, a font revision the
-// editor saves put in its head), one pair the font does not hold typed on the
-// kerning sheet's per-character page as a user types it, then Ctrl+S: fontTools finds every lookup that does not hold the
-// typed pair as read, and the one that does with its type, flag, mark
-// filtering set, subtables in order with their formats and every other
-// record kept; a lookup the save added holds the typed pair alone. The
-// shaping of every other pair and entry under every script and language is
-// compared by tools/gpos_kept_check.py, which this test's saves feed when
-// KIVREL_GPOS_SWEEP_KEEP names a folder.
+// Every installed OpenType CFF face with GPOS (fontconfig's list, and the
+// fonts TeX Live keeps outside it), as a font of its own with its tables'
+// bytes (a face of a collection taken out of it, a font revision the editor
+// saves put in its head), edited on the kerning sheet's per-character page as
+// a user types: one pair the font does not hold typed, one it holds retyped
+// (of a pair set several first glyphs share, where the face has one), another
+// removed with "-", and a pair a class covers typed; then Ctrl+S. fontTools
+// finds every lookup that holds none of the edited pairs as read, and the
+// ones that do with their type, flag, mark filtering set, subtables in order
+// with their formats and every other record kept; a lookup the save added
+// holds the edited pairs alone; hb-shape finds the retyped pair where the
+// save put it. The shaping of every other pair and entry under every script
+// and language is compared by tools/gpos_kept_check.py, which this test's
+// saves feed when KIVREL_GPOS_SWEEP_KEEP names a folder.
 
 #include "app/KerningRouteSteps.h"
 #include "common/TestNameOf.h"
@@ -15,10 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -33,26 +39,37 @@ struct InstalledCffFace {
     int face = 0;
 };
 
-// fc-list's CFF faces, each file's faces in order; read once, when the tests
-// are listed.
+// CFF faces listed as "format<TAB>index<TAB>file" lines, in file order.
+void ReadFaceList(const char* command, std::vector<InstalledCffFace>& faces)
+{
+    FILE* list = popen(command, "r");
+    if (!list)
+        return;
+    char line[4096];
+    while (fgets(line, sizeof line, list)) {
+        QStringList fields = QString::fromUtf8(line).trimmed().split(u'\t');
+        if (fields.size() != 3 || fields[0] != QLatin1String("CFF"))
+            continue;
+        const std::string path = fields[2].toStdString();
+        const int face = fields[1].toInt();
+        const bool listed = std::any_of(faces.begin(), faces.end(),
+                                        [&](const InstalledCffFace& f) { return f.path == path && f.face == face; });
+        if (!listed)
+            faces.push_back({path, face});
+    }
+    pclose(list);
+}
+
+// fontconfig's CFF faces, then those of TeX Live's font folders, which
+// fontconfig does not list; read once, when the tests are listed.
 std::vector<InstalledCffFace> InstalledCffFaces()
 {
     std::vector<InstalledCffFace> faces;
-    FILE* list = popen("fc-list ':fontformat=CFF' --format '%{index}\\t%{file}\\n' 2>/dev/null | sort -t'\t' -k2,2 -k1,1n",
-                       "r");
-    if (!list)
-        return faces;
-    char line[4096];
-    while (fgets(line, sizeof line, list)) {
-        std::string text(line);
-        const size_t tab = text.find('\t');
-        if (tab == std::string::npos)
-            continue;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        faces.push_back({text.substr(tab + 1), std::atoi(text.substr(0, tab).c_str())});
-    }
-    pclose(list);
+    ReadFaceList("fc-list --format '%{fontformat}\\t%{index}\\t%{file}\\n' 2>/dev/null | sort -t'\t' -k3,3 -k2,2n", faces);
+    ReadFaceList("for d in /usr/share/texlive/texmf-dist/fonts/opentype /usr/share/texmf/fonts/opentype; do "
+                 "[ -d \"$d\" ] && fc-scan --format '%{fontformat}\\t%{index}\\t%{file}\\n' \"$d\"; done 2>/dev/null "
+                 "| sort -t'\t' -k3,3 -k2,2n",
+                 faces);
     return faces;
 }
 
@@ -90,6 +107,12 @@ protected:
         m_pair = hasGpos[0] + hasGpos[1];
         m_first = hasGpos[2].toInt();
         m_second = hasGpos[3].toInt();
+        const QString edits = RunKeptCheck({QStringLiteral("edits"), m_source});
+        for (const QString& line : edits.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList f = line.split(u' ');
+            ASSERT_EQ(f.size(), 6) << line.toStdString();
+            m_edits.push_back({f[0], f[1] + f[2], f[3].toInt(), f[4].toInt(), f[5]});
+        }
         KerningRouteStepsTest::SetUp();
     }
     void TearDown() override
@@ -117,14 +140,36 @@ protected:
             QFile::remove(to);
             QFile::copy(from, to);
         }
+        QJsonArray edited;
+        for (const Edit& edit : m_edits)
+            edited.append(QJsonArray{edit.first, edit.second});
         QFile record(QDir(folder).filePath(name + QStringLiteral(".json")));
         record.open(QIODevice::WriteOnly | QIODevice::Truncate);
         record.write(QJsonDocument(QJsonObject{{QStringLiteral("source"), source},
                                                {QStringLiteral("saved"), kept},
                                                {QStringLiteral("first"), m_first},
-                                               {QStringLiteral("second"), m_second}})
+                                               {QStringLiteral("second"), m_second},
+                                               {QStringLiteral("edited"), edited}})
                          .toJson());
     }
+    // Every edited pair's glyphs, the new pair's first, for the checks.
+    QStringList EditedGlyphs() const
+    {
+        QStringList glyphs{QString::number(m_first), QString::number(m_second)};
+        for (const Edit& edit : m_edits)
+            glyphs << QString::number(edit.first) << QString::number(edit.second);
+        return glyphs;
+    }
+
+    // A held pair retyped or removed, or a pair a class covers typed.
+    struct Edit {
+        QString kind;
+        QString pair;
+        int first = 0;
+        int second = 0;
+        QString keys;
+    };
+    std::vector<Edit> m_edits;
 
     QString m_installed;
     QString m_source;
@@ -134,22 +179,30 @@ protected:
     mutable std::string m_fixture;
 };
 
-TEST_P(InstalledGposSave, APairTypedLeavesEveryOtherLookupAndRecordAsRead)
+TEST_P(InstalledGposSave, PairsTypedRetypedAndRemovedLeaveEveryOtherLookupAndRecordAsRead)
 {
     // The kerning command needs a glyph window in front.
     m_doc->ShowGlyph({0, 0, 0, 0, uint16_t(m_first)});
     settle();
     InKerningSheet([this](QWidget* sheet) { TypePairValue(sheet, m_pair, QStringLiteral("-12")); });
     ASSERT_TRUE(m_doc->IsModified()) << "the sheet took no pair " << m_pair.toStdString();
+    for (const Edit& edit : m_edits)
+        InKerningSheet([&](QWidget* sheet) { TypePairValue(sheet, edit.pair, edit.keys); });
     recorder().clear();
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     const QString saved = m_doc->GetPathName();
     EXPECT_TRUE(NothingShown());
     ASSERT_FALSE(m_doc->IsModified());
     Keep(saved);
-    EXPECT_EQ(RunKeptCheck({QStringLiteral("lookups"), m_source, saved, QString::number(m_first),
-                            QString::number(m_second)}),
+    EXPECT_EQ(RunKeptCheck(QStringList{QStringLiteral("lookups"), m_source, saved} + EditedGlyphs()),
               QStringLiteral("same"));
+    for (const Edit& edit : m_edits) {
+        if (edit.kind == QLatin1String("retyped"))
+            EXPECT_EQ(RunKeptCheck({QStringLiteral("retyped"), m_source, saved, QString::number(edit.first),
+                                    QString::number(edit.second), edit.keys}),
+                      QStringLiteral("same"))
+                << edit.pair.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, InstalledGposSave, ::testing::ValuesIn(InstalledCffFaces()), [](const auto& info) {
