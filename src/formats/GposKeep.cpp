@@ -13,7 +13,6 @@
 #include <bit>
 #include <iterator>
 #include <map>
-#include <numeric>
 #include <set>
 
 namespace {
@@ -855,17 +854,8 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
             copies.firstUsed[size_t(subtable.blob)] = std::min(copies.firstUsed[size_t(subtable.blob)], subtable.position);
     }
     // The source first, nearest the lookups it holds as read, then the
-    // subtables written anew, shortest first: a 16-bit offset needs only a
-    // subtable's start in reach, so a long subtable does not push the
-    // others out of it (which would make their lookups Extension lookups).
-    std::vector<size_t> order(blobs);
-    std::iota(order.begin(), order.end(), size_t(0));
-    const auto usedLength = [&](size_t blob) {
-        return size_t(blobList[blob].size()) - std::min(copies.firstUsed[blob], size_t(blobList[blob].size()));
-    };
-    std::stable_sort(order.begin() + ptrdiff_t(std::min<size_t>(blobs, 1)), order.end(),
-                     [&](size_t a, size_t b) { return usedLength(a) < usedLength(b); });
-    for (size_t blob : order) {
+    // subtables written anew.
+    for (size_t blob = 0; blob < blobs; ++blob) {
         const QByteArray& bytes = blobList[blob];
         if (copies.firstUsed[blob] >= size_t(bytes.size()))
             continue;
