@@ -244,6 +244,8 @@ def reached_pair_values(font, key):
 
 
 def pair_shift(source_path, face, saved_path, text):
+    """How far the saved font moves the text's first glyph from where the
+    source put it, under the default script with the default features."""
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
         out.write(text + '\n')
         lines_file = out.name
@@ -474,17 +476,7 @@ def compare_shaping(source_ref, saved_path, keys):
                         differ.add(text)
     finally:
         os.unlink(lines_file)
-    typed_shift = None
-    if typed:
-        with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
-            out.write(typed + '\n')
-            lines_file = out.name
-        try:
-            was = json.loads(shape(source_path, face, lines_file, 'DFLT', None, 'ltr', '')[0])
-            now = json.loads(shape(saved_path, 0, lines_file, 'DFLT', None, 'ltr', '')[0])
-            typed_shift = (now[0]['ax'] + now[0]['dx']) - (was[0]['ax'] + was[0]['dx'])
-        finally:
-            os.unlink(lines_file)
+    typed_shift = pair_shift(source_path, face, saved_path, typed) if typed else None
     return len(lines), differ, shown, typed_shift
 
 
