@@ -2,6 +2,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/GposReach.h"
 #include "formats/GposSubtableCodec.h"
 #include "formats/LayoutContextLookups.h"
 #include "formats/Offset16Writer.h"
@@ -754,15 +755,24 @@ std::vector<SubtableField> WriteLookups(Writer& w, const std::vector<Lookup>& lo
     return fields;
 }
 
-// Where the bytes of each table (`blobs`) were copied to: the copy of blob
-// b starts at start[b] with its byte firstUsed[b].
+// Where the bytes of each table (`blobs`) were copied to: pieces of it,
+// each with the position its first byte came from and where that landed,
+// in the order of the table.
 struct PlacedCopies {
-    std::vector<size_t> start;
-    std::vector<size_t> firstUsed;
+    struct Piece {
+        size_t begin = 0;
+        size_t end = 0;
+        size_t at = 0;
+    };
+    std::vector<std::vector<Piece>> pieces;
 
     size_t At(int blob, size_t position) const
     {
-        return start[size_t(blob)] + (position - firstUsed[size_t(blob)]);
+        const std::vector<Piece>& list = pieces[size_t(blob)];
+        auto after = std::upper_bound(list.begin(), list.end(), position,
+                                      [](size_t p, const Piece& piece) { return p < piece.begin; });
+        const Piece& piece = after == list.begin() ? list.front() : *(after - 1);
+        return piece.at + (position - piece.begin);
     }
 };
 
@@ -811,11 +821,70 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
     return true;
 }
 
+// Spans sorted and joined where they overlap or touch.
+std::vector<GposByteSpan> Joined(std::vector<GposByteSpan> spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const GposByteSpan& a, const GposByteSpan& b) { return a.begin < b.begin; });
+    std::vector<GposByteSpan> joined;
+    for (const GposByteSpan& span : spans) {
+        if (!joined.empty() && span.begin <= joined.back().end)
+            joined.back().end = std::max(joined.back().end, span.end);
+        else
+            joined.push_back(span);
+    }
+    return joined;
+}
+
+// The bytes of each table the lookups in `forms` still use, as spans each
+// copied whole. Of the source: every lookup kept as read with all it
+// reaches, the head and Extension subtables of a lookup rewritten over its
+// own table, and every subtable a lookup still holds with all it reaches.
+// Two owners sharing bytes reach spans that overlap, so they are copied as
+// one piece and their offsets hold; what no kept owner reaches any more (a
+// subtable the edit replaced, and what only it used) is left out. A
+// subtable written anew is copied whole.
+std::vector<std::vector<GposByteSpan>> UsedSpans(const Gpos& merged, const std::vector<QByteArray>& blobList,
+                                                 const std::vector<LookupForm>& forms, GposReach& reach)
+{
+    constexpr size_t kExtensionSize = 8;
+    std::vector<std::vector<GposByteSpan>> used(blobList.size());
+    std::vector<GposByteSpan>& source = used.front();
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const Lookup& lookup = merged.lookups[i];
+        if (forms[i] == LookupForm::AsRead) {
+            source.push_back(reach.OfLookup(lookup.sourceAt));
+            continue;
+        }
+        if (forms[i] == LookupForm::InPlace) {
+            const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
+            source.push_back({lookup.tableAt, lookup.tableAt + head});
+            for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
+                source.push_back({lookup.offsetTargets[s], lookup.offsetTargets[s] + kExtensionSize});
+            for (size_t freed : lookup.freedHeads)
+                source.push_back({freed, freed + kExtensionSize});
+        }
+        for (const SubtableRef& subtable : lookup.subtables) {
+            if (subtable.blob == 0)
+                source.push_back(reach.OfSubtable(subtable.type, subtable.position));
+            else
+                used[size_t(subtable.blob)].push_back({subtable.position, size_t(blobList[size_t(subtable.blob)].size())});
+        }
+    }
+    for (std::vector<GposByteSpan>& spans : used) {
+        for (GposByteSpan& span : spans)
+            span.end = std::min(span.end, size_t(blobList[size_t(&spans - used.data())].size()));
+        std::erase_if(spans, [](const GposByteSpan& span) { return span.begin >= span.end; });
+        spans = Joined(std::move(spans));
+    }
+    return used;
+}
+
 // One writing of the merged table with the lookups in `forms`; the forms of
 // the lookups whose offsets did not reach are worsened instead (and nothing
 // returned), for the next try.
 std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                             std::vector<LookupForm>& forms, bool& worsened, bool& overflow)
+                                             std::vector<LookupForm>& forms, GposReach& reach, bool& worsened,
+                                             bool& overflow)
 {
     Writer w;
     w.out.zeros(kHeaderSize);
@@ -832,36 +901,17 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
         return std::nullopt;
     }
 
-    // Each copy starts at the first byte still used in it. Every offset
-    // inside a subtable points forward, so nothing used lies before that;
-    // what does (the lists, and the lookups a previous save replaced) is
-    // left behind, and saving again and again does not pile up old tables.
-    const size_t blobs = blobList.size();
-    PlacedCopies copies{std::vector<size_t>(blobs, 0), std::vector<size_t>(blobs, SIZE_MAX)};
-    for (size_t i = 0; i < merged.lookups.size(); ++i) {
-        const Lookup& lookup = merged.lookups[i];
-        size_t& first = copies.firstUsed[0];
-        if (forms[i] == LookupForm::AsRead)
-            first = std::min(first, lookup.sourceAt);
-        if (forms[i] == LookupForm::InPlace) {
-            first = std::min(first, lookup.tableAt);
-            for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
-                first = std::min(first, lookup.offsetTargets[s]);
-            for (size_t head : lookup.freedHeads)
-                first = std::min(first, head);
-        }
-        for (const SubtableRef& subtable : lookup.subtables)
-            copies.firstUsed[size_t(subtable.blob)] = std::min(copies.firstUsed[size_t(subtable.blob)], subtable.position);
-    }
     // The source first, nearest the lookups it holds as read, then the
     // subtables written anew.
-    for (size_t blob = 0; blob < blobs; ++blob) {
-        const QByteArray& bytes = blobList[blob];
-        if (copies.firstUsed[blob] >= size_t(bytes.size()))
-            continue;
-        w.out.align(4);
-        copies.start[blob] = w.out.size();
-        w.out.bytes(bytes.mid(qsizetype(copies.firstUsed[blob])));
+    const std::vector<std::vector<GposByteSpan>> used = UsedSpans(merged, blobList, forms, reach);
+    PlacedCopies copies{std::vector<std::vector<PlacedCopies::Piece>>(blobList.size())};
+    for (size_t blob = 0; blob < blobList.size(); ++blob) {
+        for (const GposByteSpan& span : used[blob]) {
+            // Each piece keeps its place modulo 4, as aligned as it was.
+            w.out.zeros((span.begin - w.out.size()) & 3);
+            copies.pieces[blob].push_back({span.begin, span.end, w.out.size()});
+            w.out.bytes(blobList[blob].mid(qsizetype(span.begin), qsizetype(span.end - span.begin)));
+        }
     }
     if (w.out.size() > 0xFFFFFFFFu) {
         overflow = true;
@@ -905,10 +955,11 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList)
 {
     std::vector<LookupForm> forms = FirstForms(merged);
+    GposReach reach(blobList.front());
     for (;;) {
         bool worsened = false;
         bool overflow = false;
-        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, worsened, overflow);
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, reach, worsened, overflow);
         if (table || overflow || !worsened)
             return table;
     }
