@@ -327,13 +327,6 @@ def head(lookup):
     return (lookup.LookupType, sorted(types), lookup.LookupFlag, getattr(lookup, 'MarkFilteringSet', None))
 
 
-def wrapped_past_reach(saved, was, now):
-    """An edited lookup written as an Extension of its own type, in a saved
-    table past what 16-bit offsets reach: the save may need the wrapping."""
-    same_kind = head(was)[1:] == head(now)[1:] and now.LookupType == 9
-    return same_kind and saved.reader.tables['GPOS'].length > 0xFFFF
-
-
 def compare_lookups(source, saved, keys):
     problems = []
     was, now = lookups(source), lookups(saved)
@@ -344,7 +337,7 @@ def compare_lookups(source, saved, keys):
             continue
         subs_a, subs_b = subtable_lines(source, a, keys), subtable_lines(saved, b, keys)
         holds = any(s[2] for s in subs_a + subs_b)
-        if head(a) != head(b) and not wrapped_past_reach(saved, a, b):
+        if head(a) != head(b):
             problems.append('L%d type/flag/filter %s -> %s' % (i, head(a), head(b)))
         elif not holds:
             problems.append('L%d changed though it holds no typed record' % i)

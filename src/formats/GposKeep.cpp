@@ -821,70 +821,116 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
     return true;
 }
 
-// Spans sorted and joined where they overlap or touch.
-std::vector<GposByteSpan> Joined(std::vector<GposByteSpan> spans)
-{
-    std::sort(spans.begin(), spans.end(), [](const GposByteSpan& a, const GposByteSpan& b) { return a.begin < b.begin; });
-    std::vector<GposByteSpan> joined;
-    for (const GposByteSpan& span : spans) {
-        if (!joined.empty() && span.begin <= joined.back().end)
-            joined.back().end = std::max(joined.back().end, span.end);
-        else
-            joined.push_back(span);
-    }
-    return joined;
-}
-
-// The bytes of each table the lookups in `forms` still use, as spans each
-// copied whole. Of the source: every lookup kept as read with all it
-// reaches, the head and Extension subtables of a lookup rewritten over its
-// own table, and every subtable a lookup still holds with all it reaches.
-// Two owners sharing bytes reach spans that overlap, so they are copied as
-// one piece and their offsets hold; what no kept owner reaches any more (a
-// subtable the edit replaced, and what only it used) is left out. A
-// subtable written anew is copied whole.
-std::vector<std::vector<GposByteSpan>> UsedSpans(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                                 const std::vector<LookupForm>& forms, GposReach& reach)
+// What the lookups in `forms` still use of the source: every lookup kept as
+// read with all it reaches, the head and Extension subtables of a lookup
+// rewritten over its own table, and every subtable a lookup still holds
+// with all it reaches. What no kept owner reaches any more (a subtable the
+// edit replaced, and what only it used) is not among it; what several
+// owners share is, once.
+GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::vector<LookupForm>& forms)
 {
     constexpr size_t kExtensionSize = 8;
-    std::vector<std::vector<GposByteSpan>> used(blobList.size());
-    std::vector<GposByteSpan>& source = used.front();
+    GposReach reach(source);
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         const Lookup& lookup = merged.lookups[i];
         if (forms[i] == LookupForm::AsRead) {
-            source.push_back(reach.OfLookup(lookup.sourceAt));
+            reach.AddLookup(lookup.sourceAt);
             continue;
         }
         if (forms[i] == LookupForm::InPlace) {
             const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
-            source.push_back({lookup.tableAt, lookup.tableAt + head});
+            reach.AddBytes(lookup.tableAt, lookup.tableAt + head);
             for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
-                source.push_back({lookup.offsetTargets[s], lookup.offsetTargets[s] + kExtensionSize});
+                reach.AddBytes(lookup.offsetTargets[s], lookup.offsetTargets[s] + kExtensionSize);
             for (size_t freed : lookup.freedHeads)
-                source.push_back({freed, freed + kExtensionSize});
+                reach.AddBytes(freed, freed + kExtensionSize);
         }
         for (const SubtableRef& subtable : lookup.subtables) {
             if (subtable.blob == 0)
-                source.push_back(reach.OfSubtable(subtable.type, subtable.position));
-            else
-                used[size_t(subtable.blob)].push_back({subtable.position, size_t(blobList[size_t(subtable.blob)].size())});
+                reach.AddSubtable(subtable.type, subtable.position);
         }
     }
-    for (std::vector<GposByteSpan>& spans : used) {
-        for (GposByteSpan& span : spans)
-            span.end = std::min(span.end, size_t(blobList[size_t(&spans - used.data())].size()));
-        std::erase_if(spans, [](const GposByteSpan& span) { return span.begin >= span.end; });
-        spans = Joined(std::move(spans));
+    return reach;
+}
+
+// The first byte of each table written anew that a lookup holds (they are
+// copied from there on, whole).
+std::vector<size_t> FirstUsedOfNew(const Gpos& merged, size_t blobs)
+{
+    std::vector<size_t> first(blobs, SIZE_MAX);
+    for (const Lookup& lookup : merged.lookups) {
+        for (const SubtableRef& subtable : lookup.subtables) {
+            if (subtable.blob != 0)
+                first[size_t(subtable.blob)] = std::min(first[size_t(subtable.blob)], subtable.position);
+        }
     }
-    return used;
+    return first;
+}
+
+// Copies `spans` of `bytes` one after another, each where its first byte
+// keeps its place modulo 4, as aligned as it was; their pieces go to
+// `pieces`.
+void CopySpans(ByteWriter& out, const QByteArray& bytes, const std::vector<GposByteSpan>& spans,
+               std::vector<PlacedCopies::Piece>& pieces)
+{
+    for (const GposByteSpan& span : spans) {
+        out.zeros((span.begin - out.size()) & 3);
+        pieces.push_back({span.begin, span.end, out.size()});
+        out.bytes(bytes.mid(qsizetype(span.begin), qsizetype(span.end - span.begin)));
+    }
+}
+
+// Points every offset field of the source's copy at where its target went.
+// False where one no longer fits its field.
+bool RepointSourceOffsets(ByteWriter& out, const GposReach& reach, const PlacedCopies& copies)
+{
+    for (const GposOffsetField& field : reach.Offsets()) {
+        const size_t value = copies.At(0, field.target) - copies.At(0, field.base);
+        if (field.wide)
+            out.u32At(copies.At(0, field.at), uint32_t(value));
+        else if (value <= 0xFFFF)
+            out.u16At(copies.At(0, field.at), uint16_t(value));
+        else
+            return false;
+    }
+    return true;
+}
+
+// Copies the source as far as it is still used and then the subtables
+// written anew. Between the source's pieces lie at least 4 bytes left out,
+// more than the at most 3 that align a piece, so no offset grows; should one
+// not fit all the same, the source goes whole from its first byte used.
+PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vector<QByteArray>& blobList,
+                           const std::vector<LookupForm>& forms)
+{
+    constexpr size_t kLeastGapLeftOut = 4;
+    PlacedCopies copies{std::vector<std::vector<PlacedCopies::Piece>>(blobList.size())};
+    const GposReach reach = SourceInUse(merged, blobList.front(), forms);
+    std::vector<GposByteSpan> used = reach.Reached(kLeastGapLeftOut);
+    const size_t start = out.size();
+    CopySpans(out, blobList.front(), used, copies.pieces.front());
+    if (!RepointSourceOffsets(out, reach, copies)) {
+        QByteArray written = out.take();
+        written.truncate(qsizetype(start));
+        out.bytes(written);
+        copies.pieces.front().clear();
+        if (!used.empty())
+            CopySpans(out, blobList.front(), {{used.front().begin, size_t(blobList.front().size())}},
+                      copies.pieces.front());
+    }
+    const std::vector<size_t> first = FirstUsedOfNew(merged, blobList.size());
+    for (size_t blob = 1; blob < blobList.size(); ++blob) {
+        if (first[blob] < size_t(blobList[blob].size()))
+            CopySpans(out, blobList[blob], {{first[blob], size_t(blobList[blob].size())}}, copies.pieces[blob]);
+    }
+    return copies;
 }
 
 // One writing of the merged table with the lookups in `forms`; the forms of
 // the lookups whose offsets did not reach are worsened instead (and nothing
 // returned), for the next try.
 std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                             std::vector<LookupForm>& forms, GposReach& reach, bool& worsened,
-                                             bool& overflow)
+                                             std::vector<LookupForm>& forms, bool& worsened, bool& overflow)
 {
     Writer w;
     w.out.zeros(kHeaderSize);
@@ -903,16 +949,7 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 
     // The source first, nearest the lookups it holds as read, then the
     // subtables written anew.
-    const std::vector<std::vector<GposByteSpan>> used = UsedSpans(merged, blobList, forms, reach);
-    PlacedCopies copies{std::vector<std::vector<PlacedCopies::Piece>>(blobList.size())};
-    for (size_t blob = 0; blob < blobList.size(); ++blob) {
-        for (const GposByteSpan& span : used[blob]) {
-            // Each piece keeps its place modulo 4, as aligned as it was.
-            w.out.zeros((span.begin - w.out.size()) & 3);
-            copies.pieces[blob].push_back({span.begin, span.end, w.out.size()});
-            w.out.bytes(blobList[blob].mid(qsizetype(span.begin), qsizetype(span.end - span.begin)));
-        }
-    }
+    const PlacedCopies copies = CopyUsedBytes(w.out, merged, blobList, forms);
     if (w.out.size() > 0xFFFFFFFFu) {
         overflow = true;
         return std::nullopt;
@@ -955,11 +992,10 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList)
 {
     std::vector<LookupForm> forms = FirstForms(merged);
-    GposReach reach(blobList.front());
     for (;;) {
         bool worsened = false;
         bool overflow = false;
-        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, reach, worsened, overflow);
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, worsened, overflow);
         if (table || overflow || !worsened)
             return table;
     }

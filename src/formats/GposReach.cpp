@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <vector>
 
 enum class GposReach::Node : uint8_t {
     Lookup,
@@ -30,96 +29,125 @@ namespace {
 // A form this reader does not know: what it reaches is not known either.
 struct UnknownForm {};
 
-void Extend(GposByteSpan& span, const GposByteSpan& other)
-{
-    span.begin = std::min(span.begin, other.begin);
-    span.end = std::max(span.end, other.end);
-}
-
 size_t ValueRecordSize(uint16_t format)
 {
     return 2 * size_t(std::popcount(unsigned(format & 0xFF)));
 }
 
+constexpr uint16_t kUseMarkFilteringSet = 0x0010;
+constexpr unsigned kFirstDeviceBit = 4;
+constexpr unsigned kValueFormatBits = 8;
+
 } // namespace
 
-GposReach::GposReach(const QByteArray& table)
-    : m_bytes(table), m_budget(ReadBudget(size_t(table.size())).left())
+GposReach::GposReach(const QByteArray& table) : m_bytes(table), m_budget(ReadBudget(size_t(table.size())).left()) {}
+
+void GposReach::AddLookup(size_t at)
 {
+    Visit(Node::Lookup, at, 0);
 }
 
-GposByteSpan GposReach::OfLookup(size_t at)
+void GposReach::AddSubtable(uint16_t type, size_t at)
 {
-    return Of(Node::Lookup, at, 0);
+    Visit(Node::Subtable, at, type);
 }
 
-GposByteSpan GposReach::OfSubtable(uint16_t type, size_t at)
+void GposReach::AddBytes(size_t begin, size_t end)
 {
-    return Of(Node::Subtable, at, type);
+    m_own.push_back({begin, std::min(end, size_t(m_bytes.size()))});
+}
+
+std::vector<GposByteSpan> GposReach::Reached(size_t gap) const
+{
+    std::vector<GposByteSpan> spans = m_own;
+    std::erase_if(spans, [](const GposByteSpan& span) { return span.begin >= span.end; });
+    std::sort(spans.begin(), spans.end(), [](const GposByteSpan& a, const GposByteSpan& b) { return a.begin < b.begin; });
+    std::vector<GposByteSpan> joined;
+    for (const GposByteSpan& span : spans) {
+        if (!joined.empty() && span.begin < joined.back().end + gap)
+            joined.back().end = std::max(joined.back().end, span.end);
+        else
+            joined.push_back(span);
+    }
+    return joined;
 }
 
 // Each structure is walked once, however many offsets name it.
-GposByteSpan GposReach::Of(Node node, size_t at, uint32_t param)
+void GposReach::Visit(Node node, size_t at, uint32_t param)
 {
-    const size_t end = std::max(size_t(m_bytes.size()), at);
-    if (m_exhausted)
-        return {at, end};
-    const Key key{node, at, param};
-    if (const auto known = m_known.find(key); known != m_known.end())
-        return known->second;
-    GposByteSpan span{at, end};
+    const size_t end = size_t(m_bytes.size());
+    if (m_exhausted) {
+        AddBytes(at, end);
+        return;
+    }
+    if (!m_seen.emplace(node, at, param).second)
+        return;
     try {
-        if (m_budget == 0)
-            throw ReadBudgetExceeded(0);
-        --m_budget;
-        span = Walk(node, at, param);
+        Spend(1);
+        Walk(node, at, param);
     } catch (const ReadBudgetExceeded&) {
         m_exhausted = true;
+        AddBytes(at, end);
     } catch (const ByteReadError&) {
+        AddBytes(at, end);
     } catch (const UnknownForm&) {
+        AddBytes(at, end);
     }
-    m_known.emplace(key, span);
-    return span;
 }
 
-void GposReach::Join(GposByteSpan& span, Node node, size_t base, uint16_t offset, uint32_t param)
+void GposReach::Spend(uint64_t records)
 {
-    if (offset != 0)
-        Extend(span, Of(node, base + offset, param));
+    if (records > m_budget)
+        throw ReadBudgetExceeded(0);
+    m_budget -= records;
 }
 
-GposByteSpan GposReach::Walk(Node node, size_t at, uint32_t param)
+void GposReach::Own(size_t at, size_t size)
+{
+    ByteReader(m_bytes).sub(at, size);
+    m_own.push_back({at, at + size});
+}
+
+// The offset in the field at `field`, counted from `base`: a null one
+// leads nowhere.
+void GposReach::Child(Node node, size_t base, size_t field, uint32_t param)
+{
+    const uint16_t offset = ByteReader(m_bytes).u16At(field);
+    if (offset == 0)
+        return;
+    m_offsets.push_back({field, base, base + offset, false});
+    Visit(node, base + offset, param);
+}
+
+void GposReach::Walk(Node node, size_t at, uint32_t param)
 {
     const ByteReader table(m_bytes);
     ByteReader in = table.from(at);
-    const auto own = [&](size_t size) {
-        table.sub(at, size);
-        return GposByteSpan{at, at + size};
-    };
     switch (node) {
     case Node::Lookup: {
         const uint16_t type = in.u16();
         const uint16_t flag = in.u16();
         const uint16_t count = in.u16();
-        GposByteSpan span = own(6 + 2 * size_t(count) + ((flag & 0x0010) ? 2 : 0));
-        for (uint16_t i = 0; i < count; ++i)
-            Extend(span, Of(Node::Subtable, at + in.u16(), type));
-        return span;
+        Own(at, 6 + 2 * size_t(count) + ((flag & kUseMarkFilteringSet) ? 2 : 0));
+        for (size_t i = 0; i < count; ++i)
+            Child(Node::Subtable, at, at + 6 + 2 * i, type);
+        return;
     }
     case Node::Subtable:
-        return Subtable(uint16_t(param), at);
+        Subtable(uint16_t(param), at);
+        return;
     case Node::Coverage:
     case Node::ClassDef: {
         const uint16_t format = in.u16();
         if (format == 1 && node == Node::Coverage)
-            return own(4 + 2 * size_t(in.u16()));
-        if (format == 1) {
-            in.skip(2);
-            return own(6 + 2 * size_t(in.u16()));
-        }
-        if (format == 2)
-            return own(4 + 6 * size_t(in.u16()));
-        throw UnknownForm();
+            Own(at, 4 + 2 * size_t(in.u16()));
+        else if (format == 1)
+            Own(at, 6 + 2 * size_t(table.u16At(at + 4)));
+        else if (format == 2)
+            Own(at, 4 + 6 * size_t(in.u16()));
+        else
+            throw UnknownForm();
+        return;
     }
     case Node::Device: {
         const uint32_t start = in.u16();
@@ -128,292 +156,267 @@ GposByteSpan GposReach::Walk(Node node, size_t at, uint32_t param)
         size_t size = 6;
         if (format >= 1 && format <= 3 && end >= start)
             size += 2 * (((end - start + 1) * (1u << format) + 15) / 16);
-        return own(size);
+        Own(at, size);
+        return;
     }
     case Node::Anchor: {
         const uint16_t format = in.u16();
-        if (format == 1)
-            return own(6);
-        if (format == 2)
-            return own(8);
+        if (format == 1 || format == 2) {
+            Own(at, format == 1 ? 6 : 8);
+            return;
+        }
         if (format != 3)
             throw UnknownForm();
-        GposByteSpan span = own(10);
-        in.skip(4);
-        Join(span, Node::Device, at, in.u16());
-        Join(span, Node::Device, at, in.u16());
-        return span;
+        Own(at, 10);
+        Child(Node::Device, at, at + 6);
+        Child(Node::Device, at, at + 8);
+        return;
     }
     case Node::MarkArray: {
         const uint16_t count = in.u16();
-        GposByteSpan span = own(2 + 4 * size_t(count));
-        for (uint16_t i = 0; i < count; ++i) {
-            in.skip(2);
-            Join(span, Node::Anchor, at, in.u16());
-        }
-        return span;
+        Own(at, 2 + 4 * size_t(count));
+        Spend(count);
+        for (size_t i = 0; i < count; ++i)
+            Child(Node::Anchor, at, at + 4 + 4 * i);
+        return;
     }
     case Node::AnchorMatrix:
-        return AnchorMatrix(at, param);
+        AnchorMatrix(at, param);
+        return;
     case Node::LigatureArray:
-        return OffsetList(at, Node::AnchorMatrix, param);
+        OffsetList(at, Node::AnchorMatrix, param);
+        return;
     case Node::PairSet: {
         const uint16_t first = uint16_t(param), second = uint16_t(param >> 16);
         const size_t record = 2 + ValueRecordSize(first) + ValueRecordSize(second);
         const uint16_t count = in.u16();
-        GposByteSpan span = own(2 + record * count);
+        Own(at, 2 + record * count);
         // A pair record's device offsets count from its pair set.
         if ((first | second) & 0xF0) {
+            Spend(count);
             for (size_t i = 0; i < count; ++i) {
                 const size_t recordAt = at + 2 + i * record;
-                JoinValueDevices(span, recordAt + 2, first, at);
-                JoinValueDevices(span, recordAt + 2 + ValueRecordSize(first), second, at);
+                ValueDevices(recordAt + 2, first, at);
+                ValueDevices(recordAt + 2 + ValueRecordSize(first), second, at);
             }
         }
-        return span;
+        return;
     }
     case Node::RuleSet:
-        return OffsetList(at, Node::Rule, 0);
+        OffsetList(at, Node::Rule, 0);
+        return;
     case Node::Rule: {
         const uint16_t glyphs = in.u16();
         const uint16_t records = in.u16();
-        return own(4 + 2 * size_t(std::max<uint16_t>(glyphs, 1) - 1) + 4 * size_t(records));
+        Own(at, 4 + 2 * size_t(std::max<uint16_t>(glyphs, 1) - 1) + 4 * size_t(records));
+        return;
     }
     case Node::ChainRuleSet:
-        return OffsetList(at, Node::ChainRule, 0);
+        OffsetList(at, Node::ChainRule, 0);
+        return;
     case Node::ChainRule:
-        return ChainRule(at);
+        // Backtrack, input (less its first glyph) and lookahead sequences,
+        // then the lookup records.
+        in.skip(2 * size_t(in.u16()));
+        in.skip(2 * size_t(std::max<uint16_t>(in.u16(), 1) - 1));
+        in.skip(2 * size_t(in.u16()));
+        in.skip(4 * size_t(in.u16()));
+        Own(at, in.pos());
+        return;
     }
     throw UnknownForm();
 }
 
-GposByteSpan GposReach::Subtable(uint16_t type, size_t at)
+void GposReach::Subtable(uint16_t type, size_t at)
 {
-    const ByteReader table(m_bytes);
     switch (type) {
     case 1:
     case 2:
-        return AdjustmentSubtable(type, at);
+        AdjustmentSubtable(type, at);
+        return;
     case 3:
     case 4:
     case 5:
     case 6:
-        return AttachmentSubtable(type, at);
+        AttachmentSubtable(type, at);
+        return;
     case 7:
-        return ContextSubtable(at);
+        ContextSubtable(at);
+        return;
     case 8:
-        return ChainedContextSubtable(at);
+        ChainedContextSubtable(at);
+        return;
     case 9: {
-        ByteReader in = table.sub(at, 8);
+        ByteReader in = ByteReader(m_bytes).sub(at, 8);
         const uint16_t format = in.u16();
         const uint16_t realType = in.u16();
         const uint32_t offset = in.u32();
         if (format != 1 || realType == 9)
             throw UnknownForm();
-        GposByteSpan span{at, at + 8};
-        Extend(span, Of(Node::Subtable, at + offset, realType));
-        return span;
+        Own(at, 8);
+        m_offsets.push_back({at + 4, at, at + offset, true});
+        Visit(Node::Subtable, at + offset, realType);
+        return;
     }
     default:
         throw UnknownForm();
     }
 }
 
-void GposReach::JoinValueDevices(GposByteSpan& span, size_t recordAt, uint16_t format, size_t base)
+void GposReach::ValueDevices(size_t recordAt, uint16_t format, size_t base)
 {
-    const ByteReader table(m_bytes);
-    for (unsigned bit = 4; bit < 8; ++bit) {
-        if (!(format & (1u << bit)))
-            continue;
-        const size_t field = recordAt + 2 * size_t(std::popcount(unsigned(format) & ((1u << bit) - 1)));
-        Join(span, Node::Device, base, table.u16At(field));
+    for (unsigned bit = kFirstDeviceBit; bit < kValueFormatBits; ++bit) {
+        if (format & (1u << bit))
+            Child(Node::Device, base, recordAt + 2 * size_t(std::popcount(unsigned(format) & ((1u << bit) - 1))));
     }
 }
 
-GposByteSpan GposReach::AdjustmentSubtable(uint16_t type, size_t at)
+void GposReach::AdjustmentSubtable(uint16_t type, size_t at)
 {
-    const ByteReader table(m_bytes);
-    ByteReader in = table.from(at);
+    ByteReader in = ByteReader(m_bytes).from(at);
     const uint16_t format = in.u16();
-    const uint16_t coverage = in.u16();
-    GposByteSpan span{at, at};
-    const auto own = [&](size_t size) {
-        table.sub(at, size);
-        span.end = at + size;
-    };
+    in.skip(2);
     if (type == 1 && (format == 1 || format == 2)) {
         const uint16_t valueFormat = in.u16();
         const size_t count = format == 1 ? 1 : in.u16();
         const size_t first = format == 1 ? 6 : 8;
-        own(first + count * ValueRecordSize(valueFormat));
+        const size_t record = ValueRecordSize(valueFormat);
+        Own(at, first + count * record);
+        Spend(count);
         for (size_t i = 0; i < count; ++i)
-            JoinValueDevices(span, at + first + i * ValueRecordSize(valueFormat), valueFormat, at);
+            ValueDevices(at + first + i * record, valueFormat, at);
     } else if (type == 2 && format == 1) {
         const uint16_t first = in.u16();
         const uint16_t second = in.u16();
-        const uint32_t formats = first | (uint32_t(second) << 16);
         const uint16_t count = in.u16();
-        own(10 + 2 * size_t(count));
-        m_budget -= std::min<uint64_t>(m_budget, count);
-        for (uint16_t i = 0; i < count; ++i)
-            Join(span, Node::PairSet, at, in.u16(), formats);
+        Own(at, 10 + 2 * size_t(count));
+        Spend(count);
+        for (size_t i = 0; i < count; ++i)
+            Child(Node::PairSet, at, at + 10 + 2 * i, first | (uint32_t(second) << 16));
     } else if (type == 2 && format == 2) {
         const uint16_t first = in.u16();
         const uint16_t second = in.u16();
-        const uint16_t classDef1 = in.u16();
-        const uint16_t classDef2 = in.u16();
-        const size_t records = size_t(in.u16()) * in.u16();
+        in.skip(4);
+        const size_t class1 = in.u16();
+        const size_t records = class1 * in.u16();
         const size_t record = ValueRecordSize(first) + ValueRecordSize(second);
-        own(16 + records * record);
-        Join(span, Node::ClassDef, at, classDef1);
-        Join(span, Node::ClassDef, at, classDef2);
+        Own(at, 16 + records * record);
+        Child(Node::ClassDef, at, at + 8);
+        Child(Node::ClassDef, at, at + 10);
         if ((first | second) & 0xF0) {
-            if (records > m_budget)
-                throw ReadBudgetExceeded(0);
-            m_budget -= records;
+            Spend(records);
             for (size_t i = 0; i < records; ++i) {
-                JoinValueDevices(span, at + 16 + i * record, first, at);
-                JoinValueDevices(span, at + 16 + i * record + ValueRecordSize(first), second, at);
+                ValueDevices(at + 16 + i * record, first, at);
+                ValueDevices(at + 16 + i * record + ValueRecordSize(first), second, at);
             }
         }
     } else {
         throw UnknownForm();
     }
-    Join(span, Node::Coverage, at, coverage);
-    return span;
+    Child(Node::Coverage, at, at + 2);
 }
 
 // Cursive attachment, and the attachment of marks to bases, ligatures and
 // other marks.
-GposByteSpan GposReach::AttachmentSubtable(uint16_t type, size_t at)
+void GposReach::AttachmentSubtable(uint16_t type, size_t at)
 {
-    const ByteReader table(m_bytes);
-    ByteReader in = table.from(at);
+    ByteReader in = ByteReader(m_bytes).from(at);
     if (in.u16() != 1)
         throw UnknownForm();
     if (type == 3) {
-        const uint16_t coverage = in.u16();
-        const uint16_t count = in.u16();
-        GposByteSpan span{at, at + 6 + 4 * size_t(count)};
-        table.sub(at, span.end - at);
-        for (size_t i = 0; i < 2 * size_t(count); ++i)
-            Join(span, Node::Anchor, at, in.u16());
-        Join(span, Node::Coverage, at, coverage);
-        return span;
+        in.skip(2);
+        const size_t anchors = 2 * size_t(in.u16());
+        Own(at, 6 + 2 * anchors);
+        Spend(anchors);
+        Child(Node::Coverage, at, at + 2);
+        for (size_t i = 0; i < anchors; ++i)
+            Child(Node::Anchor, at, at + 6 + 2 * i);
+        return;
     }
-    GposByteSpan span{at, at + 12};
-    table.sub(at, 12);
-    Join(span, Node::Coverage, at, in.u16());
-    Join(span, Node::Coverage, at, in.u16());
-    const uint16_t classes = in.u16();
-    Join(span, Node::MarkArray, at, in.u16());
-    Join(span, type == 5 ? Node::LigatureArray : Node::AnchorMatrix, at, in.u16(), classes);
-    return span;
+    Own(at, 12);
+    const uint16_t classes = ByteReader(m_bytes).u16At(at + 6);
+    Child(Node::Coverage, at, at + 2);
+    Child(Node::Coverage, at, at + 4);
+    Child(Node::MarkArray, at, at + 8);
+    Child(type == 5 ? Node::LigatureArray : Node::AnchorMatrix, at, at + 10, classes);
 }
 
 // A count and as many offsets from the list's start, each to a `child`.
-GposByteSpan GposReach::OffsetList(size_t at, Node child, uint32_t param)
+void GposReach::OffsetList(size_t at, Node child, uint32_t param)
 {
-    const ByteReader table(m_bytes);
-    ByteReader in = table.from(at);
-    const uint16_t count = in.u16();
-    GposByteSpan span{at, at + 2 + 2 * size_t(count)};
-    table.sub(at, span.end - at);
-    for (uint16_t i = 0; i < count; ++i)
-        Join(span, child, at, in.u16(), param);
-    return span;
+    const uint16_t count = ByteReader(m_bytes).u16At(at);
+    Own(at, 2 + 2 * size_t(count));
+    Spend(count);
+    for (size_t i = 0; i < count; ++i)
+        Child(child, at, at + 2 + 2 * i, param);
 }
 
 // A count of rows, each with an anchor offset per class (a base array, a
 // mark-to-mark array or a ligature's components); null anchors are allowed.
-GposByteSpan GposReach::AnchorMatrix(size_t at, uint32_t classes)
+void GposReach::AnchorMatrix(size_t at, uint32_t classes)
 {
-    const ByteReader table(m_bytes);
-    ByteReader in = table.from(at);
-    const size_t anchors = size_t(in.u16()) * classes;
-    GposByteSpan span{at, at + 2 + 2 * anchors};
-    table.sub(at, span.end - at);
+    const size_t anchors = size_t(ByteReader(m_bytes).u16At(at)) * classes;
+    Own(at, 2 + 2 * anchors);
+    Spend(anchors);
     for (size_t i = 0; i < anchors; ++i)
-        Join(span, Node::Anchor, at, in.u16());
-    return span;
+        Child(Node::Anchor, at, at + 2 + 2 * i);
 }
 
-GposByteSpan GposReach::ContextSubtable(size_t at)
+void GposReach::ContextSubtable(size_t at)
 {
-    const ByteReader table(m_bytes);
-    ByteReader in = table.from(at);
+    ByteReader in = ByteReader(m_bytes).from(at);
     const uint16_t format = in.u16();
-    GposByteSpan span{at, at};
     if (format == 1 || format == 2) {
-        const uint16_t coverage = in.u16();
-        const uint16_t classDef = format == 2 ? in.u16() : 0;
-        const uint16_t count = in.u16();
-        const size_t head = (format == 2 ? 8 : 6);
-        span.end = at + head + 2 * size_t(count);
-        table.sub(at, span.end - at);
-        Join(span, Node::Coverage, at, coverage);
-        Join(span, Node::ClassDef, at, classDef);
-        for (uint16_t i = 0; i < count; ++i)
-            Join(span, Node::RuleSet, at, in.u16());
-        return span;
+        const size_t head = format == 2 ? 8 : 6;
+        const uint16_t count = ByteReader(m_bytes).u16At(at + head - 2);
+        Own(at, head + 2 * size_t(count));
+        Spend(count);
+        Child(Node::Coverage, at, at + 2);
+        if (format == 2)
+            Child(Node::ClassDef, at, at + 4);
+        for (size_t i = 0; i < count; ++i)
+            Child(Node::RuleSet, at, at + head + 2 * i);
+        return;
     }
     if (format != 3)
         throw UnknownForm();
     const uint16_t glyphs = in.u16();
     const uint16_t records = in.u16();
-    span.end = at + 6 + 2 * size_t(glyphs) + 4 * size_t(records);
-    table.sub(at, span.end - at);
-    for (uint16_t i = 0; i < glyphs; ++i)
-        Join(span, Node::Coverage, at, in.u16());
-    return span;
+    Own(at, 6 + 2 * size_t(glyphs) + 4 * size_t(records));
+    Spend(glyphs);
+    for (size_t i = 0; i < glyphs; ++i)
+        Child(Node::Coverage, at, at + 6 + 2 * i);
 }
 
-GposByteSpan GposReach::ChainedContextSubtable(size_t at)
+void GposReach::ChainedContextSubtable(size_t at)
 {
-    const ByteReader table(m_bytes);
-    ByteReader in = table.from(at);
+    ByteReader in = ByteReader(m_bytes).from(at);
     const uint16_t format = in.u16();
-    GposByteSpan span{at, at};
     if (format == 1 || format == 2) {
-        const uint16_t coverage = in.u16();
-        std::array<uint16_t, 3> classDefs{};
-        if (format == 2)
-            for (uint16_t& classDef : classDefs)
-                classDef = in.u16();
-        const uint16_t count = in.u16();
-        span.end = at + (format == 2 ? 12 : 6) + 2 * size_t(count);
-        table.sub(at, span.end - at);
-        Join(span, Node::Coverage, at, coverage);
-        for (uint16_t classDef : classDefs)
-            Join(span, Node::ClassDef, at, classDef);
-        for (uint16_t i = 0; i < count; ++i)
-            Join(span, Node::ChainRuleSet, at, in.u16());
-        return span;
+        const size_t head = format == 2 ? 12 : 6;
+        const uint16_t count = ByteReader(m_bytes).u16At(at + head - 2);
+        Own(at, head + 2 * size_t(count));
+        Spend(count);
+        Child(Node::Coverage, at, at + 2);
+        for (size_t field = 4; format == 2 && field < 10; field += 2)
+            Child(Node::ClassDef, at, at + field);
+        for (size_t i = 0; i < count; ++i)
+            Child(Node::ChainRuleSet, at, at + head + 2 * i);
+        return;
     }
     if (format != 3)
         throw UnknownForm();
-    std::vector<uint16_t> coverages;
+    std::vector<size_t> coverages;
     for (int sequence = 0; sequence < 3; ++sequence) {
         const uint16_t count = in.u16();
-        for (uint16_t i = 0; i < count; ++i)
-            coverages.push_back(in.u16());
+        for (uint16_t i = 0; i < count; ++i) {
+            coverages.push_back(at + in.pos());
+            in.skip(2);
+        }
     }
     in.skip(4 * size_t(in.u16()));
-    span.end = at + in.pos();
-    for (uint16_t coverage : coverages)
-        Join(span, Node::Coverage, at, coverage);
-    return span;
-}
-
-// Backtrack, input (less its first glyph) and lookahead sequences, then the
-// lookup records.
-GposByteSpan GposReach::ChainRule(size_t at)
-{
-    const ByteReader table(m_bytes);
-    ByteReader in = table.from(at);
-    in.skip(2 * size_t(in.u16()));
-    in.skip(2 * size_t(std::max<uint16_t>(in.u16(), 1) - 1));
-    in.skip(2 * size_t(in.u16()));
-    in.skip(4 * size_t(in.u16()));
-    return {at, at + in.pos()};
+    Own(at, in.pos());
+    Spend(coverages.size());
+    for (size_t field : coverages)
+        Child(Node::Coverage, at, field);
 }

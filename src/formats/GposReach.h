@@ -1,57 +1,78 @@
 #pragma once
-// The bytes of a GPOS table that a lookup or a subtable reaches: its own
-// and those of everything its offsets lead to (coverage, class definitions,
-// pair sets, anchors, rule sets, device tables, the real subtable behind an
-// Extension), of every lookup type. An edited save copies only the spans
-// some kept part of the font still reaches, so that a subtable the edit
-// replaced is not carried along.
+// The bytes of a GPOS table that some lookups or subtables reach: their own
+// and those of everything their offsets lead to (coverage, class
+// definitions, pair sets, anchors, rule sets, device tables, the real
+// subtable behind an Extension), of every lookup type, with every offset
+// field on the way. An edited save copies only these bytes, moved closer
+// together, and points each offset field at where its target went, so that
+// a subtable the edit replaced is not carried along, however the font
+// interleaved it with what stays.
 //
 // Every offset of a layout table counts forward from the structure that
 // holds it, so all that a structure reaches lies at or after it. Where a
 // structure cannot be read whole, is of a form this reader does not know,
-// or the table asks for more reading than its length allows, the span runs
-// to the end of the table: whatever it might reach is kept.
+// or the table asks for more reading than its length allows, every byte from
+// it to the end of the table is taken as reached and nothing in there is
+// moved apart: whatever it might reach is kept where it was.
 
 #include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <set>
 #include <tuple>
+#include <vector>
 
 struct GposByteSpan {
     size_t begin = 0;
     size_t end = 0;
 };
 
+// An offset of the table: the field at `at` counts from `base` to `target`,
+// in 16 bits or (an Extension's) 32.
+struct GposOffsetField {
+    size_t at = 0;
+    size_t base = 0;
+    size_t target = 0;
+    bool wide = false;
+};
+
 class GposReach {
 public:
     explicit GposReach(const QByteArray& table);
 
-    // From the first to the last byte the lookup table at `at` reaches.
-    GposByteSpan OfLookup(size_t at);
-    // The same for a subtable of lookup type `type` at `at`.
-    GposByteSpan OfSubtable(uint16_t type, size_t at);
+    void AddLookup(size_t at);
+    void AddSubtable(uint16_t type, size_t at);
+    // Bytes kept for their own sake, whatever they hold.
+    void AddBytes(size_t begin, size_t end);
+
+    // The bytes reached, in order, joined where fewer than `gap` bytes lie
+    // between them.
+    std::vector<GposByteSpan> Reached(size_t gap) const;
+    // The offset fields inside them.
+    const std::vector<GposOffsetField>& Offsets() const { return m_offsets; }
 
 private:
     enum class Node : uint8_t;
-    using Key = std::tuple<Node, size_t, uint32_t>;
 
-    GposByteSpan Of(Node node, size_t at, uint32_t param);
-    GposByteSpan Walk(Node node, size_t at, uint32_t param);
-    GposByteSpan Subtable(uint16_t type, size_t at);
-    GposByteSpan AdjustmentSubtable(uint16_t type, size_t at);
-    GposByteSpan AttachmentSubtable(uint16_t type, size_t at);
-    GposByteSpan ContextSubtable(size_t at);
-    GposByteSpan ChainedContextSubtable(size_t at);
-    GposByteSpan OffsetList(size_t at, Node child, uint32_t param);
-    GposByteSpan AnchorMatrix(size_t at, uint32_t classes);
-    GposByteSpan ChainRule(size_t at);
-    void JoinValueDevices(GposByteSpan& span, size_t recordAt, uint16_t format, size_t base);
-    void Join(GposByteSpan& span, Node node, size_t base, uint16_t offset, uint32_t param = 0);
+    void Visit(Node node, size_t at, uint32_t param);
+    void Walk(Node node, size_t at, uint32_t param);
+    void Child(Node node, size_t base, size_t field, uint32_t param = 0);
+    void Own(size_t at, size_t size);
+    void Subtable(uint16_t type, size_t at);
+    void AdjustmentSubtable(uint16_t type, size_t at);
+    void AttachmentSubtable(uint16_t type, size_t at);
+    void ContextSubtable(size_t at);
+    void ChainedContextSubtable(size_t at);
+    void OffsetList(size_t at, Node child, uint32_t param);
+    void AnchorMatrix(size_t at, uint32_t classes);
+    void ValueDevices(size_t recordAt, uint16_t format, size_t base);
+    void Spend(uint64_t records);
 
     QByteArray m_bytes;
     uint64_t m_budget = 0;
     bool m_exhausted = false;
-    std::map<Key, GposByteSpan> m_known;
+    std::set<std::tuple<Node, size_t, uint32_t>> m_seen;
+    std::vector<GposByteSpan> m_own;
+    std::vector<GposOffsetField> m_offsets;
 };

@@ -3,7 +3,8 @@
 // what is written, so its new subtables lie near it and it keeps its type
 // wherever its 16-bit offsets reach them; it becomes an Extension lookup
 // only where they cannot. Bytes of the replaced subtable another lookup
-// still reaches are kept, and that lookup reads as it did.
+// still reaches are kept, wherever they lie in it, and that lookup reads as
+// it did.
 
 #include "formats/ByteReader.h"
 #include "formats/GposKeep.h"
@@ -167,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The single adjustment shares the replaced subtable's coverage: the
         // coverage stays, the pair set after it goes.
         FormCase{"SharedCoverageKeptRestLeftOut", 7000, 4, false, true, 2},
-        // The shared coverage lies after the old pair set, which stays with
-        // it: the short subtable is pushed out of reach.
-        FormCase{"SharedCoverageKeepsWhatLiesBefore", 7000, 4, true, true, 9}),
+        // The shared coverage lies after the old pair set: it is kept and
+        // moved up, and the single adjustment's offset follows it.
+        FormCase{"SharedCoverageAfterTheLeftOutMovesUp", 7000, 4, true, true, 2}),
     [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
 
 } // namespace
