@@ -822,11 +822,13 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
 }
 
 // What the lookups in `forms` still use of the source: every lookup kept as
-// read with all it reaches, the head and Extension subtables of a lookup
-// rewritten over its own table, and every subtable a lookup still holds
-// with all it reaches. What no kept owner reaches any more (a subtable the
-// edit replaced, and what only it used) is not among it; what several
-// owners share is, once.
+// read with all it reaches, the Extension subtables of a lookup rewritten
+// over its own table, and every subtable a lookup still holds with all it
+// reaches. What no kept owner reaches any more (a subtable the edit
+// replaced, and what only it used) is not among it; what several owners
+// share is, once. The font's own lookup tables stay, also of a lookup
+// written anew: moving the lookups that no longer reach costs the room they
+// took, so the room a font leaves for new lookups is what it was.
 GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::vector<LookupForm>& forms)
 {
     constexpr size_t kExtensionSize = 8;
@@ -837,9 +839,11 @@ GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::v
             reach.AddLookup(lookup.sourceAt);
             continue;
         }
-        if (forms[i] == LookupForm::InPlace) {
+        if (lookup.tableAt != SIZE_MAX) {
             const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
             reach.AddBytes(lookup.tableAt, lookup.tableAt + head);
+        }
+        if (forms[i] == LookupForm::InPlace) {
             for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
                 reach.AddBytes(lookup.offsetTargets[s], lookup.offsetTargets[s] + kExtensionSize);
             for (size_t freed : lookup.freedHeads)
