@@ -826,22 +826,23 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
 // over its own table, and every subtable a lookup still holds with all it
 // reaches. What no kept owner reaches any more (a subtable the edit
 // replaced, and what only it used) is not among it; what several owners
-// share is, once. The font's own lookup tables stay, also of a lookup
-// written anew: moving the lookups that no longer reach costs the room they
-// took, so the room a font leaves for new lookups is what it was.
+// share is, once. The font's own lookup tables stay as they lie, with all
+// between them, also those of lookups written anew: the room a font leaves
+// for new lookups before its own move out of reach is what it was.
 GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::vector<LookupForm>& forms)
 {
     constexpr size_t kExtensionSize = 8;
     GposReach reach(source);
+    GposByteSpan tables{SIZE_MAX, 0};
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         const Lookup& lookup = merged.lookups[i];
+        if (lookup.tableAt != SIZE_MAX) {
+            const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
+            tables = {std::min(tables.begin, lookup.tableAt), std::max(tables.end, lookup.tableAt + head)};
+        }
         if (forms[i] == LookupForm::AsRead) {
             reach.AddLookup(lookup.sourceAt);
             continue;
-        }
-        if (lookup.tableAt != SIZE_MAX) {
-            const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
-            reach.AddBytes(lookup.tableAt, lookup.tableAt + head);
         }
         if (forms[i] == LookupForm::InPlace) {
             for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
@@ -854,6 +855,7 @@ GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::v
                 reach.AddSubtable(subtable.type, subtable.position);
         }
     }
+    reach.AddBytes(tables.begin, tables.end);
     return reach;
 }
 
