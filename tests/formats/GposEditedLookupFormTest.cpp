@@ -129,6 +129,11 @@ struct FormCase {
     uint16_t expectedType;
 };
 
+void PrintTo(const FormCase& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
 class EditedLookupForm : public testing::TestWithParam<FormCase> {};
 
 TEST_P(EditedLookupForm, KeepsItsTypeWhereItsOffsetsReach)
