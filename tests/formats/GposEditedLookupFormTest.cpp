@@ -6,9 +6,14 @@
 // still reaches are kept, wherever they lie in it, and that lookup reads as
 // it did.
 
+#include "common/TestSupport.h"
 #include "formats/ByteReader.h"
 #include "formats/GposKeep.h"
+#include "formats/GposReach.h"
 #include "formats/GposSubtableCodec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -177,5 +182,125 @@ INSTANTIATE_TEST_SUITE_P(
         // moved up, and the single adjustment's offset follows it.
         FormCase{"SharedCoverageAfterTheLeftOutMovesUp", 7000, 4, true, true, 2}),
     [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+// A GPOS fontTools compiles with a pair lookup first and then lookups of
+// the other types (single, cursive, mark to base, mark to ligature with
+// device tables, mark to mark, chained context) whose tables lie after it.
+constexpr char kRichGpos[] = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+glyphs = ['.notdef', 'A', 'V', 'W', 'f_i', 'acute', 'grave']
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(glyphs)
+fb.setupCharacterMap({0x41: 'A', 0x56: 'V', 0x57: 'W'})
+fb.setupGlyf({g: TTGlyphPen(None).glyph() for g in glyphs})
+fb.setupHorizontalMetrics({g: (500, 0) for g in glyphs})
+fb.setupHorizontalHeader()
+fb.setupPost()
+addOpenTypeFeaturesFromString(fb.font, """
+languagesystem DFLT dflt;
+markClass [acute grave] <anchor 100 500> @TOP;
+lookup KERN { pos A V -80; pos A W -60; pos V A -70; pos W A -50; } KERN;
+lookup SHIFT { pos A 10; pos V <5 0 20 0>; } SHIFT;
+feature kern { lookup KERN; } kern;
+feature curs { pos cursive A <anchor 0 0> <anchor 500 0>; pos cursive V <anchor 10 0> <anchor NULL>; } curs;
+feature mark {
+  pos base [A V] <anchor 250 600> mark @TOP;
+  pos ligature f_i <anchor 100 500> mark @TOP ligComponent <anchor 300 500 <device 12 -1> <device 0 0>> mark @TOP;
+} mark;
+feature mkmk { pos mark acute <anchor 100 700> mark @TOP; } mkmk;
+feature dist {
+  pos [A V] A' lookup SHIFT W;
+  pos V' lookup SHIFT [A W] W;
+  pos A' lookup SHIFT V' lookup SHIFT;
+} dist;
+""")
+open(sys.argv[1], 'wb').write(fb.font['GPOS'].compile(fb.font))
+)";
+
+// Prints the lookups from the third argument's index on that read otherwise
+// in the second table than in the first, and the first lookup's pairs in
+// the second.
+constexpr char kCompareGpos[] = R"(
+import io, sys
+from fontTools.ttLib import TTFont, newTable
+from fontTools.misc.xmlWriter import XMLWriter
+font = TTFont()
+font.setGlyphOrder(['.notdef', 'A', 'V', 'W', 'f_i', 'acute', 'grave'])
+def lookups(path):
+    table = newTable('GPOS')
+    table.decompile(open(path, 'rb').read(), font)
+    return table.table.LookupList.Lookup
+def xml(lookup):
+    out = io.StringIO()
+    lookup.toXML(XMLWriter(out), font)
+    return out.getvalue()
+was, now = lookups(sys.argv[1]), lookups(sys.argv[2])
+print('differ', [i for i in range(int(sys.argv[3]), len(was)) if i >= len(now) or xml(was[i]) != xml(now[i])])
+kern = now[0].SubTable[0]
+print(now[0].LookupType, [(g, r.SecondGlyph, r.Value1.XAdvance)
+                          for g, s in zip(kern.Coverage.glyphs, kern.PairSet) for r in s.PairValueRecord])
+)";
+
+QString WrittenTo(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+}
+
+class EditedLookupOfEveryType : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_sourcePath = m_dir.filePath(QStringLiteral("source.bin"));
+        RunPython(QString::fromLatin1(kRichGpos), {m_sourcePath});
+        m_source = ReadWholeFile(m_sourcePath);
+        ASSERT_FALSE(m_source.isEmpty());
+    }
+    QString Compared(const QByteArray& other, int from)
+    {
+        return RunPython(QString::fromLatin1(kCompareGpos),
+                         {m_sourcePath, WrittenTo(m_dir, QStringLiteral("other.bin"), other), QString::number(from)});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_sourcePath;
+    QByteArray m_source;
+};
+
+// Every byte no lookup reaches blanked, past the lists, every lookup of
+// every type reads as it did: nothing a lookup uses is missed.
+TEST_F(EditedLookupOfEveryType, WhatTheLookupsReachIsAllTheyRead)
+{
+    const size_t list = WordAt(m_source, 8);
+    const size_t lookups = WordAt(m_source, list);
+    GposReach reach(m_source);
+    for (size_t i = 0; i < lookups; ++i)
+        reach.AddLookup(list + WordAt(m_source, list + 2 + 2 * i));
+    QByteArray blanked = m_source.left(qsizetype(list + 2 + 2 * lookups));
+    blanked.resize(m_source.size(), '\0');
+    for (const GposByteSpan& span : reach.Reached(0))
+        blanked.replace(qsizetype(span.begin), qsizetype(span.end - span.begin),
+                        m_source.mid(qsizetype(span.begin), qsizetype(span.end - span.begin)));
+    EXPECT_TRUE(Compared(blanked, 0).startsWith(QStringLiteral("differ []"))) << Compared(blanked, 0).toStdString();
+}
+
+// The pair subtable replaced, every lookup of every other type reads as it
+// did, and the pair lookup holds the new pairs.
+TEST_F(EditedLookupOfEveryType, TheOtherLookupsReadAsTheyDid)
+{
+    GposLookupEditPlan plan;
+    plan.patched = m_source;
+    plan.replaced[LookupAsWritten(m_source, 0).subtables.at(0)] = {PairSubtableOf(1, 2)};
+    const std::optional<QByteArray> written = WriteEditedGpos(plan);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Compared(*written, 1), QStringLiteral("differ []\n2 [('A', 'V', -10), ('A', 'W', -10)]"));
+}
 
 } // namespace
