@@ -769,6 +769,8 @@ struct PlacedCopies {
     size_t At(int blob, size_t position) const
     {
         const std::vector<Piece>& list = pieces[size_t(blob)];
+        if (list.empty())
+            return position;
         auto after = std::upper_bound(list.begin(), list.end(), position,
                                       [](size_t p, const Piece& piece) { return p < piece.begin; });
         const Piece& piece = after == list.begin() ? list.front() : *(after - 1);
@@ -828,7 +830,8 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
 // replaced, and what only it used) is not among it; what several owners
 // share is, once. The font's own lookup tables stay as they lie, with all
 // between them, also those of lookups written anew: the room a font leaves
-// for new lookups before its own move out of reach is what it was.
+// for new lookups before its own move out of reach is what it was, and
+// what is written is never more than the whole source from its first lookup.
 GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::vector<LookupForm>& forms)
 {
     constexpr size_t kExtensionSize = 8;
