@@ -1844,13 +1844,23 @@ KeyChanges SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
 } // namespace
 
 std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, uint32_t numGlyphs,
-                                                      const GposStores& now, const GposStores& asRead, bool kernOnly)
+                                                      const GposStores& now, const GposStores& asRead, bool kernOnly,
+                                                      GposPlanFailure* failure)
 {
+    const auto fail = [&](GposPlanFailure why) {
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    };
+    if (failure)
+        *failure = GposPlanFailure::None;
     std::optional<EditPlanner> planner;
     try {
         planner.emplace(source, numGlyphs);
+    } catch (const ReadBudgetExceeded&) {
+        return fail(GposPlanFailure::PastBudget);
     } catch (const ByteReadError&) {
-        return std::nullopt;
+        return fail(GposPlanFailure::DoesNotFit);
     }
     std::vector<TagPlan> tags;
     tags.push_back({MakeSfntTag("kern"), kEditPairPos, {2, 0}, true, {}, {}});
@@ -1873,11 +1883,11 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
     try {
         planner->PlanValues(tags[0], PairChangeWalk{asRead.kern, now.kern});
         if (!planner->PlanClasses(tags[0], asRead.kernClasses, now.kernClasses))
-            return std::nullopt;
+            return fail(GposPlanFailure::DoesNotFit);
         if (!kernOnly) {
             planner->PlanValues(tags[1], PairChangeWalk{asRead.vkrn, now.vkrn});
             if (!planner->PlanClasses(tags[1], asRead.vkrnClasses, now.vkrnClasses))
-                return std::nullopt;
+                return fail(GposPlanFailure::DoesNotFit);
             std::map<PairKey, FieldMask> paltMasks, vpalMasks;
             const auto palt = SingleChanges(asRead.palt, now.palt, paltMasks);
             planner->PlanValues(tags[2], palt, paltMasks);
@@ -1885,9 +1895,9 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
             planner->PlanValues(tags[3], vpal, vpalMasks);
         }
         if (!planner->Finish(tags))
-            return std::nullopt;
+            return fail(GposPlanFailure::DoesNotFit);
     } catch (const ReadBudgetExceeded&) {
-        return std::nullopt;
+        return fail(GposPlanFailure::PastBudget);
     }
     return planner->TakePlan();
 }

@@ -279,7 +279,7 @@ QString CKivrelDoc::CharInfoCapacityRefusal(uint16_t glyph, const CharInfoValues
         vpal = GPOS_SingleAdjustment {glyph, int16_t(v.vpalPlacement), int16_t(v.vpalAdvance)};
     if (ProportionalEntriesFit(glyph, palt, vpal))
         return QString();
-    return GposCapacityRefusal(QStringLiteral("%1のプロポーショナルメトリクスは設定しませんでした。").arg(GlyphLabel(glyph)));
+    return GposRefusal(QStringLiteral("%1のプロポーショナルメトリクスは設定しませんでした。").arg(GlyphLabel(glyph)));
 }
 
 namespace {

@@ -57,6 +57,6 @@ QString CKerningSheet::UnsaveableWork() const
     m_groupPage.PutWorkInto(stores);
     if (stores == now || document->GposStoresFit(stores))
         return QString();
-    return CKivrelDoc::GposCapacityRefusal(QStringLiteral("この変更はフォントに反映しませんでした。\n")) +
+    return document->GposRefusal(QStringLiteral("この変更はフォントに反映しませんでした。\n")) +
            m_charPage.ChangeToUndoText();
 }
