@@ -51,6 +51,7 @@ std::unique_ptr<CKivrelDoc> OpenFace(const QString& path)
         return nullptr;
     auto doc = std::make_unique<CKivrelDoc>();
     doc->m_LoadContext.byAutomation = true;
+    doc->m_LoadContext.automationFace = 0; // a collection's first face, without asking
     if (!doc->LoadFontFile(path))
         return nullptr;
     return doc;
