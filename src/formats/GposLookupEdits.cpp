@@ -10,13 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <span>
-#include <type_traits>
 
 namespace {
 
@@ -1839,14 +1837,6 @@ bool OneEntryPerFirstGlyph(const std::vector<GPOS_PairEntry>& store)
            == store.end();
 }
 
-bool SamePairs(const GPOS_PairEntry& a, const GPOS_PairEntry& b)
-{
-    static_assert(std::has_unique_object_representations_v<GPOS_PairValue>);
-    return a.pairs.size() == b.pairs.size()
-           && (a.pairs.empty()
-               || std::memcmp(a.pairs.data(), b.pairs.data(), a.pairs.size() * sizeof(GPOS_PairValue)) == 0);
-}
-
 // A key typed changes one entry of a store that may hold millions of pairs:
 // where both stores keep one entry per first glyph, entries alike in both
 // are passed over whole and only those that differ are walked pair by pair.
@@ -1867,7 +1857,7 @@ void VisitChanges(const PairChangeWalk& walk, Visit&& visit)
         } else if (a == before.size() || now[b].first < before[a].first) {
             VisitPairChanges({}, std::span(now).subspan(b++, 1), visit);
         } else {
-            if (!SamePairs(before[a], now[b]))
+            if (!(before[a] == now[b]))
                 VisitPairChanges(std::span(before).subspan(a, 1), std::span(now).subspan(b, 1), visit);
             ++a;
             ++b;
