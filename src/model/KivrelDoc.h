@@ -405,10 +405,14 @@ public:
     // document's: the same table RebuildGPOSForSave would build, checked and
     // dropped, nothing changed. True without a GPOS table.
     bool GposStoresFit(const GposStoreSnapshot& stores) const;
+    // The same for stores the caller no longer needs: they are kept for the
+    // save of them without a copy (stores may hold millions of pairs).
+    bool GposStoresFit(GposStoreSnapshot&& stores) const;
     // GposStoresFit, saying why not. Once the font's table as read is found
     // past its budget, every change to it is refused at once without reading
     // it again.
     GposChangeVerdict GposStoresVerdict(const GposStoreSnapshot& stores) const;
+    GposChangeVerdict GposStoresVerdict(GposStoreSnapshot&& stores) const;
     // After a batch job changed the stores from `before`: when they would
     // not fit, the positioning data (palt, vpal, and the kern and vkrn pairs
     // it starts) of the glyphs changed last, by glyph id, goes back to

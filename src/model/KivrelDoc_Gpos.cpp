@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
 {
@@ -156,7 +157,7 @@ namespace {
 
 // Whether a save could write `stores` over the document's GPOS as read: the
 // very table it would write, kept for a save of the same stores.
-GposChangeVerdict SavedGposBuilds(const CKivrelDoc& doc, const GposStoreSnapshot& stores)
+GposChangeVerdict SavedGposBuilds(const CKivrelDoc& doc, GposStoreSnapshot stores)
 {
     if (!doc.m_GPOSPlannedSave)
         doc.m_GPOSPlannedSave = std::make_shared<GposPlannedSave>();
@@ -176,7 +177,7 @@ GposChangeVerdict SavedGposBuilds(const CKivrelDoc& doc, const GposStoreSnapshot
     planned.source = doc.m_GPOSSaved.table;
     if (!(planned.asRead == doc.m_GPOSSaved.stores))
         planned.asRead = doc.m_GPOSSaved.stores;
-    planned.stores = stores;
+    planned.stores = std::move(stores);
     planned.numGlyphs = doc.m_maxp.numGlyphs;
     planned.kind = kind;
     // The table planned before is let go only once this one is built.
@@ -236,11 +237,23 @@ bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
     return GposStoresVerdict(stores) == GposChangeVerdict::Fits;
 }
 
+bool CKivrelDoc::GposStoresFit(GposStoreSnapshot&& stores) const
+{
+    return GposStoresVerdict(std::move(stores)) == GposChangeVerdict::Fits;
+}
+
 GposChangeVerdict CKivrelDoc::GposStoresVerdict(const GposStoreSnapshot& stores) const
 {
     if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
         return GposChangeVerdict::Fits;
     return SavedGposBuilds(*this, stores);
+}
+
+GposChangeVerdict CKivrelDoc::GposStoresVerdict(GposStoreSnapshot&& stores) const
+{
+    if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
+        return GposChangeVerdict::Fits;
+    return SavedGposBuilds(*this, std::move(stores));
 }
 
 bool CKivrelDoc::GposPastBudget() const

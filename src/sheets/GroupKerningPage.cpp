@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kGroupKerningSection = QStringLiteral("GroupKerningPage");
@@ -554,7 +556,7 @@ bool CGroupKerningPage::FitsInFont(const KerningClassPairValues& edited) const
         sets[size_t(m_nCurrentSet)] = edited;
     stores.kernClasses = ClassSetsForStore(std::move(horizontal), m_pDoc->m_maxp.numGlyphs);
     stores.vkrnClasses = ClassSetsForStore(std::move(vertical), m_pDoc->m_maxp.numGlyphs);
-    return m_pDoc->GposStoresFit(stores);
+    return m_pDoc->GposStoresFit(std::move(stores));
 }
 
 bool CGroupKerningPage::OnApply()
