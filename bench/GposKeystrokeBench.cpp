@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +125,9 @@ void BM_GposKeystrokeQuestion(benchmark::State& state, const QString& path, Key 
         state.SkipWithError("the face holds no kerning pair");
         return;
     }
+    // What an earlier run of the case freed goes back first, so that the
+    // keys cannot grow into it unseen.
+    malloc_trim(0);
     const long residentWithFont = StatusKilobytes("VmRSS:");
     ResetPeakResident();
     bool fits = true;
