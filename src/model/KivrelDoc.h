@@ -50,6 +50,7 @@
 #include "model/GlyphShowRequest.h"
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
+#include "model/GsubReadDamage.h"
 #include "model/KerningStores.h"
 #include "model/LazyRecordArray.h"
 #include "formats/LazyVector.h"
@@ -378,9 +379,9 @@ public:
     // vpal, kern and vkrn stores and both class stores from the features
     // under the first 'kana' script (else the first script). Without a GPOS
     // table nothing changes. Lists that cannot be read leave the stores
-    // empty and the table kept as read (m_GPOSSaved.listsDamaged). Throws
-    // ByteReadError, the document unchanged, when a feature's subtables lie
-    // outside the table, and ReadBudgetExceeded past the table's budget.
+    // empty and the table kept as read (m_GPOSSaved.listsDamaged), and so do
+    // lists that expand past the table's budget; a subtable that cannot be
+    // read or goes past it costs only itself.
     void ReadGPOSTable(const ByteReader& file);
     // Plans a new GPOS from the stores for the font kind: fills m_GPOS and the
     // planned bytes and sets GPOS's directory length. A Latin font's palt,
@@ -436,9 +437,9 @@ public:
     void WriteGPOSTable(QByteArray& image) const;
     // (KivrelDoc_Gsub.cpp) Empties the vert and vrt2 lists; with a
     // GSUB table reads its lists and fills the vert and vrt2 lists and the
-    // aalt singles and alternates; lists that cannot be read leave them
-    // empty. Throws ByteReadError, the document unchanged, when a feature's
-    // subtables lie outside the table.
+    // aalt singles and alternates. Lists that cannot be read or that expand
+    // past the table's budget leave them empty; a subtable that cannot be
+    // read costs only itself. Either is noted in m_GSUBDamage.
     void ReadGSUBTable(const ByteReader& file);
 
     // ---- Platform services: temporary installation, installed fonts ----
@@ -1263,6 +1264,8 @@ public:
     // Layout tables.
     GposLayout m_GPOS;
     GsubLayout m_GSUB;
+    // What the last read of GSUB could not read.
+    GsubReadDamage m_GSUBDamage;
     // The GPOS table RebuildGPOS planned, unpadded; empty before.
     QByteArray m_GPOSPlanned;
 

@@ -34,11 +34,9 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     const QByteArray asRead(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     try {
         ReadLayoutLists(header, table, layout.lists, budget);
-    } catch (const ReadBudgetExceeded&) {
-        throw;
     } catch (const ByteReadError&) {
-        // Lists that cannot be read cost only the stores: the font opens,
-        // and its GPOS is kept as read.
+        // Lists that cannot be read, or that expand past the budget, cost
+        // only the stores: the font opens, and its GPOS is kept as read.
         m_GPOS = GposLayout{};
         m_palt.clear();
         m_vpal.clear();
