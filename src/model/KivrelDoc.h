@@ -50,7 +50,7 @@
 #include "model/GlyphShowRequest.h"
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
-#include "model/GsubReadDamage.h"
+#include "model/LayoutReadDamage.h"
 #include "model/KerningStores.h"
 #include "model/LazyRecordArray.h"
 #include "formats/LazyVector.h"
@@ -425,6 +425,10 @@ public:
     // cannot be read, where kerning or proportional metrics are edited, with
     // what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;
+    // Names the GPOS subtables the open could not read, the first time the
+    // user reaches kerning or proportional metrics; nothing after that, or
+    // for a font that lost none.
+    void TellGposDamageOnce();
     // Whether the glyph's proportional metrics set to `palt` and `vpal`
     // (a missing one taken out) leave stores a save could write. Every change
     // is asked, a value changed or an entry taken out too: in a font whose
@@ -1264,8 +1268,9 @@ public:
     // Layout tables.
     GposLayout m_GPOS;
     GsubLayout m_GSUB;
-    // What the last read of GSUB could not read.
-    GsubReadDamage m_GSUBDamage;
+    // What the last reads of GPOS and GSUB could not read.
+    LayoutReadDamage m_GPOSDamage;
+    LayoutReadDamage m_GSUBDamage;
     // The GPOS table RebuildGPOS planned, unpadded; empty before.
     QByteArray m_GPOSPlanned;
 
@@ -1517,6 +1522,9 @@ public:
     // The sheet has said once that the font's GPOS holds more than a save
     // can write (GposOverCapacityNotice); it is opened glyph after glyph.
     bool m_bToldGposOverCapacity = false;
+    // Whether the GPOS subtables the open could not read were named, once,
+    // where kerning or proportional metrics are edited.
+    bool m_bToldGposDamage = false;
 
     // ---- Glyphs of the family name (KivrelDoc_NameGlyphs.cpp) ----
     // Command 33060: after the font dialog, each distinct character of the

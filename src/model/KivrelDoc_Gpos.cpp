@@ -25,6 +25,7 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
         return;
     const ByteReader table = file.sub(entry->offset, entry->length);
     GposLayout layout;
+    m_GPOSDamage = LayoutReadDamage{};
     ByteReader header = table;
     layout.majorVersion = header.u16();
     layout.minorVersion = header.u16();
@@ -45,6 +46,7 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
         m_vkrn.clear();
         m_vkrnClasses.clear();
         m_GPOSSaved = {asRead, CurrentGposStores(), true};
+        m_GPOSDamage.lists = true;
         return;
     }
 
@@ -52,6 +54,8 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     auto gather = [&](const char(&tag)[5]) {
         GposFeatureData data;
         ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), numGlyphs, data, budget);
+        if (data.unreadSubtables != 0)
+            m_GPOSDamage.features.push_back(MakeSfntTag(tag));
         return data;
     };
     GposFeatureData palt = gather("palt");
@@ -67,6 +71,16 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     m_vkrn = PairStore(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
     m_GPOSSaved = {asRead, CurrentGposStores()};
+}
+
+void CKivrelDoc::TellGposDamageOnce()
+{
+    if (m_bToldGposDamage)
+        return;
+    if (const QString damage = GposSubtableDamageText(m_GPOSDamage); !damage.isEmpty()) {
+        m_bToldGposDamage = true;
+        KvMessageBox(damage, MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 namespace {

@@ -21,7 +21,7 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GSUB);
     if (!entry) {
-        m_GSUBDamage = GsubReadDamage{};
+        m_GSUBDamage = LayoutReadDamage{};
         m_vert.clear();
         m_vrt2.clear();
         return;
@@ -30,7 +30,7 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     GsubLayout layout;
     ByteReader header = table;
     layout.version = header.u32();
-    m_GSUBDamage = GsubReadDamage{};
+    m_GSUBDamage = LayoutReadDamage{};
     // One budget for the lists and every feature read from them.
     ReadBudget budget(table.size());
     try {
