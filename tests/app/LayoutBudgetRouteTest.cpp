@@ -6,6 +6,7 @@
 // tables byte for byte, and a kerning edit says why where it needs the
 // damaged part.
 
+#include "CharInfoSheetDriver.h"
 #include "DamagedLayout.h"
 #include "KerningSheetOnFrame.h"
 
@@ -173,6 +174,45 @@ TEST_F(PairSetsPastTheBudget, APairBesideTheDamagedSubtableIsEditedAndSaved)
     ASSERT_TRUE(again.LoadFontFile(saved));
     ASSERT_EQ(again.m_kern.size(), 1u);
     EXPECT_EQ(again.m_kern[0].pairs, (std::vector<GPOS_kern2>{{G(u'い'), -65}}));
+}
+
+class PaltSubtableUnread : public CharInfoSheetTest {
+protected:
+    void SetUp() override
+    {
+        m_source = m_written.filePath(QStringLiteral("palt-coverage.otf"));
+        ASSERT_TRUE(WriteFontWithDamagedLayout(
+            "aj1-small.otf", {{SfntTag::GPOS, "palt", 0, 0, LayoutPart::Coverage}}, m_source));
+        m_sourceBytes = m_source.toUtf8();
+        CharInfoSheetTest::SetUp();
+    }
+    const char* FontFixture() const override { return m_sourceBytes.constData(); }
+
+    QTemporaryDir m_written;
+    QString m_source;
+    QByteArray m_sourceBytes;
+};
+
+// 文字情報 names palt's unread subtable before the sheet shows, the first
+// time only.
+TEST_F(PaltSubtableUnread, TheCharacterInformationNamesItOnce)
+{
+    ASSERT_TRUE(NothingShown());
+    ShowCharacter(u'あ');
+    for (int time = 0; time < 2; ++time) {
+        RunSheetEndedBy([&](CSetCharInfoSheet& sheet) {
+            if (time == 0) {
+                ASSERT_EQ(recorder().messages().size(), 1u);
+                EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("フォントのGPOSテーブルの次の機能は、")));
+                EXPECT_TRUE(recorder().last().text.endsWith(QStringLiteral("\n\npalt（プロポーショナルメトリクス）")))
+                    << recorder().last().text.toStdString();
+            } else {
+                EXPECT_TRUE(NothingShown());
+            }
+            recorder().clear();
+            Click(&sheet, "cancel");
+        }, true);
+    }
 }
 
 } // namespace
