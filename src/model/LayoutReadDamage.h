@@ -17,8 +17,6 @@ struct LayoutReadDamage {
     // The features, in the order read, some of whose subtables could not be
     // read.
     std::vector<uint32_t> features;
-
-    bool Any() const { return lists || !features.empty(); }
 };
 
 // What the user is told of the damage, in the program's words; empty when

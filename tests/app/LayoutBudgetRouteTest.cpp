@@ -10,9 +10,13 @@
 #include "DamagedLayout.h"
 #include "KerningSheetOnFrame.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -124,7 +128,7 @@ TEST_P(LayoutBudgetRoute, TheKerningSheetSaysWhatItCannotReach)
     });
 }
 
-const BudgetCase kCases[] = {
+const BudgetCase kBudgetCases[] = {
     {"GposListsPastTheBudget", "amp-scripts.otf", std::nullopt, nullptr, kGposListsLost, ""},
     {"GposListOffsetPastTheTable", "gpos-lists.otf", SfntTag::GPOS, nullptr, kGposListsLost, ""},
     {"GposPairSetsPastTheBudget", "budget-pair-sets.otf", std::nullopt, nullptr, kGposKernLost, "-50"},
@@ -133,7 +137,7 @@ const BudgetCase kCases[] = {
     {"GsubAlternateSetsPastTheBudget", "budget-alternate-sets.otf", std::nullopt, kGsubAaltLost, nullptr, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, LayoutBudgetRoute, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutBudgetRoute, ::testing::ValuesIn(kBudgetCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class PairSetsPastTheBudget : public KerningSheetOnFrameTest {
