@@ -112,9 +112,12 @@ QString GposLeftOutText(const CKivrelDoc& output, const std::vector<uint16_t>& g
                            : QStringLiteral("%1～%2").arg(output.GlyphLabel(glyphs[i]), output.GlyphLabel(glyphs[last])));
         i = last + 1;
     }
-    return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーするため、"
-                          "次の%1文字のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）。\n\n%2")
-        .arg(glyphs.size())
+    const QString cause = output.GposPastBudget()
+                              ? output.GposRefusalCause()
+                              : QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーするため、");
+    return cause
+         + QStringLiteral("次の%1文字のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）。\n\n%2")
+               .arg(glyphs.size())
         .arg(runs.join(QStringLiteral("、")));
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -1713,7 +1714,7 @@ private:
 
 // A store's pairs in key order, the first value of each key, as the pages
 // show it.
-std::vector<std::pair<PairKey, int16_t>> SortedPairValues(const std::vector<GPOS_PairEntry>& store)
+std::vector<std::pair<PairKey, int16_t>> SortedPairValues(std::span<const GPOS_PairEntry> store)
 {
     std::vector<std::pair<PairKey, int16_t>> values;
     size_t count = 0;
@@ -1736,7 +1737,7 @@ std::vector<std::pair<PairKey, int16_t>> SortedPairValues(const std::vector<GPOS
 // copy otherwise.
 class PairCursor {
 public:
-    explicit PairCursor(const std::vector<GPOS_PairEntry>& store) : m_store(store)
+    explicit PairCursor(std::span<const GPOS_PairEntry> store) : m_store(store)
     {
         if (!InKeyOrder(store)) {
             m_sorted = SortedPairValues(store);
@@ -1767,7 +1768,7 @@ public:
     }
 
 private:
-    static bool InKeyOrder(const std::vector<GPOS_PairEntry>& store)
+    static bool InKeyOrder(std::span<const GPOS_PairEntry> store)
     {
         std::optional<PairKey> last;
         for (const GPOS_PairEntry& entry : store)
@@ -1791,7 +1792,7 @@ private:
         }
     }
 
-    const std::vector<GPOS_PairEntry>& m_store;
+    std::span<const GPOS_PairEntry> m_store;
     std::vector<std::pair<PairKey, int16_t>> m_sorted;
     bool m_copied = false;
     size_t m_entry = 0;
@@ -1807,10 +1808,10 @@ struct PairChangeWalk {
 };
 
 template <class Visit>
-void VisitChanges(const PairChangeWalk& walk, Visit&& visit)
+void VisitPairChanges(std::span<const GPOS_PairEntry> before, std::span<const GPOS_PairEntry> now, Visit&& visit)
 {
-    PairCursor a(walk.before);
-    PairCursor b(walk.now);
+    PairCursor a(before);
+    PairCursor b(now);
     while (!a.Done() || !b.Done()) {
         if (b.Done() || (!a.Done() && a.Key() < b.Key())) {
             visit(a.Key(), std::optional<Amount>(), true);
@@ -1823,6 +1824,43 @@ void VisitChanges(const PairChangeWalk& walk, Visit&& visit)
                 visit(b.Key(), std::optional<Amount>(Amount{b.Value(), 0}), true);
             a.Next();
             b.Next();
+        }
+    }
+}
+
+// Whether each first glyph has one entry, in glyph order, as the stores
+// keep them: then no key of one entry is a key of another.
+bool OneEntryPerFirstGlyph(const std::vector<GPOS_PairEntry>& store)
+{
+    return std::adjacent_find(store.begin(), store.end(),
+                              [](const GPOS_PairEntry& a, const GPOS_PairEntry& b) { return a.first >= b.first; })
+           == store.end();
+}
+
+// A key typed changes one entry of a store that may hold millions of pairs:
+// where both stores keep one entry per first glyph, entries alike in both
+// are passed over whole and only those that differ are walked pair by pair.
+template <class Visit>
+void VisitChanges(const PairChangeWalk& walk, Visit&& visit)
+{
+    const std::vector<GPOS_PairEntry>& before = walk.before;
+    const std::vector<GPOS_PairEntry>& now = walk.now;
+    if (!OneEntryPerFirstGlyph(before) || !OneEntryPerFirstGlyph(now)) {
+        VisitPairChanges(before, now, visit);
+        return;
+    }
+    size_t a = 0;
+    size_t b = 0;
+    while (a < before.size() || b < now.size()) {
+        if (b == now.size() || (a < before.size() && before[a].first < now[b].first)) {
+            VisitPairChanges(std::span(before).subspan(a++, 1), {}, visit);
+        } else if (a == before.size() || now[b].first < before[a].first) {
+            VisitPairChanges({}, std::span(now).subspan(b++, 1), visit);
+        } else {
+            if (!(before[a] == now[b]))
+                VisitPairChanges(std::span(before).subspan(a, 1), std::span(now).subspan(b, 1), visit);
+            ++a;
+            ++b;
         }
     }
 }
@@ -1844,13 +1882,23 @@ KeyChanges SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
 } // namespace
 
 std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, uint32_t numGlyphs,
-                                                      const GposStores& now, const GposStores& asRead, bool kernOnly)
+                                                      const GposStores& now, const GposStores& asRead, bool kernOnly,
+                                                      GposPlanFailure* failure)
 {
+    const auto fail = [&](GposPlanFailure why) {
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    };
+    if (failure)
+        *failure = GposPlanFailure::None;
     std::optional<EditPlanner> planner;
     try {
         planner.emplace(source, numGlyphs);
+    } catch (const ReadBudgetExceeded&) {
+        return fail(GposPlanFailure::PastBudget);
     } catch (const ByteReadError&) {
-        return std::nullopt;
+        return fail(GposPlanFailure::DoesNotFit);
     }
     std::vector<TagPlan> tags;
     tags.push_back({MakeSfntTag("kern"), kEditPairPos, {2, 0}, true, {}, {}});
@@ -1873,11 +1921,11 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
     try {
         planner->PlanValues(tags[0], PairChangeWalk{asRead.kern, now.kern});
         if (!planner->PlanClasses(tags[0], asRead.kernClasses, now.kernClasses))
-            return std::nullopt;
+            return fail(GposPlanFailure::DoesNotFit);
         if (!kernOnly) {
             planner->PlanValues(tags[1], PairChangeWalk{asRead.vkrn, now.vkrn});
             if (!planner->PlanClasses(tags[1], asRead.vkrnClasses, now.vkrnClasses))
-                return std::nullopt;
+                return fail(GposPlanFailure::DoesNotFit);
             std::map<PairKey, FieldMask> paltMasks, vpalMasks;
             const auto palt = SingleChanges(asRead.palt, now.palt, paltMasks);
             planner->PlanValues(tags[2], palt, paltMasks);
@@ -1885,9 +1933,9 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
             planner->PlanValues(tags[3], vpal, vpalMasks);
         }
         if (!planner->Finish(tags))
-            return std::nullopt;
+            return fail(GposPlanFailure::DoesNotFit);
     } catch (const ReadBudgetExceeded&) {
-        return std::nullopt;
+        return fail(GposPlanFailure::PastBudget);
     }
     return planner->TakePlan();
 }

@@ -30,10 +30,22 @@
 #include <cstdint>
 #include <optional>
 
+// Why PlanGposLookupEdits gave no plan.
+enum class GposPlanFailure {
+    None,
+    // The lists cannot be read, or an edited subtable would not fit its
+    // 16-bit offsets.
+    DoesNotFit,
+    // The records the plan had to read expand past what a table of the
+    // source's length may hold (ReadBudget): shared data named over and over.
+    PastBudget,
+};
+
 // The plan of the save of the stores `now`, read as `asRead` from the GPOS
 // `source`, for WriteEditedGpos; only 'kern' when `kernOnly`. Nothing when
-// the source's lists cannot be read or an edited subtable would not fit its
-// 16-bit offsets.
+// the source's lists cannot be read, an edited subtable would not fit its
+// 16-bit offsets or the source is past its budget; `failure`, when given,
+// says which.
 std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, uint32_t numGlyphs,
                                                       const GposStores& now, const GposStores& asRead,
-                                                      bool kernOnly);
+                                                      bool kernOnly, GposPlanFailure* failure = nullptr);

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // The X placement, Y placement, X advance and Y advance of a value record,
@@ -41,7 +43,15 @@ struct GPOS_PairEntry {
     uint16_t first = 0;
     std::vector<GPOS_PairValue> pairs;
 
-    bool operator==(const GPOS_PairEntry&) const = default;
+    // Stores are compared at every key typed, and may hold millions of
+    // pairs: compared as bytes, which a pair's fields are without padding.
+    bool operator==(const GPOS_PairEntry& other) const
+    {
+        static_assert(std::has_unique_object_representations_v<GPOS_PairValue>);
+        return first == other.first && pairs.size() == other.pairs.size()
+               && (pairs.empty()
+                   || std::memcmp(pairs.data(), other.pairs.data(), pairs.size() * sizeof(GPOS_PairValue)) == 0);
+    }
 };
 using GPOS_kern = GPOS_PairEntry;
 using GPOS_vkrn = GPOS_PairEntry;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -115,6 +117,10 @@ std::optional<QByteArray> EncodePairSets(const GposRawPairFormat1& subtable)
     for (size_t i = 0; i < subtable.sets.size(); ++i) {
         const size_t setAt = w.out.size();
         w.patch16(setFields + 2 * i, setAt);
+        // Past the reach of the set offsets: the rest need not be written
+        // to know that the subtable must be split.
+        if (!w.fits)
+            return std::nullopt;
         const GposRawPairSet& set = subtable.sets[i];
         w.offset16(set.pairs.size());
         for (const GposRawPair& pair : set.pairs) {
@@ -158,21 +164,22 @@ std::optional<QByteArray> EncodeSingles(const GposRawSinglePos& subtable)
 }
 
 // Splits `items` into halves until each part encodes; nothing when one item
-// alone does not.
+// alone does not. The items are moved between the halves, never copied: a
+// pair subtable written anew may hold hundreds of thousands of records.
 template <typename Subtable, typename Items, typename Encode>
-std::optional<std::vector<QByteArray>> EncodeSplitting(const Subtable& subtable, Items Subtable::*items, Encode encode)
+std::optional<std::vector<QByteArray>> EncodeSplitting(Subtable& subtable, Items Subtable::*items, Encode encode)
 {
     if (std::optional<QByteArray> whole = encode(subtable))
         return std::vector<QByteArray>{std::move(*whole)};
-    const auto& all = subtable.*items;
+    auto& all = subtable.*items;
     if (all.size() <= 1)
         return std::nullopt;
-    Subtable half = subtable;
     const auto middle = all.begin() + ptrdiff_t(all.size() / 2);
-    (half.*items).assign(all.begin(), middle);
-    std::optional<std::vector<QByteArray>> first = EncodeSplitting(half, items, encode);
-    (half.*items).assign(middle, all.end());
-    std::optional<std::vector<QByteArray>> second = EncodeSplitting(half, items, encode);
+    std::remove_reference_t<decltype(all)> later(std::make_move_iterator(middle), std::make_move_iterator(all.end()));
+    all.erase(middle, all.end());
+    std::optional<std::vector<QByteArray>> first = EncodeSplitting(subtable, items, encode);
+    all = std::move(later);
+    std::optional<std::vector<QByteArray>> second = EncodeSplitting(subtable, items, encode);
     if (!first || !second)
         return std::nullopt;
     first->insert(first->end(), second->begin(), second->end());

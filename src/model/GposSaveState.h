@@ -10,6 +10,17 @@
 
 #include <vector>
 
+// What the question whether a save could write some stores answered.
+enum class GposChangeVerdict {
+    Fits,
+    // Some 16-bit offset or count of the table would overflow.
+    OverCapacity,
+    // The font's table names its shared data so often that reading what the
+    // change touches goes past what a table of its size may expand to: no
+    // answer within the budget; the table is taken as damaged.
+    PastBudget,
+};
+
 struct GposStoreSnapshot {
     std::vector<GPOS_palt> palt;
     std::vector<GPOS_vpal> vpal;

@@ -406,6 +406,14 @@ public:
     // document's: the same table RebuildGPOSForSave would build, checked and
     // dropped, nothing changed. True without a GPOS table.
     bool GposStoresFit(const GposStoreSnapshot& stores) const;
+    // The same for stores the caller no longer needs: they are kept for the
+    // save of them without a copy (stores may hold millions of pairs).
+    bool GposStoresFit(GposStoreSnapshot&& stores) const;
+    // GposStoresFit, saying why not. Once the font's table as read is found
+    // past its budget, every change to it is refused at once without reading
+    // it again.
+    GposChangeVerdict GposStoresVerdict(const GposStoreSnapshot& stores) const;
+    GposChangeVerdict GposStoresVerdict(GposStoreSnapshot&& stores) const;
     // After a batch job changed the stores from `before`: when they would
     // not fit, the positioning data (palt, vpal, and the kern and vkrn pairs
     // it starts) of the glyphs changed last, by glyph id, goes back to
@@ -416,6 +424,14 @@ public:
     // fit (GposStoresFit): the cause, then `refused`, which says what was
     // not done.
     static QString GposCapacityRefusal(const QString& refused);
+    // The message of a change GposStoresFit refused, in the words of its
+    // cause: the table's size and damage when the font's table is past its
+    // budget (GposChangeVerdict::PastBudget), else GposCapacityRefusal.
+    QString GposRefusal(const QString& refused) const;
+    // The cause alone, ending in "ため、" as GposRefusal's does.
+    QString GposRefusalCause() const;
+    // Whether the font's table as read was found past its budget.
+    bool GposPastBudget() const;
     // Whether a save could not write the stores as they stand
     // (GposStoresFit). Never while they are as read, since the save then
     // writes the font's table as it was; the routes that change them refuse

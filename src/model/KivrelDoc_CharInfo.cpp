@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -281,7 +282,7 @@ QString CKivrelDoc::CharInfoCapacityRefusal(uint16_t glyph, const CharInfoValues
         vpal = GPOS_SingleAdjustment {glyph, int16_t(v.vpalPlacement), int16_t(v.vpalAdvance)};
     if (ProportionalEntriesFit(glyph, palt, vpal))
         return QString();
-    return GposCapacityRefusal(QStringLiteral("%1のプロポーショナルメトリクスは設定しませんでした。").arg(GlyphLabel(glyph)));
+    return GposRefusal(QStringLiteral("%1のプロポーショナルメトリクスは設定しませんでした。").arg(GlyphLabel(glyph)));
 }
 
 namespace {
@@ -306,9 +307,8 @@ bool CKivrelDoc::ProportionalEntriesFit(uint16_t glyph, const std::optional<GPOS
     // Every change is asked, an entry taken out or a value changed too: in
     // a font whose GPOS holds more than a save can write, any change to the
     // stores leaves a table no save can write.
-    const GposStoreSnapshot now = CurrentGposStores();
-    GposStoreSnapshot stores = now;
+    GposStoreSnapshot stores = CurrentGposStores();
     PutCharInfoAdjustment(stores.palt, glyph, palt);
     PutCharInfoAdjustment(stores.vpal, glyph, vpal);
-    return stores == now || GposStoresFit(stores);
+    return (stores.palt == m_palt && stores.vpal == m_vpal) || GposStoresFit(std::move(stores));
 }

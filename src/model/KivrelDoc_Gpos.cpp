@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
 {
@@ -86,6 +87,9 @@ void CKivrelDoc::TellGposDamageOnce()
 namespace {
 
 const char* const kGposOverflow = "カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしました。";
+const char* const kGposPastBudget =
+    "フォントのGPOSテーブルは、共有するデータを何度も指していて、読み解くとテーブルの大きさに見合わないほど大きくなるため"
+    "（壊れているおそれがあります）、変更を保存できるか確かめられません。そのため、";
 const char* const kGposListsDamaged =
     "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、"
     "カーニングとプロポーショナルメトリクスを読み込めませんでした。\n"
@@ -107,9 +111,10 @@ bool GposListsReadable(const QByteArray& source)
 // (`asRead`): the font's own table (`source`) edited lookup by lookup, or,
 // for a font without one (`source` empty), the table built from the stores.
 // Nothing when a 16-bit offset or count would overflow, or when the font's
-// table cannot be edited where its lookups lie.
+// table cannot be edited where its lookups lie; `failure` then says whether
+// the table was past its budget.
 std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
-                                        uint32_t numGlyphs, GposLayoutKind kind)
+                                        uint32_t numGlyphs, GposLayoutKind kind, GposPlanFailure* failure = nullptr)
 {
     if (source.isEmpty()) {
         GposBuild build = BuildGposTable(stores, kind);
@@ -120,7 +125,7 @@ std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStor
     if (!GposListsReadable(source))
         return std::nullopt;
     std::optional<GposLookupEditPlan> plan =
-        PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly);
+        PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly, failure);
     if (!plan)
         return std::nullopt;
     std::optional<QByteArray> table = WriteEditedGpos(*plan);
@@ -149,6 +154,9 @@ struct GposPlannedSave {
     uint32_t numGlyphs = 0;
     GposLayoutKind kind = GposLayoutKind::KernOnly;
     std::optional<GposBuild> build;
+    // The font's table as read, once a question found it past its budget:
+    // every later question on it is answered at once.
+    QByteArray pastBudget;
 
     bool Holds(const QByteArray& table, const GposStoreSnapshot& now, const GposStoreSnapshot& read, uint32_t glyphs,
                GposLayoutKind layout) const
@@ -161,24 +169,32 @@ namespace {
 
 // Whether a save could write `stores` over the document's GPOS as read: the
 // very table it would write, kept for a save of the same stores.
-bool SavedGposBuilds(const CKivrelDoc& doc, const GposStoreSnapshot& stores)
+GposChangeVerdict SavedGposBuilds(const CKivrelDoc& doc, GposStoreSnapshot stores)
 {
-    const GposLayoutKind kind = GposLayoutForFontKind(doc.m_FontKind);
-    std::optional<GposBuild> build = BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores),
-                                                    StoresOf(doc.m_GPOSSaved.stores), doc.m_maxp.numGlyphs, kind);
-    const bool fits = build.has_value();
     if (!doc.m_GPOSPlannedSave)
         doc.m_GPOSPlannedSave = std::make_shared<GposPlannedSave>();
     GposPlannedSave& planned = *doc.m_GPOSPlannedSave;
+    if (doc.GposPastBudget())
+        return GposChangeVerdict::PastBudget;
+    const GposLayoutKind kind = GposLayoutForFontKind(doc.m_FontKind);
+    GposPlanFailure failure = GposPlanFailure::None;
+    std::optional<GposBuild> build = BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores),
+                                                    StoresOf(doc.m_GPOSSaved.stores), doc.m_maxp.numGlyphs, kind,
+                                                    &failure);
+    if (failure == GposPlanFailure::PastBudget) {
+        planned.pastBudget = doc.m_GPOSSaved.table;
+        return GposChangeVerdict::PastBudget;
+    }
+    const bool fits = build.has_value();
     planned.source = doc.m_GPOSSaved.table;
     if (!(planned.asRead == doc.m_GPOSSaved.stores))
         planned.asRead = doc.m_GPOSSaved.stores;
-    planned.stores = stores;
+    planned.stores = std::move(stores);
     planned.numGlyphs = doc.m_maxp.numGlyphs;
     planned.kind = kind;
     // The table planned before is let go only once this one is built.
     planned.build = std::move(build);
-    return fits;
+    return fits ? GposChangeVerdict::Fits : GposChangeVerdict::OverCapacity;
 }
 
 } // namespace
@@ -193,12 +209,18 @@ bool CKivrelDoc::PlanGpos(const QByteArray& fileTable)
         m_vkrnClasses.clear();
     }
     std::optional<GposBuild> build;
+    GposPlanFailure failure = GposPlanFailure::None;
     if (m_GPOSPlannedSave
         && m_GPOSPlannedSave->Holds(fileTable, CurrentGposStores(), m_GPOSSaved.stores, m_maxp.numGlyphs, kind))
         build = m_GPOSPlannedSave->build;
-    else
+    else if (!(fileTable == m_GPOSSaved.table && GposPastBudget()))
         build = BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses},
-                               StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind);
+                               StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind, &failure);
+    if (failure == GposPlanFailure::PastBudget && fileTable == m_GPOSSaved.table) {
+        if (!m_GPOSPlannedSave)
+            m_GPOSPlannedSave = std::make_shared<GposPlannedSave>();
+        m_GPOSPlannedSave->pastBudget = fileTable;
+    }
     if (!build)
         return false;
     m_GPOS = std::move(build->layout);
@@ -224,9 +246,32 @@ bool CKivrelDoc::GposStoresAsRead(const GposStoreSnapshot& stores) const
 
 bool CKivrelDoc::GposStoresFit(const GposStoreSnapshot& stores) const
 {
+    return GposStoresVerdict(stores) == GposChangeVerdict::Fits;
+}
+
+bool CKivrelDoc::GposStoresFit(GposStoreSnapshot&& stores) const
+{
+    return GposStoresVerdict(std::move(stores)) == GposChangeVerdict::Fits;
+}
+
+GposChangeVerdict CKivrelDoc::GposStoresVerdict(const GposStoreSnapshot& stores) const
+{
     if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
-        return true;
+        return GposChangeVerdict::Fits;
     return SavedGposBuilds(*this, stores);
+}
+
+GposChangeVerdict CKivrelDoc::GposStoresVerdict(GposStoreSnapshot&& stores) const
+{
+    if (TableIndex(SfntTag::GPOS) < 0 || GposStoresAsRead(stores))
+        return GposChangeVerdict::Fits;
+    return SavedGposBuilds(*this, std::move(stores));
+}
+
+bool CKivrelDoc::GposPastBudget() const
+{
+    return m_GPOSPlannedSave && !m_GPOSPlannedSave->pastBudget.isEmpty()
+           && m_GPOSPlannedSave->pastBudget == m_GPOSSaved.table;
 }
 
 namespace {
@@ -343,6 +388,9 @@ QString CKivrelDoc::GposOverCapacityNotice() const
         return QString::fromUtf8(kGposListsDamaged);
     if (!GposStoresOverCapacity())
         return QString();
+    if (GposPastBudget())
+        return GposRefusal(QStringLiteral("このフォントは保存できません。変更を取り消すには、"
+                                          "保存せずにフォントを閉じてから開き直してください。"));
     return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータが格納容量をオーバーしているため、"
                           "このフォントは保存できません。\n"
                           "ペアなどを削除して格納容量に収めてください。変更を取り消すには、"
@@ -354,6 +402,18 @@ QString CKivrelDoc::GposCapacityRefusal(const QString& refused)
     return QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーし、"
                           "保存できなくなるため、") +
            refused;
+}
+
+QString CKivrelDoc::GposRefusalCause() const
+{
+    if (GposPastBudget())
+        return QString::fromUtf8(kGposPastBudget);
+    return GposCapacityRefusal(QString());
+}
+
+QString CKivrelDoc::GposRefusal(const QString& refused) const
+{
+    return GposRefusalCause() + refused;
 }
 
 namespace {
@@ -459,7 +519,9 @@ bool CKivrelDoc::RebuildGPOSForSave()
         return true;
     }
     if (!PlanGpos(m_GPOSSaved.table)) {
-        KvMessageBox(QString::fromUtf8(m_GPOSSaved.listsDamaged ? kGposListsDamaged : kGposOverflow));
+        KvMessageBox(m_GPOSSaved.listsDamaged ? QString::fromUtf8(kGposListsDamaged)
+                     : GposPastBudget()        ? GposRefusal(QStringLiteral("フォントを保存しませんでした。"))
+                                               : QString::fromUtf8(kGposOverflow));
         return false;
     }
     try {

@@ -80,7 +80,7 @@ bool CKivrelDoc::UndoSnapshotFits(int glyph, int position, bool redo) const
     if (ProportionalEntriesFit(id, palt, vpal))
         return true;
     const QString step = redo ? QStringLiteral("やり直し") : QStringLiteral("元に戻す操作");
-    KvMessageBox(GposCapacityRefusal(QStringLiteral("%1のプロポーショナルメトリクスを設定し直す%2はしませんでした。")
+    KvMessageBox(GposRefusal(QStringLiteral("%1のプロポーショナルメトリクスを設定し直す%2はしませんでした。")
                                          .arg(GlyphLabel(id), step)),
                  MB_OK | MB_ICONWARNING);
     return false;

@@ -430,7 +430,7 @@ bool CCharKerningPage::ChangeThatFits(uint16_t first, uint16_t second, int16_t v
     m_bValueGuard = guard;
     const QString pair = QStringLiteral("%1 と %2 のペア").arg(m_pDoc->GlyphMessageText(first), m_pDoc->GlyphMessageText(second));
     const bool held = before != 0 || FindKernPair(m_work.Loaded(m_bVertical), first, second) >= 0;
-    KvMessageBox(CKivrelDoc::GposCapacityRefusal(
+    KvMessageBox(m_pDoc->GposRefusal(
                      (held ? QStringLiteral("%1の値は変更しませんでした。") : QStringLiteral("%1は追加しませんでした。")).arg(pair)) +
                      KerningSystemsLine(*m_pDoc, m_bVertical, first, second),
                  MB_OK | MB_ICONWARNING);

@@ -3,6 +3,8 @@
 #include "model/KerningCapacity.h"
 #include "model/KivrelDoc.h"
 
+#include <utility>
+
 bool IsKerningValueInRange(long long value)
 {
     return value >= kMinKerningValue && value <= kMaxKerningValue;
@@ -93,7 +95,7 @@ bool CCharKerningWork::FitsInFont(const CKivrelDoc& document, GposStoreSnapshot 
     StoreChangedPairs(m_filter ? MergeFirstGlyph(all, KeyGlyph(vertical), shown) : shown, Loaded(vertical),
                       vertical ? stores.vkrn : stores.kern);
     StoreChangedPairs(Collection(!vertical), Loaded(!vertical), vertical ? stores.kern : stores.vkrn);
-    return document.GposStoresFit(stores);
+    return document.GposStoresFit(std::move(stores));
 }
 
 void CCharKerningWork::PutInto(GposStoreSnapshot& stores) const

@@ -23,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kGroupKerningSection = QStringLiteral("GroupKerningPage");
@@ -401,7 +403,7 @@ void CGroupKerningPage::OnAddPair()
     if (inserted && !FitsInFont(edited)) {
         const char* format = m_bVertical ? "上側グループ番号=%d と下側グループ番号=%d の組み合わせは追加しませんでした。"
                                          : "左側グループ番号=%d と右側グループ番号=%d の組み合わせは追加しませんでした。";
-        KvMessageBox(CKivrelDoc::GposCapacityRefusal(QString::asprintf(format, dialog.m_nFirst, dialog.m_nSecond)),
+        KvMessageBox(m_pDoc->GposRefusal(QString::asprintf(format, dialog.m_nFirst, dialog.m_nSecond)),
                      MB_OK | MB_ICONWARNING);
         return;
     }
@@ -478,7 +480,7 @@ void CGroupKerningPage::OnEditGroups(bool firstSide)
     }
     RebuildSetFromClasses(edited, first, second);
     if (!FitsInFont(edited)) {
-        KvMessageBox(CKivrelDoc::GposCapacityRefusal(QStringLiteral("グループの変更は反映しませんでした。")),
+        KvMessageBox(m_pDoc->GposRefusal(QStringLiteral("グループの変更は反映しませんでした。")),
                      MB_OK | MB_ICONWARNING);
         return;
     }
@@ -554,7 +556,7 @@ bool CGroupKerningPage::FitsInFont(const KerningClassPairValues& edited) const
         sets[size_t(m_nCurrentSet)] = edited;
     stores.kernClasses = ClassSetsForStore(std::move(horizontal), m_pDoc->m_maxp.numGlyphs);
     stores.vkrnClasses = ClassSetsForStore(std::move(vertical), m_pDoc->m_maxp.numGlyphs);
-    return m_pDoc->GposStoresFit(stores);
+    return m_pDoc->GposStoresFit(std::move(stores));
 }
 
 bool CGroupKerningPage::OnApply()

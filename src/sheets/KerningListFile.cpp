@@ -149,6 +149,9 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
             glyph = document.GetGlyphIndex(code, 0, CodeKind::Unicode, 0);
         return glyph;
     };
+    context.pastBudgetRefusal = [&document](const QString& refused) {
+        return document.GposPastBudget() ? document.GposRefusal(refused) : QString();
+    };
     return context;
 }
 
@@ -404,6 +407,13 @@ bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std:
     const auto fit = [&](size_t count) {
         return context.fits(WithKernPairsAdded(base, RowsKept(read, split, current, count), append));
     };
+    if (context.pastBudgetRefusal) {
+        const QString refusal = context.pastBudgetRefusal(QStringLiteral("何もインポートしませんでした。"));
+        if (!refusal.isEmpty()) {
+            KvMessageBox(refusal, MB_OK | MB_ICONWARNING);
+            return false;
+        }
+    }
     const QString overflow =
         QStringLiteral("このファイルのカーニングペアをすべてインポートすると、GPOSデータがフォントの格納容量を"
                        "オーバーし、保存できなくなります。");

@@ -4,6 +4,8 @@
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
 
+#include <utility>
+
 CKerningSheet::CKerningSheet(const QString& caption, QWidget* parent, int startPage)
     : CCBPropertySheet(caption, parent, startPage)
 {
@@ -55,8 +57,8 @@ QString CKerningSheet::UnsaveableWork() const
     GposStoreSnapshot stores = now;
     m_charPage.PutWorkInto(stores);
     m_groupPage.PutWorkInto(stores);
-    if (stores == now || document->GposStoresFit(stores))
+    if (stores == now || document->GposStoresFit(std::move(stores)))
         return QString();
-    return CKivrelDoc::GposCapacityRefusal(QStringLiteral("この変更はフォントに反映しませんでした。\n")) +
+    return document->GposRefusal(QStringLiteral("この変更はフォントに反映しませんでした。\n")) +
            m_charPage.ChangeToUndoText();
 }

@@ -132,3 +132,28 @@ TEST_F(FontJobWrite, NewOutputFromTheTemplateTakesTheSourceNamesAndPassesTheChec
 }
 
 } // namespace
+
+namespace {
+
+// A job's guard on an output whose GPOS reads past what its size allows:
+// every glyph's new kerning goes back, and the log and the message name the
+// table's size, not a full table.
+TEST(FontJobGposGuard, AnOutputPastItsBudgetKeepsNoNewKerningAndSaysWhy)
+{
+    CKivrelDoc output;
+    output.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(output.LoadFontFile(FixturePath("lookups-shared-pair-sets.otf")));
+    const GposStoreSnapshot before = output.CurrentGposStores();
+    const uint16_t ka = output.GetGlyphIndex(u'か', 0, CodeKind::Unicode, 0);
+    const uint16_t ki = output.GetGlyphIndex(u'き', 0, CodeKind::Unicode, 0);
+    output.SetKernPairs(ka, {{ki, -11}});
+    output.SetKernPairs(ki, {{ka, -7}});
+    const std::vector<uint16_t> left = output.KeepGposChangesThatFit(before);
+    EXPECT_EQ(left, (std::vector<uint16_t>{std::min(ka, ki), std::max(ka, ki)}));
+    EXPECT_TRUE(output.CurrentGposStores() == before);
+    const QString text = GposLeftOutText(output, left);
+    EXPECT_TRUE(text.contains(QStringLiteral("読み解くとテーブルの大きさに見合わないほど大きくなるため"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("格納容量"))) << text.toStdString();
+}
+
+} // namespace

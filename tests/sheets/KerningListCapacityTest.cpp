@@ -188,3 +188,36 @@ TEST_F(KerningListCapacityTest, TheQuestionComesWithTheFirstRowPastWhatTheSaveWr
 }
 
 } // namespace
+
+namespace {
+
+// A font whose GPOS reads past what its size allows takes no list: after
+// the question whether to replace the font's pairs, the import says so in
+// words of the table's size, once, and brings nothing.
+TEST_F(KerningListCapacityTest, AListForATablePastItsBudgetImportsNothingAndSaysWhy)
+{
+    auto doc = OpenKerningFont(FixturePath(QStringLiteral("lookups-shared-pair-sets.otf")));
+    ASSERT_TRUE(doc);
+    const auto before = doc->m_kern;
+    const QString path = m_dir.filePath(QStringLiteral("small.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(HugeList(3));
+    file.close();
+    QStringList told;
+    RunKerningSheet(*doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
+        recorder().scriptAnswers({IDYES, IDOK});
+        AnswerFileDialog(d, path, false);
+        QTest::mouseClick(Control<QPushButton>(&sheet.m_charPage, 1293), Qt::LeftButton);
+        for (const auto& message : recorder().messages())
+            told << message.text;
+        Click(d, "ok");
+    });
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("読み解くとテーブルの大きさに見合わないほど大きくなるため"))) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("何もインポートしませんでした。"))) << told[1].toStdString();
+    EXPECT_FALSE(told[1].contains(QStringLiteral("格納容量"))) << told[1].toStdString();
+    EXPECT_EQ(doc->m_kern, before);
+}
+
+} // namespace
