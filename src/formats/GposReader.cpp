@@ -101,13 +101,14 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     const ValueRecordLayout first(valueFormat1);
     const ValueRecordLayout second(valueFormat2);
     const size_t recordSize = 2 + first.Size() + second.Size();
+    const std::vector<size_t> setPositions = ReadCountedSetPositions(table, position, in, pairSetCount, budget);
     std::vector<GPOS_Pairdata> sets(pairSetCount);
-    for (GPOS_Pairdata& set : sets) {
-        const size_t setAt = position + in.u16();
+    for (size_t i = 0; i < sets.size(); ++i) {
+        GPOS_Pairdata& set = sets[i];
         // A pair set that lies outside the table holds no pair; the others
         // of the subtable still read.
         ReadOrSkip([&] {
-            ByteReader pairs = ReaderAt(table, setAt);
+            ByteReader pairs = ReaderAt(table, setPositions[i]);
             // Pair sets may share one offset; each copy is paid for.
             const uint16_t count = pairs.u16();
             budget.spend(count);
@@ -268,19 +269,22 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
         if (type == kExtensionPos) {
             // Extension subtables may all stand for the same subtable.
             bool resolved = false;
-            ReadOrSkip([&] { resolved = ResolveExtension(table, position, type, position); });
+            if (!ReadSubtableOrSkip([&] { resolved = ResolveExtension(table, position, type, position); }))
+                ++data.unreadSubtables;
             if (!resolved || !extensionTargets.insert({type, position}).second)
                 return true;
         }
         // A subtable that reaches outside the table (its Coverage, a
-        // ClassDef, an Extension's target) adds nothing; the rest of the
-        // feature still reads.
-        ReadOrSkip([&] {
+        // ClassDef, an Extension's target) or past its budget adds nothing;
+        // the rest of the feature still reads.
+        const bool read = ReadSubtableOrSkip([&] {
             if (type == kSinglePos)
                 ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
             else if (type == kPairPos)
                 ReadPairPosSubtable(table, position, numGlyphs, axis, budget, data.pairSets, data.classSets);
         });
+        if (!read)
+            ++data.unreadSubtables;
         return true;
     });
 }

@@ -48,6 +48,9 @@ struct GposFeatureData {
     std::vector<GPOS_data> singles;
     std::vector<GPOS_Pairdata> pairSets;
     std::vector<KerningClassPairValues> classSets;
+    // Subtables the feature names that could not be read: they lie outside
+    // the table, or expand past its budget. Each costs only itself.
+    size_t unreadSubtables = 0;
 };
 
 // The direction a store feature adjusts: 'kern' and 'palt' along X, 'vkrn'

@@ -68,9 +68,11 @@ void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32
     const uint16_t coverage = in.u16();
     const uint16_t setCount = in.u16();
     budget.spend(setCount);
+    const std::vector<size_t> setPositions = ReadCountedSetPositions(table, position, in, setCount, budget);
     std::vector<CLMT_AlternateTrad> read(setCount);
-    for (CLMT_AlternateTrad& set : read) {
-        ByteReader alternates = ReaderAt(table, position + in.u16());
+    for (size_t i = 0; i < read.size(); ++i) {
+        CLMT_AlternateTrad& set = read[i];
+        ByteReader alternates = ReaderAt(table, setPositions[i]);
         // Sets may share one offset; each copy is paid for.
         const uint16_t count = alternates.u16();
         budget.spend(count);
@@ -96,9 +98,9 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
     std::set<std::pair<uint16_t, size_t>> extensionTargets;
     ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
         // A subtable that reaches outside the table (an Extension's target,
-        // its Coverage, a set) adds nothing; the rest of the feature still
-        // reads.
-        ReadOrSkip([&] {
+        // its Coverage, a set) or past its budget adds nothing; the rest of
+        // the feature still reads.
+        const bool read = ReadSubtableOrSkip([&] {
             if (type == kExtensionSubst) {
                 // Extension subtables may all stand for the same subtable.
                 ResolveExtension(table, position, type);
@@ -113,6 +115,8 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
                 alternateSubtables.push_back(std::move(sets));
             }
         });
+        if (!read)
+            ++data.unreadSubtables;
         return alternateSubtables.size() < size_t(kMaxAlternateSubtables);
     });
     for (auto& sets : alternateSubtables)

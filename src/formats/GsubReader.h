@@ -13,6 +13,9 @@
 struct GsubFeatureData {
     std::vector<CLMT_SingleTrad> singles;
     std::vector<CLMT_AlternateTrad> alternates;
+    // Subtables the feature names that could not be read: they lie outside
+    // the table, or expand past its budget. Each costs only itself.
+    size_t unreadSubtables = 0;
 };
 
 // At most this many alternate substitution subtables are read for one

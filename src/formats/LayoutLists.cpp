@@ -225,6 +225,19 @@ void WriteLookupList(ByteWriter& out, size_t tableStart, LayoutLists& lists)
     }
 }
 
+std::vector<size_t> ReadCountedSetPositions(const ByteReader& table, size_t position, ByteReader& in, uint16_t count,
+                                            const ReadBudget& budget)
+{
+    std::vector<size_t> positions(count);
+    uint64_t records = 0;
+    for (size_t& setAt : positions) {
+        setAt = position + in.u16();
+        ReadOrSkip([&] { records += table.u16At(setAt); });
+    }
+    budget.require(records);
+    return positions;
+}
+
 std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
                                          ReadBudget& budget)
 {

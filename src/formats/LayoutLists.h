@@ -193,6 +193,16 @@ void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit
 }
 
 // The glyphs of a Coverage table below numGlyphs, in coverage order.
+// Where the `count` sets of a subtable at `position` lie, their 16-bit
+// offsets read from `in`; each set starts with the count of its records.
+// Sets may all share one offset, so that a few bytes stand for billions of
+// records: what they come to is told from their counts before any is read,
+// and a subtable that would go past the budget throws ReadBudgetExceeded
+// before it spends it, leaving the budget to the rest of the table. A set
+// outside the table counts for nothing here.
+std::vector<size_t> ReadCountedSetPositions(const ByteReader& table, size_t position, ByteReader& in, uint16_t count,
+                                            const ReadBudget& budget);
+
 std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
                                          ReadBudget& budget);
 

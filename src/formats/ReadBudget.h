@@ -44,6 +44,14 @@ public:
             throw ReadBudgetExceeded(m_total);
         m_left -= records;
     }
+    // Throws, spending nothing, when `records` would go past what is left:
+    // a part that tells what it expands to before it is read is let go
+    // whole, and the budget stays for the parts after it.
+    void require(uint64_t records) const
+    {
+        if (records > m_left)
+            throw ReadBudgetExceeded(m_total);
+    }
     uint64_t left() const { return m_left; }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 // Reading a record of a layout table that may reach outside the table: the
-// record read costs only itself, while a table past its read budget still
-// ends the whole read.
+// record read costs only itself, while a table past its read budget ends
+// the whole read, or, read subtable by subtable, the subtable that went
+// past it.
 
 #include "formats/ReadBudget.h"
 
@@ -15,5 +16,20 @@ void ReadOrSkip(Read read)
     } catch (const ReadBudgetExceeded&) {
         throw;
     } catch (const ByteReadError&) {
+    }
+}
+
+// Runs `read` for one subtable of a feature: whatever stops it, a record
+// outside the table or the table's budget spent, costs that subtable only.
+// What it spent stays spent, so the budget still bounds the whole table.
+// False when the subtable could not be read.
+template <typename Read>
+bool ReadSubtableOrSkip(Read read)
+{
+    try {
+        read();
+        return true;
+    } catch (const ByteReadError&) {
+        return false;
     }
 }

@@ -50,6 +50,7 @@
 #include "model/GlyphShowRequest.h"
 #include "model/GlyphViewLink.h"
 #include "model/GposSaveState.h"
+#include "model/LayoutReadDamage.h"
 #include "model/KerningStores.h"
 #include "model/LazyRecordArray.h"
 #include "formats/LazyVector.h"
@@ -378,9 +379,9 @@ public:
     // vpal, kern and vkrn stores and both class stores from the features
     // under the first 'kana' script (else the first script). Without a GPOS
     // table nothing changes. Lists that cannot be read leave the stores
-    // empty and the table kept as read (m_GPOSSaved.listsDamaged). Throws
-    // ByteReadError, the document unchanged, when a feature's subtables lie
-    // outside the table, and ReadBudgetExceeded past the table's budget.
+    // empty and the table kept as read (m_GPOSSaved.listsDamaged), and so do
+    // lists that expand past the table's budget; a subtable that cannot be
+    // read or goes past it costs only itself.
     void ReadGPOSTable(const ByteReader& file);
     // Plans a new GPOS from the stores for the font kind: fills m_GPOS and the
     // planned bytes and sets GPOS's directory length. A Latin font's palt,
@@ -440,6 +441,10 @@ public:
     // cannot be read, where kerning or proportional metrics are edited, with
     // what can be done; empty for any other font.
     QString GposOverCapacityNotice() const;
+    // Names the GPOS subtables the open could not read, the first time the
+    // user reaches kerning or proportional metrics; nothing after that, or
+    // for a font that lost none.
+    void TellGposDamageOnce();
     // Whether the glyph's proportional metrics set to `palt` and `vpal`
     // (a missing one taken out) leave stores a save could write. Every change
     // is asked, a value changed or an entry taken out too: in a font whose
@@ -452,9 +457,9 @@ public:
     void WriteGPOSTable(QByteArray& image) const;
     // (KivrelDoc_Gsub.cpp) Empties the vert and vrt2 lists; with a
     // GSUB table reads its lists and fills the vert and vrt2 lists and the
-    // aalt singles and alternates; lists that cannot be read leave them
-    // empty. Throws ByteReadError, the document unchanged, when a feature's
-    // subtables lie outside the table.
+    // aalt singles and alternates. Lists that cannot be read or that expand
+    // past the table's budget leave them empty; a subtable that cannot be
+    // read costs only itself. Either is noted in m_GSUBDamage.
     void ReadGSUBTable(const ByteReader& file);
 
     // ---- Platform services: temporary installation, installed fonts ----
@@ -1279,6 +1284,9 @@ public:
     // Layout tables.
     GposLayout m_GPOS;
     GsubLayout m_GSUB;
+    // What the last reads of GPOS and GSUB could not read.
+    LayoutReadDamage m_GPOSDamage;
+    LayoutReadDamage m_GSUBDamage;
     // The GPOS table RebuildGPOS planned, unpadded; empty before.
     QByteArray m_GPOSPlanned;
 
@@ -1530,6 +1538,9 @@ public:
     // The sheet has said once that the font's GPOS holds more than a save
     // can write (GposOverCapacityNotice); it is opened glyph after glyph.
     bool m_bToldGposOverCapacity = false;
+    // Whether the GPOS subtables the open could not read were named, once,
+    // where kerning or proportional metrics are edited.
+    bool m_bToldGposDamage = false;
 
     // ---- Glyphs of the family name (KivrelDoc_NameGlyphs.cpp) ----
     // Command 33060: after the font dialog, each distinct character of the

@@ -138,6 +138,8 @@ void CKivrelDoc::OnCharInfo()
             KvMessageBox(notice, MB_OK | MB_ICONWARNING);
         }
     }
+    if (CanHavePalt(glyph) || CanHaveVpal(glyph))
+        TellGposDamageOnce();
     const CharInfoFill fill = MakeCharInfoFill(glyph);
     m_CharInfoKept = fill.values;
     m_PendingCharInfo.reset();

@@ -223,6 +223,7 @@ void CKivrelDoc::OnKerning()
         return;
     if (const QString notice = GposOverCapacityNotice(); !notice.isEmpty())
         KvMessageBox(notice, MB_OK | MB_ICONWARNING);
+    TellGposDamageOnce();
     // OK counts as a change only where the stores differ from before.
     const GposStoreSnapshot before = CurrentGposStores();
     if (KvDocumentWindows().EditKerning(*this, view->GetShownGlyph(), m_FontKind == 1) && CurrentGposStores() != before)

@@ -26,6 +26,7 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
         return;
     const ByteReader table = file.sub(entry->offset, entry->length);
     GposLayout layout;
+    m_GPOSDamage = LayoutReadDamage{};
     ByteReader header = table;
     layout.majorVersion = header.u16();
     layout.minorVersion = header.u16();
@@ -35,11 +36,9 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     const QByteArray asRead(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     try {
         ReadLayoutLists(header, table, layout.lists, budget);
-    } catch (const ReadBudgetExceeded&) {
-        throw;
     } catch (const ByteReadError&) {
-        // Lists that cannot be read cost only the stores: the font opens,
-        // and its GPOS is kept as read.
+        // Lists that cannot be read, or that expand past the budget, cost
+        // only the stores: the font opens, and its GPOS is kept as read.
         m_GPOS = GposLayout{};
         m_palt.clear();
         m_vpal.clear();
@@ -48,6 +47,7 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
         m_vkrn.clear();
         m_vkrnClasses.clear();
         m_GPOSSaved = {asRead, CurrentGposStores(), true};
+        m_GPOSDamage.lists = true;
         return;
     }
 
@@ -55,6 +55,8 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     auto gather = [&](const char(&tag)[5]) {
         GposFeatureData data;
         ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), numGlyphs, data, budget);
+        if (data.unreadSubtables != 0)
+            m_GPOSDamage.features.push_back(MakeSfntTag(tag));
         return data;
     };
     GposFeatureData palt = gather("palt");
@@ -70,6 +72,16 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     m_vkrn = PairStore(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
     m_GPOSSaved = {asRead, CurrentGposStores()};
+}
+
+void CKivrelDoc::TellGposDamageOnce()
+{
+    if (m_bToldGposDamage)
+        return;
+    if (const QString damage = GposSubtableDamageText(m_GPOSDamage); !damage.isEmpty()) {
+        m_bToldGposDamage = true;
+        KvMessageBox(damage, MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 namespace {

@@ -21,6 +21,7 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GSUB);
     if (!entry) {
+        m_GSUBDamage = LayoutReadDamage{};
         m_vert.clear();
         m_vrt2.clear();
         return;
@@ -29,20 +30,21 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     GsubLayout layout;
     ByteReader header = table;
     layout.version = header.u32();
+    m_GSUBDamage = LayoutReadDamage{};
     // One budget for the lists and every feature read from them.
     ReadBudget budget(table.size());
     try {
         ReadLayoutLists(header, table, layout.lists, budget);
-    } catch (const ReadBudgetExceeded&) {
-        throw;
     } catch (const ByteReadError&) {
-        // Lists that cannot be read cost only the vertical forms and
-        // alternates read from them; the table itself is carried as read.
+        // Lists that cannot be read, or that expand past the budget, cost
+        // only the vertical forms and alternates read from them; the table
+        // itself is carried as read.
         m_GSUB = GsubLayout{};
         m_vert.clear();
         m_vrt2.clear();
         m_aaltSingles.clear();
         m_aaltAlternates.clear();
+        m_GSUBDamage.lists = true;
         return;
     }
 
@@ -51,6 +53,8 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     auto gather = [&](const char(&tag)[5]) {
         GsubFeatureData data;
         ReadGsubFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data, budget);
+        if (data.unreadSubtables != 0)
+            m_GSUBDamage.features.push_back(MakeSfntTag(tag));
         return data;
     };
     const GsubFeatureData vert = gather("vert");

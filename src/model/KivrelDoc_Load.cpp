@@ -366,6 +366,10 @@ bool CKivrelDoc::LoadFontFile(const QString& path)
         return false;
     }
     SetPathName(QFileInfo(path).absoluteFilePath());
+    // What the open could not read of GSUB is missing from the vertical
+    // forms and alternates every window shows: said once, as the font opens.
+    if (const QString damage = GsubReadDamageText(m_GSUBDamage); !damage.isEmpty())
+        KvMessageBox(damage, MB_OK | MB_ICONINFORMATION);
     FinishOpenWhenIdle();
 
     if (!m_LoadContext.gaijiMode) {

@@ -53,6 +53,7 @@ struct DamageCase {
     bool haltLost;       // halt holds nothing any more
     const char* shown;   // the pair's value in the sheet, as read
     bool paltRequired = false; // JAN's required feature is palt
+    bool kernSubtableUnread = false; // the sheet names kern's unread subtable as it opens
 };
 
 std::ostream& operator<<(std::ostream& os, const DamageCase& c)
@@ -77,6 +78,11 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
     const DamageCase& c = GetParam();
     ASSERT_TRUE(NothingShown());
     RunKerningSheetFromMenu([&](QWidget* sheet) {
+        if (c.kernSubtableUnread) {
+            ASSERT_EQ(MessageRecorder::instance().messages().size(), 1u);
+            EXPECT_TRUE(MessageRecorder::instance().last().text.endsWith(QStringLiteral("kern（カーニング）")));
+            MessageRecorder::instance().clear();
+        }
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString::fromUtf8(c.shown));
         TypeInto(sheet, 1372, QStringLiteral("-65"));
@@ -145,7 +151,7 @@ const DamageCase kDamages[] = {
     {"FeatureKern", GposDamage::FeatureKern, "機能 kern", nullptr, false, ""},
     {"LookupOfKern", GposDamage::LookupOfKern, "ルックアップ ", nullptr, false, ""},
     {"LookupOfPalt", GposDamage::LookupOfPalt, "ルックアップ ", nullptr, false, "-45"},
-    {"CoverageOfKern", GposDamage::CoverageOfKern, "のサブテーブル 0番", nullptr, false, ""},
+    {"CoverageOfKern", GposDamage::CoverageOfKern, "のサブテーブル 0番", nullptr, false, "", false, true},
     {"SubtableOfHalt", GposDamage::SubtableOfHalt, "のサブテーブル 0番", nullptr, true, "-45"},
     {"KernNamesNoLookup", GposDamage::KernNamesNoLookup, "機能 kern（1番）が指す、存在しないルックアップ", nullptr, false, ""},
     {"HaltNamesNoLookup", GposDamage::HaltNamesNoLookup, "機能 halt（0番）が指す、存在しないルックアップ", nullptr, true,

@@ -1,6 +1,7 @@
 // aj1-small.otf with a GPOS kerning subtable's Coverage and a GSUB vert
 // subtable's Coverage past their tables, as HarfBuzz still opens it, on the
-// main window: it opens, 名前を付けて保存 writes both tables as read, a
+// main window: it opens, saying which GSUB feature lost vertical forms,
+// 名前を付けて保存 writes both tables as read, a
 // batch copy into it brings the copied glyph's pairs, keeps the rest and
 // names the damaged subtable it left out, and its one-character web font
 // is written. Read back with fontTools, HarfBuzz and ots-sanitize.
@@ -57,7 +58,11 @@ protected:
         m_doc = qobject_cast<CKivrelDoc*>(m_app->OpenDocumentFile(m_source));
         settle();
         ASSERT_NE(m_doc, nullptr);
-        ASSERT_TRUE(NothingShown());
+        // The vertical forms the damaged subtable held are named as the font opens.
+        ASSERT_TRUE(ShownOnce(0, QStringLiteral("フォントのGSUBテーブルの次の機能は、一部のサブテーブルが壊れていて読めないため、"
+                                                "その縦書き用の字形や異体字を読み込めませんでした。\n"
+                                                "GSUBテーブルは読み込んだまま保存します。\n\nvert（縦書き用の字形）")));
+        recorder().clear();
     }
 
     QString m_source;

@@ -202,6 +202,17 @@ TEST_P(DamagedSubtableParts, CostOnlyThemselves)
     ASSERT_TRUE(WriteFontWithDamagedLayout("aj1-small.otf", {c.damage}, source));
     CKivrelDoc doc;
     ASSERT_TRUE(OpenDamagedFont(doc, source));
+    // GSUB is never rebuilt, so no save names what it lost: the open does,
+    // naming the feature that lost it.
+    if (c.damage.table == SfntTag::GSUB) {
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_TRUE(recorder().last().text.startsWith(QStringLiteral("フォントのGSUBテーブルの次の機能は、")));
+        EXPECT_TRUE(recorder().last().text.endsWith(QString::fromLatin1(c.damage.feature) + QStringLiteral("（")
+                                                    + (c.lost.aaltAlternates ? QStringLiteral("異体字）")
+                                                                             : QStringLiteral("縦書き用の字形）"))))
+            << recorder().last().text.toStdString();
+        recorder().clear();
+    }
     EXPECT_TRUE(NothingShown());
     const LayoutCounts before = CountsOf(intact);
     const LayoutCounts after = CountsOf(doc);

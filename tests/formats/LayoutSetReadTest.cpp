@@ -1,7 +1,9 @@
 // The sets of a layout subtable (GPOS pair sets, GSUB alternate sets) are
 // read as whole arrays: a set whose records run past the end of the table is
 // not read from beyond it. A pair set holds no pair then, and the subtable's
-// other sets still read; an alternate subtable is refused.
+// other sets still read; an alternate subtable is refused. Sets that all
+// share one offset and come to more than the table's budget are refused
+// before any is read, the budget left to the rest of the table.
 
 #include "formats/GposReader.h"
 #include "formats/GsubReader.h"
@@ -106,6 +108,62 @@ TEST(LayoutSetRead, ASetRunningPastTheTableIsNotReadFromBeyondIt)
             EXPECT_THROW(c.read(table), ByteReadError) << c.name;
         else
             EXPECT_EQ(c.read(table), c.expected) << c.name;
+    }
+}
+
+// A format-1 subtable (pair or alternate) of `sets` sets that all share one
+// set of `records` records: `head` holds the fields before the set count,
+// the Coverage (glyph 7) follows the shared set.
+QByteArray SharedSetsSubtable(const QByteArray& head, uint16_t sets, uint16_t records, int recordBytes)
+{
+    const int setAt = int(head.size()) + 2 + 2 * sets;
+    const int coverageAt = setAt + 2 + records * recordBytes;
+    QByteArray subtable = head;
+    subtable.replace(2, 2, Word(uint16_t(coverageAt)));
+    subtable += Word(sets);
+    for (uint16_t i = 0; i < sets; ++i)
+        subtable += Word(uint16_t(setAt));
+    subtable += Word(records) + QByteArray(records * recordBytes, '\0');
+    return subtable + QByteArray::fromHex("0001" "0001" "0007");
+}
+
+TEST(LayoutSetRead, SetsSharedPastTheBudgetAreRefusedBeforeAnyIsRead)
+{
+    const struct {
+        const char* name;
+        QByteArray head; // format, Coverage offset (filled in), then the fields before the set count
+        int recordBytes;
+        void (*read)(const ByteReader& table, ReadBudget& budget);
+    } cases[] = {
+        {"pair sets", QByteArray::fromHex("0001" "0000" "0004" "0000"), 4,
+         [](const ByteReader& table, ReadBudget& budget) {
+             std::vector<GPOS_Pairdata> pairSets;
+             std::vector<KerningClassPairValues> classSets;
+             ReadPairPosSubtable(table, 0, 100, GposAxis::Horizontal, budget, pairSets, classSets);
+         }},
+        {"alternate sets", QByteArray::fromHex("0001" "0000"), 2,
+         [](const ByteReader& table, ReadBudget& budget) {
+             std::vector<CLMT_AlternateTrad> sets;
+             ReadAlternateSubstSubtable(table, 0, 100, budget, sets);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 2,000 sets of 1,000 records: two million, past the floor of a
+        // table this small.
+        const QByteArray bytes = SharedSetsSubtable(c.head, 2000, 1000, c.recordBytes);
+        const ByteReader table(bytes);
+        ReadBudget budget(table.size());
+        const uint64_t before = budget.left();
+        EXPECT_THROW(c.read(table, budget), ReadBudgetExceeded);
+        // Only the set offsets were paid for.
+        EXPECT_EQ(budget.left(), before - 2000);
+
+        // Within the budget the same shape reads whole.
+        const QByteArray fits = SharedSetsSubtable(c.head, 20, 1000, c.recordBytes);
+        ReadBudget enough(fits.size());
+        EXPECT_NO_THROW(c.read(ByteReader(fits), enough));
+        EXPECT_EQ(enough.left(), ReadBudget(fits.size()).left() - 20 - 20 * 1000 - 1);
     }
 }
 

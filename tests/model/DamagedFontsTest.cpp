@@ -1,6 +1,7 @@
 // Damaged and hostile fonts: shared subtables, scripts, UVS tables and
 // Private DICTs are read once and what they expand to stays bounded by the
-// table, or the font is refused with one message; opens that cannot finish
+// table, or the font is refused with one message (a layout table's part
+// that expands too far costs only itself); opens that cannot finish
 // always say why; font DICTs that share a Private DICT keep sharing it
 // through a save.
 
@@ -8,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 #include "model/SfntFixtures.h"
+#include "platform/CodeConversion.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -69,8 +71,7 @@ TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessageNamingThe
     const struct {
         const char* file;
         const char* table;
-    } cases[] = {{"amp-scripts.otf", "GPOS"}, {"amp-uvs.otf", "cmap"}, {"amp-private-sizes.otf", "CFF"},
-                 {"amp-names.otf", "name"}};
+    } cases[] = {{"amp-uvs.otf", "cmap"}, {"amp-private-sizes.otf", "CFF"}, {"amp-names.otf", "name"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         CKivrelDoc doc;
@@ -83,6 +84,59 @@ TEST_F(DamagedFontsTest, ExpansionBeyondTheTableIsRefusedWithOneMessageNamingThe
                   QString::fromLatin1(c.table)
                       + QStringLiteral("テーブルのデータを展開すると読み込みの上限 (テーブルの大きさの 8 倍、最低 1048576) "
                                        "を超えるため、フォントを開けません。"));
+        recorder().clear();
+    }
+}
+
+// GPOS and GSUB expand past their budget only in parts no glyph needs: the
+// part costs itself and the font opens, the rest of the table read as the
+// font holds it. Lists past the budget leave nothing to read from; a
+// subtable past it is let go before it spends the budget the subtables
+// after it need. FreeType opens every one of these fonts too.
+TEST_F(DamagedFontsTest, LayoutPartsPastTheBudgetCostOnlyThemselves)
+{
+    const struct {
+        const char* file;
+        bool gposListsLost;
+        bool gsubListsLost;
+        std::vector<uint32_t> gsubFeaturesLost;
+        size_t kernPairs; // あ-い −50 and palt on あ, as the font holds them
+        bool paltRead;
+        bool alternatesRead; // あ's alternates い and う, and its vertical form い
+    } cases[] = {
+        {"amp-scripts.otf", true, false, {}, 0, false, false},
+        {"amp-scripts-gsub.otf", false, true, {}, 0, false, false},
+        {"budget-pair-sets.otf", false, false, {}, 1, true, false},
+        {"budget-alternate-sets.otf", false, false, {MakeSfntTag("aalt")}, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(FreeTypeOutlineFace::FromFile(FixturePath(QString::fromLatin1(c.file))).IsOpen());
+        CKivrelDoc doc;
+        ASSERT_TRUE(Open(doc, c.file));
+        EXPECT_EQ(doc.m_GPOSSaved.listsDamaged, c.gposListsLost);
+        EXPECT_EQ(doc.m_GSUBDamage.lists, c.gsubListsLost);
+        EXPECT_EQ(doc.m_GSUBDamage.features, c.gsubFeaturesLost);
+        const uint16_t a = doc.GetGlyphIndex(u'あ', 0, CodeKind::Unicode, 0);
+        const uint16_t i = doc.GetGlyphIndex(u'い', 0, CodeKind::Unicode, 0);
+        const uint16_t u = doc.GetGlyphIndex(u'う', 0, CodeKind::Unicode, 0);
+        if (c.kernPairs) {
+            ASSERT_EQ(doc.m_kern.size(), 1u);
+            EXPECT_EQ(doc.m_kern[0].first, a);
+            EXPECT_EQ(doc.m_kern[0].pairs, (std::vector<GPOS_kern2>{{i, -50}}));
+        }
+        if (c.paltRead)
+            EXPECT_EQ(doc.m_palt, (std::vector<GPOS_palt>{{a, -30, -60}}));
+        if (c.alternatesRead) {
+            ASSERT_EQ(doc.m_aaltAlternates.size(), 1u);
+            EXPECT_EQ(doc.m_aaltAlternates[0].glyph, a);
+            EXPECT_EQ(doc.m_aaltAlternates[0].alternates, (std::vector<uint16_t>{i, u}));
+            EXPECT_EQ(doc.m_vert, (std::vector<CLMT_vert>{{a, i}}));
+        }
+        if (c.gposListsLost)
+            EXPECT_TRUE(doc.m_kern.empty() && doc.m_palt.empty());
+        if (c.gsubListsLost)
+            EXPECT_TRUE(doc.m_vert.empty() && doc.m_aaltAlternates.empty());
         recorder().clear();
     }
 }

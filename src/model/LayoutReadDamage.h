@@ -1,0 +1,27 @@
+#pragma once
+// What the open could not read of the font's GPOS or GSUB: its script,
+// feature or lookup list, or some subtables of the features the document
+// reads (kerning and proportional metrics; vertical forms and alternates).
+// Only what the document shows from the table is missing: GSUB is carried
+// to every save as read, GPOS as long as its stores are not changed.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct LayoutReadDamage {
+    // The lists cannot be read, or expand past the table's budget: nothing
+    // was read from the table.
+    bool lists = false;
+    // The features, in the order read, some of whose subtables could not be
+    // read.
+    std::vector<uint32_t> features;
+};
+
+// What the user is told of the damage, in the program's words; empty when
+// nothing was lost.
+QString GsubReadDamageText(const LayoutReadDamage& damage);
+// The same for GPOS subtables; lists that cannot be read are told by the
+// notice of a GPOS whose stores cannot be saved.
+QString GposSubtableDamageText(const LayoutReadDamage& damage);
