@@ -7,7 +7,8 @@
 // owners: a pair set of several first glyphs and of kern and vkrn, one
 // subtable of palt and halt or of two stacked lookups, one lookup of kern
 // and vkrn, of palt and vpal, or of kern and a dist rule; a pair set out of
-// glyph order; value formats holding the advance alone) are edited through
+// glyph order; value formats holding the advance alone, for one glyph or as
+// one value for several, which an edit writes anew) are edited through
 // every route a user takes to kerning, palt and vpal: the kerning sheet's
 // per-character page (horizontal and vertical) and class page, its list
 // import added and in place, 文字情報 (typed and unticked), Ctrl+Z and
@@ -204,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,
                                            "keep-overlap.otf",
                                            "lookups-classes-full.otf", "lookups-shared-sets.otf",
                                            "lookups-shared-lookups.otf", "lookups-stacked-shared.otf",
-                                           "lookups-palt-advance-only.otf", "lookups-class-held.otf"),
+                                           "lookups-palt-advance-only.otf", "lookups-palt-advance-shared.otf",
+                                           "lookups-class-held.otf"),
                          [](const auto& info) {
                              return TestNameOf(info.param);
                          });
