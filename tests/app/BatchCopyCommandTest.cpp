@@ -483,8 +483,8 @@ TEST_F(BatchCopyCommand, ProportionalMetricsTheSourceLacksGoWholeFromTheDestinat
 
 // A destination whose GPOS holds a subtable that cannot be read: the copy
 // writes か's kerning and leaves the damaged subtable out, and once the file
-// is written it names what it left out, as a save does; whether the codes
-// are a range, a code list or a character list.
+// is written it names what it left out, once, as a save does; whether the
+// codes are a range, a code list or a character list.
 TEST_F(BatchCopyCommand, KerningIntoADamagedGposNamesWhatTheWriteLeftOut)
 {
     const QString codeList = m_dir.filePath(QStringLiteral("codes.csv"));
@@ -511,7 +511,7 @@ TEST_F(BatchCopyCommand, KerningIntoADamagedGposNamesWhatTheWriteLeftOut)
         QStringList texts;
         for (const auto& message : recorder().messages())
             texts << message.text;
-        EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("ルックアップ 1番のサブテーブル 0番"))) << texts.join(u'\n').toStdString();
+        EXPECT_EQ(texts.filter(QStringLiteral("ルックアップ 1番のサブテーブル 0番")).size(), 1) << texts.join(u'\n').toStdString();
     }
 }
 

@@ -7,12 +7,14 @@
 // owners: a pair set of several first glyphs and of kern and vkrn, one
 // subtable of palt and halt or of two stacked lookups, one lookup of kern
 // and vkrn, of palt and vpal, or of kern and a dist rule; a pair set out of
-// glyph order; value formats holding the advance alone) are edited through
-// every route a user takes to kerning, palt and vpal: the kerning sheet's
-// per-character page (horizontal and vertical) and class page, its list
-// import added and in place, 文字情報 (typed and unticked), Ctrl+Z and
-// Ctrl+Y, and Ctrl+S saves each time; last, the font closed, a batch copy
-// writes か into it from another font. fontTools and hb-shape then find the
+// glyph order; value formats holding the advance alone, for one glyph or as
+// one value for several, which an edit writes anew; pair value formats
+// holding a placement alone, to which a typed value adds the advance) are
+// edited through every route a user takes to kerning, palt and vpal: the
+// kerning sheet's per-character page (horizontal and vertical) and class
+// page, its list import added and in place, 文字情報 (typed and unticked),
+// Ctrl+Z and Ctrl+Y, and Ctrl+S saves each time; last, the font closed, a
+// batch copy writes か into it from another font. fontTools and hb-shape then find the
 // saved font as the one before, but for what was typed: every owner the
 // user did not edit shapes as read.
 
@@ -204,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LookupShapesSave,
                                            "keep-overlap.otf",
                                            "lookups-classes-full.otf", "lookups-shared-sets.otf",
                                            "lookups-shared-lookups.otf", "lookups-stacked-shared.otf",
-                                           "lookups-palt-advance-only.otf", "lookups-class-held.otf"),
+                                           "lookups-palt-advance-only.otf", "lookups-palt-advance-shared.otf",
+                                           "lookups-kern-placement-only.otf",
+                                           "lookups-class-held.otf"),
                          [](const auto& info) {
                              return TestNameOf(info.param);
                          });

@@ -17,6 +17,8 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "DamagedGpos.h"
+#include "DamagedLayout.h"
 #include "KerningOnDisk.h"
 
 #include <QClipboard>
@@ -47,8 +49,12 @@ protected:
     {
         const QString font1 = QDir(folder).filePath(fixture1);
         QFile::copy(FixturePath(fixture1), font1);
-        const QString font2 = FixturePath(fixture2);
-        const QString proposed = QFileInfo(fixture1).completeBaseName() + QStringLiteral("_P50.otf");
+        AnswerDialogsWithFonts(font1, FixturePath(fixture2), output);
+    }
+    // The same for fonts given by their paths; the log goes beside font 1.
+    void AnswerDialogsWithFonts(const QString& font1, const QString& font2, const QString& output)
+    {
+        const QString proposed = QFileInfo(font1).completeBaseName() + QStringLiteral("_P50.otf");
         ModalRunner<CMakeMiddleFileDlg>::Install([font1, font2](CMakeMiddleFileDlg& dialog) {
             dialog.font1Edit()->setText(font1);
             dialog.font2Edit()->setText(font2);
@@ -271,6 +277,33 @@ TEST_F(MiddleFileCommand, AFontWhoseGlyphsAreNotItsCidsKeepsItsKerningOnItsChara
     ASSERT_EQ(KernedBy(font1, QStringLiteral("AV")), -20);
     EXPECT_EQ(KernedBy(output, QStringLiteral("AV")), -20);
     EXPECT_EQ(Shape(output, QStringLiteral("AVあ")), Shape(font1, QStringLiteral("AVあ")));
+}
+
+// keep-languages.otf, a kana font, is not in Adobe-Japan1 order: the output
+// is made on a copy of font 1, and its kerning and proportional metrics go
+// over unchanged. With a part of font 1's GPOS unreadable, the write keeps
+// that GPOS as font 1 holds it, the damaged part too: nothing is left out,
+// so nothing is told of it; the job ends as it does for a sound font.
+TEST_F(MiddleFileCommand, AnOutputMadeOnFontOneKeepsItsDamagedGposAsReadAndTellsNothingOfIt)
+{
+    for (const GposDamage damage :
+         {GposDamage::LanguageOfLatn, GposDamage::DefaultOfLatn, GposDamage::ScriptDflt, GposDamage::FeatureHalt,
+          GposDamage::LookupOfHalt, GposDamage::FeatureKern, GposDamage::LookupOfKern, GposDamage::LookupOfPalt,
+          GposDamage::SubtableOfHalt, GposDamage::CoverageOfKern, GposDamage::HaltNamesNoLookup,
+          GposDamage::KernNamesNoLookup, GposDamage::FeatureHaltBeforeRequiredPalt,
+          GposDamage::KernLookupOfARefusedForm}) {
+        SCOPED_TRACE(int(damage));
+        QTemporaryDir folder;
+        const QString font1 = folder.filePath(QStringLiteral("damaged.otf"));
+        ASSERT_TRUE(WriteFontWithDamagedGpos(damage, font1));
+        const QString output = folder.filePath(QStringLiteral("middle.otf"));
+        recorder().clear();
+        AnswerDialogsWithFonts(font1, font1, output);
+        main().RunCommand(ID_START_MIDDLE_FONT);
+        ASSERT_TRUE(QFile::exists(output));
+        EXPECT_EQ(LayoutTableOf(output, SfntTag::GPOS), LayoutTableOf(font1, SfntTag::GPOS));
+        EXPECT_TRUE(ShownOnce(0, QStringLiteral("正常に終了しました。")));
+    }
 }
 
 TEST_F(MiddleFileCommand, ConfirmedSessionEndStopsTheJobAndQuits)
