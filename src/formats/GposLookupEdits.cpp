@@ -1317,7 +1317,7 @@ private:
                     lookups.insert(lookup);
             }
         }
-        if (lookups.size() == 1 && Exclusive(tag, {*lookups.begin(), position})) {
+        if (lookups.size() == 1 && Exclusive(tag, {tag.tag, *lookups.begin(), position})) {
             m_plan.replaced[position] = std::move(bytes);
             return;
         }
