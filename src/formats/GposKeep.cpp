@@ -905,15 +905,57 @@ bool RepointSourceOffsets(ByteWriter& out, const GposReach& reach, const PlacedC
     return true;
 }
 
-// Copies the source as far as it is still used and then the subtables
-// written anew. Between the source's pieces lie at least 4 bytes left out,
+// The first byte of the source a kept lookup still uses: every offset of a
+// subtable points forward, so nothing used lies before it.
+size_t FirstUsedOfSource(const Gpos& merged, const std::vector<LookupForm>& forms)
+{
+    size_t first = SIZE_MAX;
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const Lookup& lookup = merged.lookups[i];
+        if (forms[i] == LookupForm::AsRead)
+            first = std::min(first, lookup.sourceAt);
+        if (forms[i] == LookupForm::InPlace) {
+            first = std::min(first, lookup.tableAt);
+            for (size_t s = 0; s < lookup.subtables.size() && lookup.readType == kExtensionPos; ++s)
+                first = std::min(first, lookup.offsetTargets[s]);
+            for (size_t head : lookup.freedHeads)
+                first = std::min(first, head);
+        }
+        for (const SubtableRef& subtable : lookup.subtables) {
+            if (subtable.blob == 0)
+                first = std::min(first, subtable.position);
+        }
+    }
+    return first;
+}
+
+// The subtables written anew, each table whole from its first byte used.
+void CopyNewBlobs(ByteWriter& out, const Gpos& merged, const std::vector<QByteArray>& blobList, PlacedCopies& copies)
+{
+    const std::vector<size_t> first = FirstUsedOfNew(merged, blobList.size());
+    for (size_t blob = 1; blob < blobList.size(); ++blob) {
+        if (first[blob] < size_t(blobList[blob].size()))
+            CopySpans(out, blobList[blob], {{first[blob], size_t(blobList[blob].size())}}, copies.pieces[blob]);
+    }
+}
+
+// Copies the source and then the subtables written anew: the source whole
+// from its first byte used, or, with `leaveOutUnreached`, only as far as it
+// is still used. Between the source's pieces lie at least 4 bytes left out,
 // more than the at most 3 that align a piece, so no offset grows; should one
 // not fit all the same, the source goes whole from its first byte used.
 PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vector<QByteArray>& blobList,
-                           const std::vector<LookupForm>& forms)
+                           const std::vector<LookupForm>& forms, bool leaveOutUnreached)
 {
     constexpr size_t kLeastGapLeftOut = 4;
     PlacedCopies copies{std::vector<std::vector<PlacedCopies::Piece>>(blobList.size())};
+    if (!leaveOutUnreached) {
+        const size_t first = FirstUsedOfSource(merged, forms);
+        if (first < size_t(blobList.front().size()))
+            CopySpans(out, blobList.front(), {{first, size_t(blobList.front().size())}}, copies.pieces.front());
+        CopyNewBlobs(out, merged, blobList, copies);
+        return copies;
+    }
     const GposReach reach = SourceInUse(merged, blobList.front(), forms);
     std::vector<GposByteSpan> used = reach.Reached(kLeastGapLeftOut);
     const size_t start = out.size();
@@ -927,11 +969,7 @@ PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vecto
             CopySpans(out, blobList.front(), {{used.front().begin, size_t(blobList.front().size())}},
                       copies.pieces.front());
     }
-    const std::vector<size_t> first = FirstUsedOfNew(merged, blobList.size());
-    for (size_t blob = 1; blob < blobList.size(); ++blob) {
-        if (first[blob] < size_t(blobList[blob].size()))
-            CopySpans(out, blobList[blob], {{first[blob], size_t(blobList[blob].size())}}, copies.pieces[blob]);
-    }
+    CopyNewBlobs(out, merged, blobList, copies);
     return copies;
 }
 
@@ -939,7 +977,8 @@ PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vecto
 // the lookups whose offsets did not reach are worsened instead (and nothing
 // returned), for the next try.
 std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                             std::vector<LookupForm>& forms, bool& worsened, bool& overflow)
+                                             std::vector<LookupForm>& forms, bool leaveOutUnreached, bool& worsened,
+                                             bool& overflow)
 {
     Writer w;
     w.out.zeros(kHeaderSize);
@@ -958,7 +997,7 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 
     // The source first, nearest the lookups it holds as read, then the
     // subtables written anew.
-    const PlacedCopies copies = CopyUsedBytes(w.out, merged, blobList, forms);
+    const PlacedCopies copies = CopyUsedBytes(w.out, merged, blobList, forms, leaveOutUnreached);
     if (w.out.size() > 0xFFFFFFFFu) {
         overflow = true;
         return std::nullopt;
@@ -1000,11 +1039,19 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 // lookup in the best form its offsets reach.
 std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList)
 {
+    // Most edits fit with the source copied whole from its first byte still
+    // used, which needs no walk of the table; only where something is then
+    // out of reach are the bytes no kept lookup reaches left out.
     std::vector<LookupForm> forms = FirstForms(merged);
+    bool worsened = false;
+    bool overflow = false;
+    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, false, worsened, overflow))
+        return table;
+    forms = FirstForms(merged);
     for (;;) {
-        bool worsened = false;
-        bool overflow = false;
-        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, worsened, overflow);
+        worsened = false;
+        overflow = false;
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, true, worsened, overflow);
         if (table || overflow || !worsened)
             return table;
     }

@@ -40,7 +40,10 @@ constexpr unsigned kValueFormatBits = 8;
 
 } // namespace
 
-GposReach::GposReach(const QByteArray& table) : m_bytes(table), m_budget(ReadBudget(size_t(table.size())).left()) {}
+GposReach::GposReach(const QByteArray& table) : m_bytes(table), m_budget(ReadBudget(size_t(table.size())).left())
+{
+    m_seen.reserve(size_t(table.size()) / 16);
+}
 
 void GposReach::AddLookup(size_t at)
 {
@@ -80,7 +83,7 @@ void GposReach::Visit(Node node, size_t at, uint32_t param)
         AddBytes(at, end);
         return;
     }
-    if (!m_seen.emplace(node, at, param).second)
+    if (!m_seen.insert({(uint64_t(at) << 8) | uint64_t(node), param}).second)
         return;
     try {
         Spend(1);

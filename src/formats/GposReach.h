@@ -19,8 +19,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
-#include <tuple>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 struct GposByteSpan {
@@ -72,7 +72,20 @@ private:
     QByteArray m_bytes;
     uint64_t m_budget = 0;
     bool m_exhausted = false;
-    std::set<std::tuple<Node, size_t, uint32_t>> m_seen;
+    // Structures walked, by place, kind and what the kind was read with
+    // (a table is at most 4 GB long, so place and kind share one word).
+    struct Seen {
+        uint64_t placeAndNode = 0;
+        uint32_t param = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    struct SeenHash {
+        size_t operator()(const Seen& seen) const
+        {
+            return std::hash<uint64_t>()(seen.placeAndNode * 0x9E3779B97F4A7C15ull ^ seen.param);
+        }
+    };
+    std::unordered_set<Seen, SeenHash> m_seen;
     std::vector<GposByteSpan> m_own;
     std::vector<GposOffsetField> m_offsets;
 };
