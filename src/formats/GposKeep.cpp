@@ -940,27 +940,26 @@ void CopyNewBlobs(ByteWriter& out, const Gpos& merged, const std::vector<QByteAr
 }
 
 // Copies the source and then the subtables written anew: the source whole
-// from its first byte used, or, with `leaveOutUnreached`, only as far as it
-// is still used. Between the source's pieces lie at least 4 bytes left out,
+// from its first byte used, or, given what the lookups `reach`, only as
+// far as it is still used. Between the source's pieces lie at least 4 bytes left out,
 // more than the at most 3 that align a piece, so no offset grows; should one
 // not fit all the same, the source goes whole from its first byte used.
 PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vector<QByteArray>& blobList,
-                           const std::vector<LookupForm>& forms, bool leaveOutUnreached)
+                           const std::vector<LookupForm>& forms, const GposReach* reach)
 {
     constexpr size_t kLeastGapLeftOut = 4;
     PlacedCopies copies{std::vector<std::vector<PlacedCopies::Piece>>(blobList.size())};
-    if (!leaveOutUnreached) {
+    if (!reach) {
         const size_t first = FirstUsedOfSource(merged, forms);
         if (first < size_t(blobList.front().size()))
             CopySpans(out, blobList.front(), {{first, size_t(blobList.front().size())}}, copies.pieces.front());
         CopyNewBlobs(out, merged, blobList, copies);
         return copies;
     }
-    const GposReach reach = SourceInUse(merged, blobList.front(), forms);
-    std::vector<GposByteSpan> used = reach.Reached(kLeastGapLeftOut);
+    const std::vector<GposByteSpan> used = reach->Reached(kLeastGapLeftOut);
     const size_t start = out.size();
     CopySpans(out, blobList.front(), used, copies.pieces.front());
-    if (!RepointSourceOffsets(out, reach, copies)) {
+    if (!RepointSourceOffsets(out, *reach, copies)) {
         QByteArray written = out.take();
         written.truncate(qsizetype(start));
         out.bytes(written);
@@ -977,7 +976,7 @@ PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vecto
 // the lookups whose offsets did not reach are worsened instead (and nothing
 // returned), for the next try.
 std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                             std::vector<LookupForm>& forms, bool leaveOutUnreached, bool& worsened,
+                                             std::vector<LookupForm>& forms, const GposReach* reach, bool& worsened,
                                              bool& overflow)
 {
     Writer w;
@@ -997,7 +996,7 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 
     // The source first, nearest the lookups it holds as read, then the
     // subtables written anew.
-    const PlacedCopies copies = CopyUsedBytes(w.out, merged, blobList, forms, leaveOutUnreached);
+    const PlacedCopies copies = CopyUsedBytes(w.out, merged, blobList, forms, reach);
     if (w.out.size() > 0xFFFFFFFFu) {
         overflow = true;
         return std::nullopt;
@@ -1045,13 +1044,17 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     std::vector<LookupForm> forms = FirstForms(merged);
     bool worsened = false;
     bool overflow = false;
-    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, false, worsened, overflow))
+    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, nullptr, worsened, overflow))
         return table;
+    // A lookup's form only worsens from try to try, and what a worse form
+    // holds of the source is within what the first one reached: one walk
+    // serves every try.
     forms = FirstForms(merged);
+    const GposReach reach = SourceInUse(merged, blobList.front(), forms);
     for (;;) {
         worsened = false;
         overflow = false;
-        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, true, worsened, overflow);
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, &reach, worsened, overflow);
         if (table || overflow || !worsened)
             return table;
     }
