@@ -49,11 +49,6 @@ std::array<int, 4> FieldOffsets(uint16_t format)
     return offsets;
 }
 
-size_t RecordSize(uint16_t format)
-{
-    return 2 * size_t(std::popcount(unsigned(format & 0xFF)));
-}
-
 // A coverage table as (glyph, coverage index) in glyph order.
 std::vector<std::pair<uint16_t, uint32_t>> CoverageIndex(const ByteReader& table, size_t position, uint64_t limit,
                                                          ReadBudget& budget)
@@ -129,7 +124,7 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
             indexed.class2Count = in.u16();
             indexed.records = in.pos();
             in.skip(size_t(indexed.class1Count) * indexed.class2Count
-                    * (RecordSize(indexed.valueFormat) + RecordSize(indexed.valueFormat2)));
+                    * (ValueRecordSize(indexed.valueFormat) + ValueRecordSize(indexed.valueFormat2)));
         } else if (real.type == kEditPairPos) {
             if (indexed.format != 1)
                 return std::nullopt;
@@ -140,10 +135,10 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
         } else if (indexed.format == 2) {
             indexed.count = in.u16();
             indexed.records = in.pos();
-            in.skip(indexed.count * RecordSize(indexed.valueFormat));
+            in.skip(indexed.count * ValueRecordSize(indexed.valueFormat));
         } else if (indexed.format == 1) {
             indexed.records = in.pos();
-            in.skip(RecordSize(indexed.valueFormat));
+            in.skip(ValueRecordSize(indexed.valueFormat));
         } else {
             return std::nullopt;
         }
@@ -171,7 +166,7 @@ std::optional<size_t> FindSingleRecord(const IndexedSubtable& subtable, uint16_t
         return std::nullopt;
     if (subtable.format == 1)
         return subtable.records;
-    return subtable.records + *index * RecordSize(subtable.valueFormat);
+    return subtable.records + *index * ValueRecordSize(subtable.valueFormat);
 }
 
 // The class a class definition gives the glyph (0 where it names none).
@@ -214,7 +209,7 @@ std::optional<int16_t> ClassPairValue(const ByteReader& table, const IndexedSubt
         const int offset = FieldOffsets(subtable.valueFormat)[bit];
         if (offset < 0)
             return int16_t(0);
-        const size_t recordSize = RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+        const size_t recordSize = ValueRecordSize(subtable.valueFormat) + ValueRecordSize(subtable.valueFormat2);
         return int16_t(table.u16At(subtable.records + (size_t(class1) * subtable.class2Count + class2) * recordSize
                                    + size_t(offset)));
     } catch (const ByteReadError&) {
@@ -234,7 +229,7 @@ std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubta
         const size_t setAt = subtable.position + table.u16At(subtable.records + 2 * size_t(*index));
         ByteReader set = ReaderAt(table, setAt);
         const uint16_t count = set.u16();
-        const size_t recordSize = 2 + RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+        const size_t recordSize = 2 + ValueRecordSize(subtable.valueFormat) + ValueRecordSize(subtable.valueFormat2);
         const uint8_t* records = set.bytes(count * recordSize).data();
         for (uint16_t i = 0; i < count; ++i) {
             if (BigEndianU16(records + i * recordSize) == second)
@@ -970,7 +965,7 @@ public:
             const uint16_t class2 = ClassOf(table, subtable.classDef2, key.second);
             if (class1 >= subtable.class1Count || class2 >= subtable.class2Count)
                 return std::nullopt;
-            const size_t recordSize = RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+            const size_t recordSize = ValueRecordSize(subtable.valueFormat) + ValueRecordSize(subtable.valueFormat2);
             ByteReader in = ReaderAt(
                 table, subtable.records + (size_t(class1) * subtable.class2Count + class2) * recordSize);
             GposRawPair record;
@@ -1338,7 +1333,7 @@ private:
             const size_t setAt = subtable.position + table.u16At(subtable.records + 2 * size_t(*index));
             if (m_gpos.PairSetUses(setAt) != 1)
                 return false;
-            const size_t recordSize = 2 + RecordSize(subtable.valueFormat) + RecordSize(subtable.valueFormat2);
+            const size_t recordSize = 2 + ValueRecordSize(subtable.valueFormat) + ValueRecordSize(subtable.valueFormat2);
             const uint16_t count = table.u16At(setAt);
             for (uint16_t i = 1; i < count; ++i) {
                 if (table.u16At(setAt + 2 + i * recordSize) <= table.u16At(setAt + 2 + (i - 1) * recordSize))
@@ -1380,7 +1375,7 @@ private:
             const uint16_t format2 = in.u16();
             if ((format1 | format2) & 0xFF00 || (format1 | format2) & 0xF0)
                 return false;
-            const size_t recordSize = 2 + RecordSize(format1) + RecordSize(format2);
+            const size_t recordSize = 2 + ValueRecordSize(format1) + ValueRecordSize(format2);
             const uint16_t count = in.u16();
             for (uint16_t i = 0; i < count; ++i) {
                 const size_t setAt = position + in.u16();

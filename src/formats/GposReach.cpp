@@ -1,6 +1,7 @@
 #include "formats/GposReach.h"
 
 #include "formats/ByteReader.h"
+#include "formats/GposSubtableCodec.h"
 #include "formats/ReadBudget.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ namespace {
 
 // A form this reader does not know: what it reaches is not known either.
 struct UnknownForm {};
-
-size_t ValueRecordSize(uint16_t format)
-{
-    return 2 * size_t(std::popcount(unsigned(format & 0xFF)));
-}
 
 constexpr uint16_t kUseMarkFilteringSet = 0x0010;
 constexpr unsigned kFirstDeviceBit = 4;
@@ -152,16 +148,9 @@ void GposReach::Walk(Node node, size_t at, uint32_t param)
             throw UnknownForm();
         return;
     }
-    case Node::Device: {
-        const uint32_t start = in.u16();
-        const uint32_t end = in.u16();
-        const uint32_t format = in.u16();
-        size_t size = 6;
-        if (format >= 1 && format <= 3 && end >= start)
-            size += 2 * (((end - start + 1) * (1u << format) + 15) / 16);
-        Own(at, size);
+    case Node::Device:
+        Own(at, DeviceTableSize(table, at));
         return;
-    }
     case Node::Anchor: {
         const uint16_t format = in.u16();
         if (format == 1 || format == 2) {

@@ -15,13 +15,7 @@ namespace {
 // formats 1-3, the packed deltas of every size it covers.
 QByteArray DeviceBytes(const ByteReader& table, size_t at, ReadBudget& budget)
 {
-    ByteReader in = ReaderAt(table, at);
-    const uint32_t start = in.u16();
-    const uint32_t end = in.u16();
-    const uint32_t format = in.u16();
-    size_t size = 6;
-    if (format >= 1 && format <= 3 && end >= start)
-        size += 2 * (((end - start + 1) * (1u << format) + 15) / 16);
+    const size_t size = DeviceTableSize(table, at);
     const auto bytes = table.sub(at, size).data();
     budget.spend(size / 2);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -98,10 +92,6 @@ private:
     std::vector<DeviceField> m_deviceFields;
 };
 
-size_t ValueSize(uint16_t format)
-{
-    return 2 * size_t(std::popcount(unsigned(format & 0xFF)));
-}
 
 std::optional<QByteArray> EncodePairSets(const GposRawPairFormat1& subtable)
 {
@@ -201,6 +191,23 @@ void WriteClassDef(SubtableWriter& w, const std::vector<OTL_ClassRangeRecord>& r
 }
 
 } // namespace
+
+size_t ValueRecordSize(uint16_t format)
+{
+    return 2 * size_t(std::popcount(unsigned(format & 0xFF)));
+}
+
+size_t DeviceTableSize(const ByteReader& table, size_t at)
+{
+    ByteReader in = ReaderAt(table, at);
+    const uint32_t start = in.u16();
+    const uint32_t end = in.u16();
+    const uint32_t format = in.u16();
+    size_t size = 6;
+    if (format >= 1 && format <= 3 && end >= start)
+        size += 2 * (((end - start + 1) * (1u << format) + 15) / 16);
+    return size;
+}
 
 GposRawValue ReadRawValue(const ByteReader& table, size_t subtableAt, ByteReader& in, uint16_t format,
                           ReadBudget& budget)
@@ -326,7 +333,7 @@ GposRawPairFormat2 ReadRawPairFormat2(const ByteReader& table, size_t position, 
     subtable.class1Count = in.u16();
     subtable.class2Count = in.u16();
     const uint64_t count = uint64_t(subtable.class1Count) * subtable.class2Count;
-    const size_t recordSize = ValueSize(subtable.valueFormat1) + ValueSize(subtable.valueFormat2);
+    const size_t recordSize = ValueRecordSize(subtable.valueFormat1) + ValueRecordSize(subtable.valueFormat2);
     if (count * recordSize > in.remaining())
         throw ByteReadError();
     // Records without fields take no bytes: 65,535 classes each way would

@@ -34,6 +34,11 @@ uint16_t RawValueFormat(const GposRawValue& value);
 
 // The coverage format a subtable was read with (1 or 2), to write it back alike.
 uint16_t CoverageFormatAt(const ByteReader& table, size_t position);
+// The bytes of a value record of `format` (its eight defined fields).
+size_t ValueRecordSize(uint16_t format);
+// The bytes of the device table at `at`: its head, and for formats 1-3 the
+// packed deltas of every size it covers.
+size_t DeviceTableSize(const ByteReader& table, size_t at);
 
 struct GposRawPair {
     uint16_t second = 0;
