@@ -7,12 +7,17 @@
 // glyph of its subtable, 4 MB that read as 30 million pairs) and on the
 // largest installed faces with a GPOS; a face that is missing skips.
 //
+// The same retyped pair is asked along the per-character page's whole path
+// too, filtered to the pair's first glyph as the sheet opens.
+//
 // Per key: the time, and the MB by which the process's resident pages grew
-// at their peak during the keys above what it held with the font open
-// ("peak_MB_beyond_doc"). "fits" is 1 when the change would be saved.
+// at their peak during the keys above what it held with the font (and the
+// page) open ("peak_MB_beyond_doc"). "fits" is 1 when the change would be
+// saved.
 
 #include "BenchFonts.h"
 #include "model/KivrelDoc.h"
+#include "sheets/CharKerningWork.h"
 
 #include <QFileInfo>
 
@@ -26,7 +31,7 @@
 
 namespace {
 
-enum class Key { TypedPair, RetypedPair, RemovedPair, PaltEntry };
+enum class Key { TypedPair, RetypedPair, RemovedPair, PaltEntry, PageRetyped };
 
 // The value in kB of a field of /proc/self/status ("VmHWM:"); -1 when absent.
 long StatusKilobytes(const std::string& field)
@@ -125,6 +130,11 @@ void BM_GposKeystrokeQuestion(benchmark::State& state, const QString& path, Key 
         state.SkipWithError("the face holds no kerning pair");
         return;
     }
+    // The per-character page, filtered to the first glyph of the store's
+    // first pair, as the sheet opens it.
+    CCharKerningWork page;
+    if (key == Key::PageRetyped)
+        page.Load(*doc, doc->m_kern.front().first, true);
     // What an earlier run of the case freed goes back first, so that the
     // keys cannot grow into it unseen.
     malloc_trim(0);
@@ -133,7 +143,14 @@ void BM_GposKeystrokeQuestion(benchmark::State& state, const QString& path, Key 
     bool fits = true;
     bool flip = false;
     for (auto _ : state) {
-        fits = doc->GposStoresFit(StoresWithKey(*doc, key, flip));
+        if (key == Key::PageRetyped) {
+            const KernFlatData& held = page.Pairs(false).front();
+            const KernFlatData typed{held.first, held.second, int16_t(flip ? -12 : -11)};
+            fits = page.FitsInFont(*doc, doc->CurrentGposStores(), false,
+                                   WithKernPairsAdded(page.Pairs(false), {typed}, false));
+        } else {
+            fits = doc->GposStoresFit(StoresWithKey(*doc, key, flip));
+        }
         flip = !flip;
         benchmark::DoNotOptimize(fits);
     }
@@ -153,7 +170,9 @@ QString Fixture(const char* name)
         ->Unit(benchmark::kMillisecond);                                                                      \
     BENCHMARK_CAPTURE(BM_GposKeystrokeQuestion, name##_removed, path, Key::RemovedPair)                        \
         ->Unit(benchmark::kMillisecond);                                                                      \
-    BENCHMARK_CAPTURE(BM_GposKeystrokeQuestion, name##_palt, path, Key::PaltEntry)->Unit(benchmark::kMillisecond);
+    BENCHMARK_CAPTURE(BM_GposKeystrokeQuestion, name##_palt, path, Key::PaltEntry)->Unit(benchmark::kMillisecond);  \
+    BENCHMARK_CAPTURE(BM_GposKeystrokeQuestion, name##_page_retyped, path, Key::PageRetyped)                  \
+        ->Unit(benchmark::kMillisecond);
 
 KIVREL_KEYSTROKE_BENCH(gpos_many_shared, Fixture("gpos-many-shared.otf"))
 KIVREL_KEYSTROKE_BENCH(gpos_many_distinct, Fixture("gpos-many-distinct.otf"))

@@ -1422,6 +1422,10 @@ private:
         GposRawPairFormat1 subtable = ReadRawPairFormat1(m_gpos.table(), position, &setsLeftOut, &m_gpos.budget());
         const unsigned bit = tag.bits[0];
         for (GposRawPairSet& set : subtable.sets) {
+            // A set no edit reaches is left alone, shared as it was read.
+            const auto firstEdit = edits.values.lower_bound(PairKey{set.first, 0});
+            if (firstEdit == edits.values.end() || firstEdit->first.first != set.first)
+                continue;
             bool touched = false;
             for (auto pair = set.pairs.begin(); pair != set.pairs.end();) {
                 const auto edit = edits.values.find({set.first, pair->second});

@@ -17,7 +17,8 @@
 //
 // Bytes the font shares change only for the owner edited: a pair set named
 // by several first glyphs or subtables, or out of glyph order, is written
-// anew (in glyph order) with its subtable; a subtable several lookups name
+// anew (in glyph order) with its subtable, for the first glyph edited alone
+// (the others keep naming one set as read); a subtable several lookups name
 // is written anew for each lookup, those taking the same change sharing one
 // new form; a lookup that features of other tags or a context rule name
 // stays as read for them, and the edited tag's features name an edited copy.

@@ -3,10 +3,10 @@
 // GPOS reader gathers them, the rebuild writes them and the document keeps
 // them in its stores, with the sorts that order them.
 
+#include "formats/CopyOnWriteList.h"
+
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
 // The X placement, Y placement, X advance and Y advance of a value record,
@@ -37,21 +37,20 @@ struct GPOS_PairValue {
 using GPOS_kern2 = GPOS_PairValue;
 using GPOS_vkrn2 = GPOS_PairValue;
 
+// The pairs of one first glyph, shared by the copies of a store until one of
+// them changes them. A document keeps its stores as read beside its own, and
+// every key typed asks about a copy with one change: the millions of pairs a
+// font may hold are kept once, and a copy or a comparison of a store costs
+// its entries, not its pairs.
+using GposPairList = CopyOnWriteList<GPOS_PairValue>;
+
 // Every pair of one first glyph, in ascending order of second glyph. An entry
 // may hold no pairs; it is then written as an empty pair set.
 struct GPOS_PairEntry {
     uint16_t first = 0;
-    std::vector<GPOS_PairValue> pairs;
+    GposPairList pairs;
 
-    // Stores are compared at every key typed, and may hold millions of
-    // pairs: compared as bytes, which a pair's fields are without padding.
-    bool operator==(const GPOS_PairEntry& other) const
-    {
-        static_assert(std::has_unique_object_representations_v<GPOS_PairValue>);
-        return first == other.first && pairs.size() == other.pairs.size()
-               && (pairs.empty()
-                   || std::memcmp(pairs.data(), other.pairs.data(), pairs.size() * sizeof(GPOS_PairValue)) == 0);
-    }
+    bool operator==(const GPOS_PairEntry&) const = default;
 };
 using GPOS_kern = GPOS_PairEntry;
 using GPOS_vkrn = GPOS_PairEntry;

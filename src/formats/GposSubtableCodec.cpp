@@ -104,14 +104,21 @@ std::optional<QByteArray> EncodePairSets(const GposRawPairFormat1& subtable)
     w.offset16(subtable.sets.size());
     const size_t setFields = w.out.size();
     w.out.zeros(2 * subtable.sets.size());
+    std::map<const void*, size_t> written;
     for (size_t i = 0; i < subtable.sets.size(); ++i) {
+        const GposRawPairSet& set = subtable.sets[i];
+        if (const auto shared = written.find(set.pairs.Identity()); shared != written.end()) {
+            w.patch16(setFields + 2 * i, shared->second);
+            continue;
+        }
         const size_t setAt = w.out.size();
         w.patch16(setFields + 2 * i, setAt);
         // Past the reach of the set offsets: the rest need not be written
         // to know that the subtable must be split.
         if (!w.fits)
             return std::nullopt;
-        const GposRawPairSet& set = subtable.sets[i];
+        if (set.pairs.Identity())
+            written.emplace(set.pairs.Identity(), setAt);
         w.offset16(set.pairs.size());
         for (const GposRawPair& pair : set.pairs) {
             w.out.u16(pair.second);
@@ -257,12 +264,19 @@ GposRawPairFormat1 ReadRawPairFormat1(const ByteReader& table, size_t position, 
     subtable.coverageFormat = CoverageFormatAt(table, position + coverage);
     std::vector<GposRawPairSet> sets(in.u16());
     std::vector<bool> readable(sets.size(), true);
+    // A set several first glyphs name is read once and shared by them.
+    std::map<uint16_t, size_t> readAt;
     for (size_t i = 0; i < sets.size(); ++i) {
         const uint16_t offset = in.u16();
         try {
             ByteReader pairs = ReaderAt(table, position + offset);
             const uint16_t count = pairs.u16();
             spend.spend(count);
+            if (const auto earlier = readAt.find(offset); earlier != readAt.end()) {
+                sets[i].pairs = sets[earlier->second].pairs;
+                continue;
+            }
+            readAt.emplace(offset, i);
             sets[i].pairs.resize(count);
             for (GposRawPair& pair : sets[i].pairs) {
                 pair.second = pairs.u16();

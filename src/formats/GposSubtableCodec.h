@@ -4,6 +4,7 @@
 // records re-encodes one subtable and carries every other record as read.
 
 #include "formats/ByteReader.h"
+#include "formats/CopyOnWriteList.h"
 #include "formats/GposRecords.h"
 #include "formats/ReadBudget.h"
 
@@ -46,9 +47,11 @@ struct GposRawPair {
     GposRawValue secondValue;
 };
 
+// First glyphs that name one pair set share its pairs as read, and the set
+// is written once for them: only a set an edit changes becomes its own.
 struct GposRawPairSet {
     uint16_t first = 0;
-    std::vector<GposRawPair> pairs;
+    CopyOnWriteList<GposRawPair> pairs;
 };
 
 struct GposRawPairFormat1 {

@@ -58,6 +58,8 @@ void CCharKerningWork::SetFilter(bool on)
     if (on) {
         m_allHorizontal = std::move(m_horizontal);
         m_allVertical = std::move(m_vertical);
+        m_allChangedHorizontal = FirstGlyphsChanged(m_allHorizontal, m_loadedHorizontal);
+        m_allChangedVertical = FirstGlyphsChanged(m_allVertical, m_loadedVertical);
         m_horizontal = KeepFirstGlyph(m_allHorizontal, m_keyHorizontal);
         m_vertical = KeepFirstGlyph(m_allVertical, m_keyVertical);
     } else {
@@ -65,6 +67,8 @@ void CCharKerningWork::SetFilter(bool on)
         m_vertical = MergeFirstGlyph(m_allVertical, m_keyVertical, m_vertical);
         m_allHorizontal.clear();
         m_allVertical.clear();
+        m_allChangedHorizontal.clear();
+        m_allChangedVertical.clear();
     }
     m_filter = on;
 }
@@ -77,31 +81,58 @@ KernPairList CCharKerningWork::Collection(bool vertical) const
                     : MergeFirstGlyph(m_allHorizontal, m_keyHorizontal, m_horizontal);
 }
 
-namespace {
-
-// The pairs into the store, unless they are the pairs loaded from it.
-void StoreChangedPairs(const KernPairList& pairs, const KernPairList& loaded, std::vector<GPOS_PairEntry>& store)
+bool CCharKerningWork::ShowsOtherFirsts(bool vertical, const KernPairList& shown) const
 {
-    if (pairs != loaded)
-        StorePairList(pairs, store);
+    const uint16_t key = KeyGlyph(vertical);
+    return !shown.empty() && (shown.front().first != key || shown.back().first != key);
 }
 
-} // namespace
+std::vector<uint16_t> CCharKerningWork::ChangedFirsts(bool vertical, const KernPairList& shown) const
+{
+    if (!m_filter)
+        return FirstGlyphsChanged(shown, Loaded(vertical));
+    if (ShowsOtherFirsts(vertical, shown))
+        return FirstGlyphsChanged(MergeFirstGlyph(vertical ? m_allVertical : m_allHorizontal, KeyGlyph(vertical), shown),
+                                  Loaded(vertical));
+    const uint16_t key = KeyGlyph(vertical);
+    std::vector<uint16_t> changed = vertical ? m_allChangedVertical : m_allChangedHorizontal;
+    std::erase(changed, key);
+    if (!SameRun(FirstGlyphRun(shown, key), FirstGlyphRun(Loaded(vertical), key)))
+        changed.insert(std::lower_bound(changed.begin(), changed.end(), key), key);
+    return changed;
+}
+
+std::span<const KernFlatData> CCharKerningWork::WorkRun(bool vertical, const KernPairList& shown, uint16_t first) const
+{
+    if (!m_filter || first == KeyGlyph(vertical))
+        return FirstGlyphRun(shown, first);
+    return FirstGlyphRun(vertical ? m_allVertical : m_allHorizontal, first);
+}
+
+void CCharKerningWork::PutChanges(bool vertical, const KernPairList& shown, std::vector<GPOS_PairEntry>& store) const
+{
+    if (m_filter && ShowsOtherFirsts(vertical, shown)) {
+        const KernPairList all = MergeFirstGlyph(vertical ? m_allVertical : m_allHorizontal, KeyGlyph(vertical), shown);
+        for (uint16_t first : FirstGlyphsChanged(all, Loaded(vertical)))
+            StoreFirstGlyphRun(FirstGlyphRun(all, first), first, store);
+        return;
+    }
+    for (uint16_t first : ChangedFirsts(vertical, shown))
+        StoreFirstGlyphRun(WorkRun(vertical, shown, first), first, store);
+}
 
 bool CCharKerningWork::FitsInFont(const CKivrelDoc& document, GposStoreSnapshot stores, bool vertical,
                                   const KernPairList& shown) const
 {
-    const KernPairList& all = vertical ? m_allVertical : m_allHorizontal;
-    StoreChangedPairs(m_filter ? MergeFirstGlyph(all, KeyGlyph(vertical), shown) : shown, Loaded(vertical),
-                      vertical ? stores.vkrn : stores.kern);
-    StoreChangedPairs(Collection(!vertical), Loaded(!vertical), vertical ? stores.kern : stores.vkrn);
+    PutChanges(vertical, shown, vertical ? stores.vkrn : stores.kern);
+    PutChanges(!vertical, Pairs(!vertical), vertical ? stores.kern : stores.vkrn);
     return document.GposStoresFit(std::move(stores));
 }
 
 void CCharKerningWork::PutInto(GposStoreSnapshot& stores) const
 {
-    StoreChangedPairs(Collection(false), m_loadedHorizontal, stores.kern);
-    StoreChangedPairs(Collection(true), m_loadedVertical, stores.vkrn);
+    PutChanges(false, m_horizontal, stores.kern);
+    PutChanges(true, m_vertical, stores.vkrn);
 }
 
 std::optional<KernFlatData> CCharKerningWork::FirstChange(bool vertical) const
@@ -124,8 +155,8 @@ std::optional<KernFlatData> CCharKerningWork::FirstChange(bool vertical) const
 
 void CCharKerningWork::ApplyTo(CKivrelDoc& document) const
 {
-    StoreChangedPairs(Collection(false), m_loadedHorizontal, document.m_kern);
-    StoreChangedPairs(Collection(true), m_loadedVertical, document.m_vkrn);
+    PutChanges(false, m_horizontal, document.m_kern);
+    PutChanges(true, m_vertical, document.m_vkrn);
 }
 
 std::vector<uint16_t> CCharKerningWork::ParseText(const CKivrelDoc& document, bool vertical,

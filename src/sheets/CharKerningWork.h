@@ -67,6 +67,17 @@ public:
     std::vector<uint16_t> ParseText(const CKivrelDoc& document, bool vertical, const QString& text) const;
 
 private:
+    // The first glyphs whose pairs the work changed in an orientation whose
+    // pairs on the page are `shown`, and those pairs, first glyph by first
+    // glyph: a key typed costs what it changed, not the font's pairs.
+    std::vector<uint16_t> ChangedFirsts(bool vertical, const KernPairList& shown) const;
+    std::span<const KernFlatData> WorkRun(bool vertical, const KernPairList& shown, uint16_t first) const;
+    // The first glyphs the work changed into the store; the others stay as the store has them.
+    void PutChanges(bool vertical, const KernPairList& shown, std::vector<GPOS_PairEntry>& store) const;
+    // Under the filter, shown pairs of another first glyph than the key's
+    // (none as the page adds them): the work is then the full merge.
+    bool ShowsOtherFirsts(bool vertical, const KernPairList& shown) const;
+
     KernPairList m_horizontal;
     KernPairList m_vertical;
     KernPairList m_allHorizontal;
@@ -74,6 +85,10 @@ private:
     // Both collections as loaded, to tell what the work changed.
     KernPairList m_loadedHorizontal;
     KernPairList m_loadedVertical;
+    // Under the filter, the first glyphs whose pairs set aside differ from
+    // those loaded, found once as the filter is turned on.
+    std::vector<uint16_t> m_allChangedHorizontal;
+    std::vector<uint16_t> m_allChangedVertical;
     uint16_t m_keyHorizontal = 0;
     uint16_t m_keyVertical = 0;
     bool m_filter = false;

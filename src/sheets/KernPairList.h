@@ -7,6 +7,7 @@
 #include "formats/GposRecords.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 using KernPairList = std::vector<KernFlatData>;
@@ -34,6 +35,17 @@ KernPairList WithKernPairsAdded(const KernPairList& pairs, std::vector<KernFlatD
 KernPairList FlattenPairStore(const std::vector<GPOS_PairEntry>& store);
 // The store rebuilt from the list: one entry per first glyph; empty list, empty store.
 void StorePairList(KernPairList pairs, std::vector<GPOS_PairEntry>& store);
+
+// The pairs of one first glyph in a sorted list.
+std::span<const KernFlatData> FirstGlyphRun(const KernPairList& pairs, uint16_t first);
+bool SameRun(std::span<const KernFlatData> a, std::span<const KernFlatData> b);
+// The first glyphs whose pairs differ between two sorted lists, in glyph
+// order: a pair added, taken out or of another value.
+std::vector<uint16_t> FirstGlyphsChanged(const KernPairList& now, const KernPairList& loaded);
+// The store's pairs of `first` made those of the run, all of one first glyph
+// and sorted; an empty run takes the first glyph's entry out. Every other
+// entry stays as it was.
+void StoreFirstGlyphRun(std::span<const KernFlatData> run, uint16_t first, std::vector<GPOS_PairEntry>& store);
 
 // The pairs of one first glyph (the filter of the page).
 KernPairList KeepFirstGlyph(const KernPairList& all, uint16_t first);

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -184,16 +185,26 @@ TEST_F(GposStoresWhereHeld, EditsReachEveryLookupThatHeldTheValue)
               (std::vector<Shaped>{{0, 1000}, {-5, 925}, {-7, 986}}));
 }
 
+// What a script given the font's GPOS bytes (`raw`, read by `u16`, the
+// LookupList at `lookups`) counts.
+int CountInGpos(const char* counting, const QString& font)
+{
+    const QString script = QStringLiteral("import struct, sys\n"
+                                          "from fontTools.ttLib import TTFont\n"
+                                          "raw = TTFont(sys.argv[1]).reader['GPOS']\n"
+                                          "u16 = lambda at: struct.unpack('>H', raw[at:at + 2])[0]\n"
+                                          "lookups = u16(8)\n") +
+                           QString::fromLatin1(counting);
+    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, font});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output.trimmed().toInt();
+}
+
 // The real subtables (behind Extensions) the lookups of a font's GPOS name,
 // each counted once however many lookups name it.
 int DistinctGposSubtables(const QString& font)
 {
-    static const char script[] = R"PY(
-import struct, sys
-from fontTools.ttLib import TTFont
-raw = TTFont(sys.argv[1]).reader['GPOS']
-u16 = lambda at: struct.unpack('>H', raw[at:at + 2])[0]
-lookups = u16(8)
+    return CountInGpos(R"PY(
 reals = set()
 for i in range(u16(lookups)):
     lookup = lookups + u16(lookups + 2 + 2 * i)
@@ -203,10 +214,8 @@ for i in range(u16(lookups)):
             at += struct.unpack('>I', raw[at + 4:at + 8])[0]
         reals.add(at)
 print(len(reals))
-)PY";
-    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), font});
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    return run.output.trimmed().toInt();
+)PY",
+                       font);
 }
 
 // kern stacks 3,000 lookups that name one subtable. あ-い typed takes the
@@ -226,16 +235,50 @@ TEST_F(GposStoresWhereHeld, AValueTypedWhereThousandsOfLookupsNameOneSubtableIsW
     EXPECT_EQ(DistinctGposSubtables(saved), 2);
 }
 
+// How many pair sets the first pair subtable of the first lookup (behind
+// its Extension) names, each offset counted once.
+int PairSetsOfFirstSubtable(const QString& font)
+{
+    return CountInGpos(R"PY(
+lookup = lookups + u16(lookups + 2)
+at = lookup + u16(lookup + 6)
+if u16(lookup) == 9:
+    at += struct.unpack('>I', raw[at + 4:at + 8])[0]
+print(len({u16(at + 10 + 2 * k) for k in range(u16(at + 8))}))
+)PY",
+                       font);
+}
+
+// Each of the 125 pair subtables names one set of 7,999 pairs for all its
+// 30 first glyphs. A pair retyped for the space gives the space a set of its
+// own; the 29 others keep naming the one set, so the subtable stays one and
+// within its offsets, and every other first glyph shapes as read.
+TEST_F(GposStoresWhereHeld, APairRetypedInASetManyFirstGlyphsNameCopiesTheSetForThatGlyphAlone)
+{
+    Open("gpos-pair-set-per-first.otf");
+    const uint16_t space = Glyph(u' ');
+    std::vector<GPOS_kern2> pairs;
+    ASSERT_TRUE(m_doc.GetKernPairs(space, pairs));
+    const auto exclamation = std::find_if(pairs.begin(), pairs.end(), [&](const GPOS_kern2& p) { return p.second == Glyph(u'!'); });
+    ASSERT_NE(exclamation, pairs.end());
+    exclamation->value = -9;
+    m_doc.SetKernPairs(space, pairs);
+    const QString saved = Save("per-first.otf");
+    const QString read = FixturePath("gpos-pair-set-per-first.otf");
+    const QString kern = QStringLiteral("--features=kern");
+    // As read the space and "!" kern by -3.
+    EXPECT_EQ(ShapeWith(saved, QStringLiteral(" !"), kern).front().advance,
+              ShapeWith(read, QStringLiteral(" !"), kern).front().advance + 3 - 9);
+    for (const QString& other : {QStringLiteral("!\""), QStringLiteral("\"!"), QStringLiteral(">!")})
+        EXPECT_EQ(ShapeWith(saved, other, kern), ShapeWith(read, other, kern)) << other.toStdString();
+    EXPECT_EQ(DistinctGposSubtables(saved), 125);
+    EXPECT_EQ(PairSetsOfFirstSubtable(FixturePath("gpos-pair-set-per-first.otf")), 1);
+    EXPECT_EQ(PairSetsOfFirstSubtable(saved), 2);
+}
+
 int GposLookupCount(const QString& font)
 {
-    const ProgramRun run = RunProgram(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
-                        "print(len(TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup))"),
-         font});
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    return run.output.trimmed().toInt();
+    return CountInGpos("print(u16(lookups))\n", font);
 }
 
 // kern and vkrn name one lookup (け-こ in both advances). Both edited in one

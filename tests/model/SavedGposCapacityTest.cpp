@@ -69,7 +69,7 @@ void RemovePair(std::vector<GPOS_PairEntry>& store, uint16_t first, uint16_t sec
 {
     for (GPOS_PairEntry& entry : store) {
         if (entry.first == first)
-            std::erase_if(entry.pairs, [&](const GPOS_PairValue& p) { return p.second == second; });
+            std::erase_if(entry.pairs.edit(), [&](const GPOS_PairValue& p) { return p.second == second; });
     }
     std::erase_if(store, [](const GPOS_PairEntry& e) { return e.pairs.empty(); });
 }

@@ -6,6 +6,9 @@
 
 #include "KerningFonts.h"
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 TEST(KernPairList, SetKeepsOrderAndEachCombinationOnce)
@@ -192,6 +195,78 @@ TEST(CharKerningWorkApply, AStoreLeftAsLoadedIsNotWrittenBack)
     ASSERT_GE(found, 0);
     EXPECT_EQ(written[size_t(found)].value, -70);
     EXPECT_EQ(doc->m_vkrn, read.vkrn);
+}
+
+} // namespace
+
+namespace {
+
+// The store's entry of a first glyph, or none.
+std::optional<GPOS_PairEntry> EntryOf(const std::vector<GPOS_PairEntry>& store, uint16_t first)
+{
+    for (const GPOS_PairEntry& entry : store)
+        if (entry.first == first)
+            return entry;
+    return std::nullopt;
+}
+
+// What the page changed reaches the stores first glyph by first glyph,
+// however the filter stood when each change was made, both in the question
+// a key asks (PutInto) and when the sheet is applied; the entries of every
+// other first glyph stay as the store held them, a pair the font names
+// twice included.
+TEST(CharKerningWorkChanges, EveryChangeReachesTheStoresAndNothingElseMoves)
+{
+    enum class Route { Question, Apply };
+    const struct {
+        const char* name;
+        bool filterFirst; // the filter at the first change, turned over for the second
+        Route route;
+    } cases[] = {
+        {"unfiltered, then filtered, asked", false, Route::Question},
+        {"unfiltered, then filtered, applied", false, Route::Apply},
+        {"filtered, then unfiltered, asked", true, Route::Question},
+        {"filtered, then unfiltered, applied", true, Route::Apply},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = OpenKerningFont(FixturePath(QStringLiteral("keep-kern-twice.otf")));
+        const GposStoreSnapshot read = doc->CurrentGposStores();
+        const uint16_t a = GlyphOf(*doc, u'あ');
+        const uint16_t i = GlyphOf(*doc, u'い');
+        const uint16_t u = GlyphOf(*doc, u'う');
+        const std::optional<GPOS_PairEntry> twice = EntryOf(read.kern, a);
+        ASSERT_TRUE(twice.has_value());
+        ASSERT_GT(twice->pairs.size(), FirstGlyphRun(FlattenPairStore(read.kern), a).size()) << "the font names a pair of あ twice";
+
+        CCharKerningWork work;
+        work.Load(*doc, u, c.filterFirst);
+        // A pair of the key glyph under the filter, one of another first
+        // glyph without it, in either order.
+        const std::function<void()> keyPair = [&] { SetKernPair(work.Pairs(false), u, i, -31); };
+        const std::function<void()> otherPair = [&] { SetKernPair(work.Pairs(false), i, u, -32); };
+        (c.filterFirst ? keyPair : otherPair)();
+        work.SetFilter(!c.filterFirst);
+        (c.filterFirst ? otherPair : keyPair)();
+
+        GposStoreSnapshot stores = doc->CurrentGposStores();
+        if (c.route == Route::Question)
+            work.PutInto(stores);
+        else
+            work.ApplyTo(*doc);
+        const std::vector<GPOS_PairEntry>& kern = c.route == Route::Question ? stores.kern : doc->m_kern;
+        const KernPairList written = FlattenPairStore(kern);
+        const auto value = [&](uint16_t first, uint16_t second) {
+            const int at = FindKernPair(written, first, second);
+            return at < 0 ? 0 : written[size_t(at)].value;
+        };
+        EXPECT_EQ(value(u, i), -31);
+        EXPECT_EQ(value(i, u), -32);
+        for (const GPOS_PairEntry& entry : read.kern) {
+            if (entry.first != u && entry.first != i)
+                EXPECT_EQ(EntryOf(kern, entry.first), entry) << "first glyph " << entry.first;
+        }
+    }
 }
 
 } // namespace

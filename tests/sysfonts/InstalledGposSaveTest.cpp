@@ -37,6 +37,9 @@ namespace {
 struct InstalledCffFace {
     std::string path;
     int face = 0;
+    // The test's name: the file's name and the face, told apart by a count
+    // from another file's of the same name.
+    std::string name;
 };
 
 // CFF faces listed as "format<TAB>index<TAB>file" lines, in file order.
@@ -50,12 +53,20 @@ void ReadFaceList(const char* command, std::vector<InstalledCffFace>& faces)
         QStringList fields = QString::fromUtf8(line).trimmed().split(u'\t');
         if (fields.size() != 3 || fields[0] != QLatin1String("CFF"))
             continue;
-        const std::string path = fields[2].toStdString();
+        // TeX Live links many of its fonts to the system's copies.
+        const QString canonical = QFileInfo(fields[2]).canonicalFilePath();
+        const std::string path = (canonical.isEmpty() ? fields[2] : canonical).toStdString();
         const int face = fields[1].toInt();
         const bool listed = std::any_of(faces.begin(), faces.end(),
                                         [&](const InstalledCffFace& f) { return f.path == path && f.face == face; });
-        if (!listed)
-            faces.push_back({path, face});
+        if (listed)
+            continue;
+        const std::string base = TestNameOf(path.substr(path.find_last_of('/') + 1) + "_" + std::to_string(face));
+        std::string name = base;
+        for (int count = 2; std::any_of(faces.begin(), faces.end(), [&](const InstalledCffFace& f) { return f.name == name; });
+             ++count)
+            name = base + "_" + std::to_string(count);
+        faces.push_back({path, face, name});
     }
     pclose(list);
 }
@@ -205,10 +216,8 @@ TEST_P(InstalledGposSave, PairsTypedRetypedAndRemovedLeaveEveryOtherLookupAndRec
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, InstalledGposSave, ::testing::ValuesIn(InstalledCffFaces()), [](const auto& info) {
-    return TestNameOf(info.param.path.substr(info.param.path.find_last_of('/') + 1) + "_" +
-                       std::to_string(info.param.face));
-});
+INSTANTIATE_TEST_SUITE_P(Faces, InstalledGposSave, ::testing::ValuesIn(InstalledCffFaces()),
+                         [](const auto& info) { return info.param.name; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(InstalledGposSave);
 
 } // namespace
