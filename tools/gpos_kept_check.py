@@ -243,15 +243,27 @@ def reached_pair_values(font, key):
     return out
 
 
-def pair_shift(source_path, face, saved_path, text):
+def kern_script(font):
+    """The script whose default language system applies kern: DFLT where it
+    does, else the first that does (a font may keep kern under latn alone)."""
+    table = font['GPOS'].table
+    features = table.FeatureList.FeatureRecord
+    for record in sorted(table.ScriptList.ScriptRecord, key=lambda r: r.ScriptTag != 'DFLT'):
+        default = record.Script.DefaultLangSys
+        if default and any(features[i].FeatureTag == 'kern' for i in default.FeatureIndex):
+            return record.ScriptTag
+    return 'DFLT'
+
+
+def pair_shift(source_path, face, saved_path, text, script='DFLT'):
     """How far the saved font moves the text's first glyph from where the
-    source put it, under the default script with the default features."""
+    source put it, under the script with the default features."""
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
         out.write(text + '\n')
         lines_file = out.name
     try:
-        was = json.loads(shape(source_path, face, lines_file, 'DFLT', None, 'ltr', '')[0])
-        now = json.loads(shape(saved_path, 0, lines_file, 'DFLT', None, 'ltr', '')[0])
+        was = json.loads(shape(source_path, face, lines_file, script, None, 'ltr', '')[0])
+        now = json.loads(shape(saved_path, 0, lines_file, script, None, 'ltr', '')[0])
         return (now[0]['ax'] + now[0]['dx']) - (was[0]['ax'] + was[0]['dx'])
     finally:
         os.unlink(lines_file)
@@ -266,7 +278,7 @@ def check_retyped(source_ref, saved_path, key, typed):
         return 'not reached'
     names = source.getGlyphOrder()
     cmap = {name: chr(code) for code, name in source.getBestCmap().items()}
-    moved = pair_shift(source_path, face, saved_path, cmap[names[key[0]]] + cmap[names[key[1]]])
+    moved = pair_shift(source_path, face, saved_path, cmap[names[key[0]]] + cmap[names[key[1]]], kern_script(source))
     want = typed - sum(held)
     return 'same' if moved == want else 'moved %d, typed %d over %s' % (moved, typed, held)
 
@@ -469,7 +481,7 @@ def compare_shaping(source_ref, saved_path, keys):
                         differ.add(text)
     finally:
         os.unlink(lines_file)
-    typed_shift = pair_shift(source_path, face, saved_path, typed) if typed else None
+    typed_shift = pair_shift(source_path, face, saved_path, typed, kern_script(source)) if typed else None
     return len(lines), differ, shown, typed_shift
 
 
