@@ -7,6 +7,7 @@
 
 #include "common/FreeTypeOutline.h"
 #include "common/MainWindowFixture.h"
+#include "DamagedLayout.h"
 #include "KerningOnDisk.h"
 #include "sheets/FontCheckers.h"
 #include "sheets/KerningFonts.h"
@@ -398,6 +399,48 @@ TEST_F(BatchCopyCommand, KerningIntoAFontPastCapacityOrNamingAPairTwiceLeavesItR
         if (c.keepsLatnLookup)
             EXPECT_EQ(KernedAdvances(destination), before);
     }
+}
+
+// The kana of keep-cjk.otf, kerned and with proportional metrics, copied
+// into the kana font whose GPOS reads past what a table of its size may
+// hold (one pair set named by 8,000 first glyphs): the outlines land, one
+// message names the glyphs whose kerning and proportional metrics stayed
+// out, in words of the table's size and damage, never of its capacity, and
+// the destination's GPOS is written byte for byte as it was.
+TEST_F(BatchCopyCommand, KerningIntoAFontPastItsBudgetStaysOutToldInWordsOfItsSize)
+{
+    const QString destination = m_dir.filePath(QStringLiteral("lookups-shared-pair-sets.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("lookups-shared-pair-sets.otf")), destination));
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray bytes = ReadWholeFile(destination);
+    const QByteArray gpos = LayoutTableOf(destination, SfntTag::GPOS);
+    const QString source = FixturePath(QStringLiteral("keep-cjk.otf"));
+    const auto sourceDoc = LoadFont(source);
+    const uint16_t ku = sourceDoc->GetGlyphIndex(u'く', 0, CodeKind::Unicode, 0);
+    ASSERT_FALSE(KernPairsOf(*sourceDoc, ku).empty());
+    recorder().clear();
+    AnswerDialog(destination, source, CodeKind::Unicode, QStringLiteral("3000"), QStringLiteral("30FF"));
+    main().RunCommand(ID_START_BATCH_COPY);
+    EXPECT_NE(ReadWholeFile(destination), bytes) << "the copy wrote the destination";
+
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    const QString text = recorder().messages()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("読み解くとテーブルの大きさに見合わないほど大きくなるため（壊れているおそれがあります）")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("格納容量"))) << text.toStdString();
+    const auto written = LoadFont(destination);
+    EXPECT_TRUE(text.contains(written->GlyphLabel(ku))) << text.toStdString();
+    EXPECT_EQ(LayoutTableOf(destination, SfntTag::GPOS), gpos);
+
+    const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
+    const FreeTypeOutlineFace original = FreeTypeOutlineFace::FromFile(source);
+    ASSERT_TRUE(copied.IsOpen() && original.IsOpen());
+    std::vector<CGlyphPoint> landed, drawn;
+    ASSERT_TRUE(original.Outline(ku, drawn));
+    EXPECT_TRUE(copied.Outline(ku, landed));
+    EXPECT_EQ(landed, drawn);
 }
 
 // A pair crosses into the destination through what its second glyph means.

@@ -1,8 +1,8 @@
 #pragma once
 // The steps of the kerning routes as a user takes them on the main window:
 // the kerning sheet from its menu, a pair's value typed, a class pair's
-// value retyped, the page's list exported, edited and imported, 文字情報's
-// palt and vpal.
+// value retyped or added, the page's list exported, edited and imported,
+// 文字情報's palt and vpal.
 
 #include "KerningListEdit.h"
 #include "KerningSheetOnFrame.h"
@@ -72,6 +72,16 @@ protected:
         AddToFirstSideGroup(sheet, page, first, true);
         AddToFirstSideGroup(sheet, page, second, true, 1402);
         AddClassPairOfLastGroups(sheet, page, value);
+    }
+    // On the class page, あ and か in a new left group (group 1), and its
+    // pair with the right side's group 0 at -30 (追加).
+    static void AddClassPairOfNewLeftGroup(QWidget* sheet)
+    {
+        ShowKerningTab(sheet, 1);
+        auto* page = sheet->findChild<CGroupKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AddToFirstSideGroup(sheet, page, QStringLiteral("あか"), true);
+        AddClassPair(sheet, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
     }
     // The class page's 追加 with the last group of each side chosen, at
     // `value`; the numbers of the groups chosen go to `chosen`.

@@ -56,15 +56,7 @@ TEST_P(KerningRoutesSave, EveryRouteLeavesAFontThatSaves)
          }, false},
         {"per-character page, a pair the font lacks", u'さ',
          [&] { InKerningSheet([](QWidget* s) { TypePairValue(s, QStringLiteral("ヷヸ"), QStringLiteral("-4")); }); }, false},
-        {"class page, a class pair added", u'し', [&] {
-             InKerningSheet([](QWidget* s) {
-                 ShowKerningTab(s, 1);
-                 auto* page = s->findChild<CGroupKerningPage*>();
-                 ASSERT_NE(page, nullptr);
-                 AddToFirstSideGroup(s, page, QStringLiteral("あか"), true);
-                 AddClassPair(s, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
-             });
-         }, false},
+        {"class page, a class pair added", u'し', [&] { InKerningSheet(AddClassPairOfNewLeftGroup); }, false},
         {"list import", u'す', [&] {
              InKerningSheet([&](QWidget* s) { ImportEditedList(s, true, {{u'あ', u'い', -21}, {u'や', u'ア', -30}}); });
          }, false, 979},
