@@ -91,9 +91,6 @@ std::vector<uint16_t> CCharKerningWork::ChangedFirsts(bool vertical, const KernP
 {
     if (!m_filter)
         return FirstGlyphsChanged(shown, Loaded(vertical));
-    if (ShowsOtherFirsts(vertical, shown))
-        return FirstGlyphsChanged(MergeFirstGlyph(vertical ? m_allVertical : m_allHorizontal, KeyGlyph(vertical), shown),
-                                  Loaded(vertical));
     const uint16_t key = KeyGlyph(vertical);
     std::vector<uint16_t> changed = vertical ? m_allChangedVertical : m_allChangedHorizontal;
     std::erase(changed, key);

@@ -68,8 +68,9 @@ public:
 
 private:
     // The first glyphs whose pairs the work changed in an orientation whose
-    // pairs on the page are `shown`, and those pairs, first glyph by first
-    // glyph: a key typed costs what it changed, not the font's pairs.
+    // pairs on the page are `shown` (under the filter, the key glyph's
+    // alone), and those pairs, first glyph by first glyph: a key typed costs
+    // what it changed, not the font's pairs.
     std::vector<uint16_t> ChangedFirsts(bool vertical, const KernPairList& shown) const;
     std::span<const KernFlatData> WorkRun(bool vertical, const KernPairList& shown, uint16_t first) const;
     // The first glyphs the work changed into the store; the others stay as the store has them.
