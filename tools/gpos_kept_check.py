@@ -255,7 +255,7 @@ def kern_script(font):
     return 'DFLT'
 
 
-def pair_shift(source_path, face, saved_path, text, script='DFLT'):
+def pair_shift(source_path, face, saved_path, text, script):
     """How far the saved font moves the text's first glyph from where the
     source put it, under the script with the default features."""
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:

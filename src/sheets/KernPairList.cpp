@@ -142,11 +142,8 @@ void StoreFirstGlyphRun(std::span<const KernFlatData> run, uint16_t first, std::
 
 KernPairList KeepFirstGlyph(const KernPairList& all, uint16_t first)
 {
-    KernPairList kept;
-    for (const KernFlatData& pair : all)
-        if (pair.first == first)
-            kept.push_back(pair);
-    return kept;
+    const std::span<const KernFlatData> run = FirstGlyphRun(all, first);
+    return KernPairList(run.begin(), run.end());
 }
 
 KernPairList MergeFirstGlyph(const KernPairList& all, uint16_t first, const KernPairList& shown)
