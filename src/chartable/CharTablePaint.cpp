@@ -228,9 +228,11 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
     font.setPixelSize(std::max(1, CScreenDpi::PointsToPixels(same ? m_settings.nFontSize : m_settings.nSampleSize)));
     font.setStyleStrategy(m_bAntialias ? QFont::PreferAntialias : QFont::NoAntialias);
     painter.setFont(font);
-    // A glyph number names the sample face's glyph only in a face of the
-    // font's own collection; any other face draws the glyph's character.
-    const bool byNumber = cid && !m_layout.m_bDrawTextFileChar && SamplesShareGlyphNumbers();
+    // Where the font and the sample face are both Adobe-Japan1 fonts, a
+    // glyph's sample is the face's glyph of its CID; any other face draws the
+    // glyph's character.
+    const bool byNumber = cid && !m_layout.m_bDrawTextFileChar && SamplesByCid();
+    const std::vector<uint16_t> sampleGlyphs = byNumber ? SampleGlyphsByCid() : std::vector<uint16_t>();
     const bool rotated = m_layout.m_bDispVert && !byNumber && !m_layout.m_bDrawTextFileChar;
     const QRawFont raw = byNumber ? QRawFont::fromFont(font) : QRawFont();
     std::vector<uint32_t> open;
@@ -253,8 +255,11 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
         painter.save();
         painter.setClipRect(QRect(x, top, width, bandHeight), Qt::IntersectClip);
         const int baseline = top + sy + m_nSampleBaseline;
-        if (byNumber) {
-            const uint16_t glyph = m_layout.m_bDispVert ? cell.glyph : uint16_t(cell.code);
+        const size_t fontGlyph = m_layout.m_bDispVert ? cell.glyph : cell.code;
+        const uint16_t glyph = byNumber && fontGlyph < sampleGlyphs.size() ? sampleGlyphs[fontGlyph] : 0;
+        if (byNumber && glyph == 0) {
+            // The sample face has no glyph of that CID.
+        } else if (byNumber) {
             QGlyphRun run;
             run.setRawFont(raw);
             run.setGlyphIndexes({glyph});

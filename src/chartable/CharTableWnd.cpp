@@ -6,6 +6,7 @@
 #include "chartable/PopupText.h"
 #include "chartable/SetCharTblSizeDlg.h"
 #include "chartable/TableHelp.h"
+#include "model/DocumentCids.h"
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
 #include "platform/HelpTopics.h"
@@ -161,12 +162,24 @@ void CCharTableWnd::ChooseSampleFont()
     m_strSampleFontName = name;
     InstalledFace face;
     m_bSamplePSOpenType = FontCatalog::FindFace(ResolveFontFamily(name), face) && face.format == InstalledFace::cff;
-    m_sampleCollection = InstalledFaceCollection(ResolveFontFamily(name));
+    m_sampleCids = InstalledFaceCids(ResolveFontFamily(name));
 }
 
-bool CCharTableWnd::SamplesShareGlyphNumbers() const
+bool CCharTableWnd::SamplesByCid() const
 {
-    return SharesGlyphNumbers(m_layout.FontKind(), m_sampleCollection);
+    return m_pDoc && CrossesByCid(DocumentCollection(*m_pDoc), m_sampleCids.Collection());
+}
+
+std::vector<uint16_t> CCharTableWnd::SampleGlyphsByCid() const
+{
+    std::vector<uint16_t> glyphs;
+    if (!SamplesByCid())
+        return glyphs;
+    const std::vector<uint16_t> cids = DocumentGlyphCids(*m_pDoc);
+    glyphs.reserve(cids.size());
+    for (const uint16_t cid : cids)
+        glyphs.push_back(uint16_t(m_sampleCids.GlyphOfCid(cid)));
+    return glyphs;
 }
 
 void CCharTableWnd::CreateBar()

@@ -83,9 +83,12 @@ public:
     bool IsShowSampleChecked() const;
     bool IsAnotherWndChecked() const;
     bool IsSampleBandShown() const;
-    // Whether a glyph number of the font names the sample face's glyph; else
-    // a sample is drawn through its character.
-    bool SamplesShareGlyphNumbers() const;
+    // Whether a sample is the sample face's glyph of the glyph's CID (the font
+    // and the face both Adobe-Japan1); else it is drawn through its character.
+    bool SamplesByCid() const;
+    // By the font's glyph, the sample face's glyph of the same CID, 0 where
+    // the face has none; empty when the samples go by character.
+    std::vector<uint16_t> SampleGlyphsByCid() const;
     // The glyph's character with its variation selector; empty without one.
     QString GlyphCharacterText(uint16_t glyph) const;
     // Paints the whole table into a painter on an image of the window's size.
@@ -96,7 +99,7 @@ public:
     QString m_strSampleFontName;
     SampleFaces m_sampleFaces; // the families that draw the sample face's characters
     bool m_bSamplePSOpenType = false;
-    CharacterCollection m_sampleCollection; // of the face that draws the samples
+    FaceCids m_sampleCids; // of the face that draws the samples
     bool m_bAntialias = true;
     bool m_bNoVertMode = false;
     int m_nGlyphBaseline = 0;

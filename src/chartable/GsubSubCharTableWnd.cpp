@@ -41,7 +41,7 @@ QString CGsubSubCharTableWnd::TipText(int index) const
 
 bool CGsubSubCharTableWnd::SamplesByGlyphIndex() const
 {
-    return m_owner.SamplesShareGlyphNumbers();
+    return m_owner.SamplesByCid();
 }
 
 QString CGsubSubCharTableWnd::SampleText(int index) const

@@ -141,6 +141,7 @@ void CSubCharTableWnd::DrawCellSamples(QPainter& painter)
     font.setPixelSize(std::max(1, CScreenDpi::PointsToPixels(same ? settings.nFontSize : settings.nSampleSize)));
     painter.setFont(font);
     const QRawFont raw = SamplesByGlyphIndex() ? QRawFont::fromFont(font) : QRawFont();
+    const std::vector<uint16_t> sampleGlyphs = SamplesByGlyphIndex() ? m_owner.SampleGlyphsByCid() : std::vector<uint16_t>();
     std::vector<uint32_t> open;
     m_pDoc->GetOpenGlyphCodes(open, 4);
     for (int index = 0; index < m_grid.count; ++index) {
@@ -153,12 +154,15 @@ void CSubCharTableWnd::DrawCellSamples(QPainter& painter)
         painter.save();
         painter.setClipRect(band);
         const int baseline = band.top() + CScreenDpi::ScaleY(2) + m_owner.m_nSampleBaseline;
-        if (SamplesByGlyphIndex()) {
+        const uint16_t sample = glyph < sampleGlyphs.size() ? sampleGlyphs[glyph] : 0;
+        if (SamplesByGlyphIndex() && sample == 0) {
+            // The sample face has no glyph of that CID.
+        } else if (SamplesByGlyphIndex()) {
             QGlyphRun run;
             run.setRawFont(raw);
-            run.setGlyphIndexes({glyph});
+            run.setGlyphIndexes({sample});
             run.setPositions({QPointF(0, 0)});
-            const qreal advance = raw.advancesForGlyphIndexes({glyph}).value(0).x();
+            const qreal advance = raw.advancesForGlyphIndexes({sample}).value(0).x();
             painter.drawGlyphRun(QPointF(same ? band.left() + CScreenDpi::ScaleX(2) : band.left() + (band.width() - advance) / 2,
                                          baseline),
                                  run);

@@ -44,9 +44,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // The sample band's text of a cell (the glyph itself is drawn from the
-    // sample font by index when the subclass answers an empty text).
+    // The sample band's text of a cell.
     virtual QString SampleText(int index) const = 0;
+    // Whether a cell's sample is instead the sample face's glyph of the cell
+    // glyph's CID (the owner's SampleGlyphsByCid).
     virtual bool SamplesByGlyphIndex() const = 0;
 
     CKivrelDoc* m_pDoc = nullptr;

@@ -331,7 +331,6 @@ public:
         uint32_t selector = 0;
         bool vertical = false;
         int em = 0;
-        int fontKind = 0;
         bool operator==(const TemplateOutlineKey&) const = default;
     };
     std::vector<CGlyphPoint> m_TemplateOutline;

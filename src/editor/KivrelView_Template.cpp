@@ -7,6 +7,7 @@
 
 #include "editor/TemplateGlyphPlan.h"
 #include "geometry/OutlinePath.h"
+#include "model/DocumentCids.h"
 #include "model/KivrelDoc.h"
 
 #include <QPainter>
@@ -21,15 +22,19 @@ QString TemplateFaceName(const CKivrelDoc& doc)
     return doc.m_TemplateFont.faceName.isEmpty() ? doc.m_Settings.TemplateFontName : doc.m_TemplateFont.faceName;
 }
 
-// A template keyed in the document's character collection has the glyph the
-// document shows under the same number; any other face orders its glyphs its
-// own way, and the character leads to its glyph and, for a vertical form, to
-// the template's own substitute.
-std::optional<unsigned> ChooseTemplateGlyph(TemplateFontFace& face, int fontKind, int viewGlyph, uint32_t code,
-                                            uint32_t selector, bool vertical)
+// Where the document and the template are both Adobe-Japan1 fonts, the
+// template's glyph of the shown glyph's CID (each through its own charset:
+// either may be a subset); any other face orders its glyphs its own way, and
+// the character leads to its glyph and, for a vertical form, to the
+// template's own substitute.
+std::optional<unsigned> ChooseTemplateGlyph(TemplateFontFace& face, const CKivrelDoc& doc, int viewGlyph,
+                                            uint32_t code, uint32_t selector, bool vertical)
 {
-    if (face.SharesGlyphNumbers(fontKind))
-        return unsigned(viewGlyph);
+    if (CrossesByCid(DocumentCollection(doc), face.Cids().Collection())) {
+        const std::vector<uint16_t> cids = DocumentGlyphCids(doc);
+        const unsigned glyph = size_t(viewGlyph) < cids.size() ? face.Cids().GlyphOfCid(cids[size_t(viewGlyph)]) : 0;
+        return glyph != 0 ? std::optional<unsigned>(glyph) : std::nullopt;
+    }
     const unsigned glyph = face.GlyphOfCharacter(code, selector);
     if (glyph == 0)
         return std::nullopt;
@@ -52,7 +57,7 @@ const std::vector<CGlyphPoint>& CKivrelView::TemplateOutline()
     const QString face = TemplateFaceName(*doc);
     const bool vertical = IsShownAsVerticalForm(record->m_Flags);
     const int em = doc->m_head.unitsPerEm;
-    const TemplateOutlineKey key{face, m_nGlyph, code, selector, vertical, em, doc->m_FontKind};
+    const TemplateOutlineKey key{face, m_nGlyph, code, selector, vertical, em};
     if (key == m_TemplateOutlineKey)
         return m_TemplateOutline;
     m_TemplateOutlineKey = key;
@@ -64,7 +69,7 @@ const std::vector<CGlyphPoint>& CKivrelView::TemplateOutline()
     if (!m_TemplateFace.IsOpen() || em <= 0)
         return m_TemplateOutline;
     const std::optional<unsigned> glyph =
-        ChooseTemplateGlyph(m_TemplateFace, doc->m_FontKind, m_nGlyph, code, selector, vertical);
+        ChooseTemplateGlyph(m_TemplateFace, *doc, m_nGlyph, code, selector, vertical);
     if (glyph)
         m_TemplateFace.Outline(*glyph, em, m_TemplateOutline);
     return m_TemplateOutline;

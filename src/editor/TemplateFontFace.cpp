@@ -17,7 +17,7 @@ bool TemplateFontFace::Open(const QString& faceName)
 {
     m_face.reset();
     m_vert.reset();
-    m_collection = {};
+    m_cids = {};
     m_metrics = kUnreadableTemplateMetrics;
     m_faceName = faceName;
     const QString name = faceName.startsWith(u'@') ? faceName.mid(1) : faceName;
@@ -29,7 +29,7 @@ bool TemplateFontFace::Open(const QString& faceName)
     if (!face->open(path, index))
         return false;
     const FT_Face ft = face->face();
-    m_collection = CollectionOfFace(ft);
+    m_cids = FaceCids(ft);
     if (FT_IS_SCALABLE(ft) && ft->units_per_EM > 0)
         m_metrics = {ft->units_per_EM, std::abs(ft->descender)};
     m_face = std::move(face);

@@ -32,9 +32,8 @@ public:
     bool Open(const QString& faceName);
     bool IsOpen() const;
     const QString& FaceName() const { return m_faceName; }
-    // Whether the document's glyph number names this face's glyph (the same
-    // CID in the same collection); else the character leads to it.
-    bool SharesGlyphNumbers(int fontKind) const { return ::SharesGlyphNumbers(fontKind, m_collection); }
+    // The face's collection and its glyph of each CID.
+    const FaceCids& Cids() const { return m_cids; }
     // units_per_EM and |descender|; the fallback when the face is not open or
     // gives no em.
     TemplateEmMetrics EmMetrics() const { return m_metrics; }
@@ -55,7 +54,7 @@ private:
 
     std::unique_ptr<FreeTypeFace> m_face;
     QString m_faceName;
-    CharacterCollection m_collection;
+    FaceCids m_cids;
     TemplateEmMetrics m_metrics = kUnreadableTemplateMetrics;
     // Source and substitute pairs, in the order the feature lists them; read
     // the first time a vertical form asks.

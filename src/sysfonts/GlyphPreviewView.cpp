@@ -3,6 +3,7 @@
 #include "sysfonts/GlyphPreviewPropertyDlg.h"
 #include "sysfonts/PreviewFramePainter.h"
 
+#include "model/DocumentCids.h"
 #include "model/GlyphViewLink.h"
 #include "model/KivrelDoc.h"
 #include "geometry/CurveMath.h"
@@ -107,6 +108,9 @@ CGlyphPreviewView::CGlyphPreviewView(CKivrelDoc* doc, QWidget* parent)
             return false;
         doc->GetGlyphUnicodeAndSelector(glyph, code, selector);
         return code != 0;
+    });
+    m_renderer.SetFontCids([doc] {
+        return doc ? PreviewFontCids{DocumentCollection(*doc), DocumentGlyphCids(*doc)} : PreviewFontCids{};
     });
 }
 

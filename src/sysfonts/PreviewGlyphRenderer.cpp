@@ -23,7 +23,7 @@ struct CPreviewGlyphRenderer::Face {
     QString faceName; // the name it was asked by, when it was
     hb_font_t* font = nullptr;
     unsigned unitsPerEm = 1000;
-    CharacterCollection collection;
+    FaceCids cids;
     QHash<int, QRawFont> raw; // by pixel size in 1/64
     ~Face()
     {
@@ -103,6 +103,14 @@ void CPreviewGlyphRenderer::Clear()
     m_gaijiFiles.clear();
     m_partners.clear();
     m_faces.clear();
+    m_fontCids.reset();
+}
+
+const PreviewFontCids& CPreviewGlyphRenderer::FontCidsRead() const
+{
+    if (!m_fontCids)
+        m_fontCids = m_cidsOf ? m_cidsOf() : PreviewFontCids{};
+    return *m_fontCids;
 }
 
 CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::OpenFace(const QString& path, int index)
@@ -124,7 +132,7 @@ CPreviewGlyphRenderer::Face* CPreviewGlyphRenderer::OpenFace(const QString& path
     }
     FreeTypeFace ft;
     if (face->font && ft.open(path, index))
-        face->collection = CollectionOfFace(ft.face());
+        face->cids = FaceCids(ft.face());
     m_faces.insert(key, face);
     return face.get();
 }
@@ -190,8 +198,15 @@ std::optional<GlyphPreviewChar> CPreviewGlyphRenderer::CharacterIn(const Face& f
         return ch;
     // The edited font's own face, found under its own name, has its numbers.
     const bool ownFace = numbers.ownFace && &face == m_byName.value(faceName);
-    if (ownFace || SharesGlyphNumbers(numbers.fontKind, face.collection))
+    if (ownFace)
         return ch;
+    const PreviewFontCids& font = FontCidsRead();
+    if (CrossesByCid(font.collection, face.cids.Collection())) {
+        const unsigned glyph = ch.nGlyph < font.cids.size() ? face.cids.GlyphOfCid(font.cids[ch.nGlyph]) : 0;
+        if (glyph == 0)
+            return std::nullopt;
+        return GlyphPreviewChar{0, 0, glyph};
+    }
     GlyphPreviewChar character{0, 0, ch.nGlyph};
     if (!m_characterOf || !m_characterOf(ch.nGlyph, character.nCode, character.nSelector) || character.nCode == 0)
         return std::nullopt;
@@ -279,7 +294,7 @@ void CPreviewGlyphRenderer::Draw(QPainter& painter, const CGlyphPreviewWaku& fra
     if (placed.ch.nCode == 10 || placed.ch.nCode == 13 || placed.ch.nCode == 9)
         return;
     const ShapedPreviewGlyph shaped = Shape(frame.m_strFaceName, placed.ch, frame.m_bVertical, frame.UsesVerticalForms(),
-                                            {frame.m_nFontKind, !frame.m_bOtherFont});
+                                            {!frame.m_bOtherFont});
     if (!shaped.found || !m_lastFace)
         return;
     const double pixelSize = dpiY * placed.pointSize / 72.0;

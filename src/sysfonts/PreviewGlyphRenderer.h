@@ -15,6 +15,7 @@
 // face is CID-keyed in the font's character collection; any other face
 // draws the character of the font's glyph of that number.
 
+#include "platform/GlyphNumberSharing.h"
 #include "sysfonts/GlyphPreviewWaku.h"
 
 #include <QHash>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -41,8 +43,13 @@ struct ShapedPreviewGlyph {
 
 // Whose glyph numbers a frame's glyph-number references are.
 struct PreviewGlyphNumbers {
-    int fontKind = 0;     // of the edited font
     bool ownFace = false; // the frame shows the edited font's own face
+};
+
+// The edited font's character collection and each glyph's CID, by glyph.
+struct PreviewFontCids {
+    CharacterCollection collection;
+    std::vector<uint16_t> cids;
 };
 
 class CPreviewGlyphRenderer {
@@ -54,6 +61,14 @@ public:
     // without one.
     using GlyphCharacter = std::function<bool(uint32_t glyph, uint32_t& code, uint32_t& selector)>;
     void SetGlyphCharacter(GlyphCharacter characterOf) { m_characterOf = std::move(characterOf); }
+    // Reads the edited font's CIDs, the first time a glyph number asks after
+    // this call or Clear().
+    using FontCids = std::function<PreviewFontCids()>;
+    void SetFontCids(FontCids cidsOf)
+    {
+        m_cidsOf = std::move(cidsOf);
+        m_fontCids.reset();
+    }
 
     // How the character is set in that face.
     ShapedPreviewGlyph Shape(const QString& face, const GlyphPreviewChar& ch, bool vertical, bool verticalForms,
@@ -71,8 +86,12 @@ private:
     Face* GaijiFace(const QString& faceName);
     const QStringList& PartnersOf(const QString& faceName);
     Face* FaceFor(const QString& faceName, const GlyphPreviewChar& ch);
-    // The character itself, or for a glyph number of a face of another order
-    // the edited font's character of that glyph; nullopt when there is none.
+    // The edited font's CIDs, read once.
+    const PreviewFontCids& FontCidsRead() const;
+    // The character itself; for a glyph number, the glyph itself in the
+    // edited font's own face, the face's glyph of its CID where both are
+    // Adobe-Japan1 fonts, else the edited font's character of that glyph;
+    // nullopt when there is none.
     std::optional<GlyphPreviewChar> CharacterIn(const Face& face, const QString& faceName, const GlyphPreviewChar& ch,
                                                 const PreviewGlyphNumbers& numbers) const;
     QRawFont RawFont(Face& face, double pixelSize);
@@ -82,5 +101,7 @@ private:
     QHash<QString, QString> m_gaijiFiles; // linked file by face name
     QHash<QString, QStringList> m_partners; // the Japanese faces that go with a face name
     GlyphCharacter m_characterOf;
+    FontCids m_cidsOf;
+    mutable std::optional<PreviewFontCids> m_fontCids;
     Face* m_lastFace = nullptr;
 };

@@ -472,7 +472,7 @@ TEST_F(CharTablePopups, AlternateSamplesInAFaceOfAnotherOrderShowTheirCharacters
     CCharTableWnd* table = OpenTable(FixturePath("aj1-small.otf"));
     ASSERT_TRUE(table);
     ChooseCodeKind(*table, QStringLiteral("CID"));
-    ASSERT_FALSE(table->SamplesShareGlyphNumbers());
+    ASSERT_FALSE(table->SamplesByCid());
     table->dialogBar()->showSampleBox()->click();
     settle();
     CSubCharTableWnd* popup = PressCorner(*table, Cell(*table, 13698, true), false);
@@ -515,6 +515,163 @@ TEST_F(CharTablePopups, TheAlternatesCornerOpensOnlyForAGlyphWithAlternates)
 
     EXPECT_FALSE(PressCorner(*table, Cell(*table, 100, true), false));
     QTest::mouseRelease(table, Qt::LeftButton, Qt::NoModifier, m_press);
+}
+
+// ---- Samples in a face of another keying ----
+
+// The sample face against the font, each of every keying: a sample is the
+// face's glyph of the cell glyph's character, or of its CID where both are
+// Adobe-Japan1 fonts; the two agree wherever both exist, whatever the glyph
+// numbers are. A face without the character shows nothing.
+class SamplesAcrossKinds : public CharTablePopups {
+protected:
+    static inline const char* const kFixtures[] = {"aj1-small.otf", "aj1-subset.otf", "aj1-upto999.otf",
+                                                   "named-japanese.otf", "identity.otf"};
+    static void SetUpTestSuite()
+    {
+        for (const char* fixture : kFixtures)
+            ASSERT_TRUE(FontCatalog::AddApplicationFont(FixturePath(QString::fromLatin1(fixture))));
+    }
+    static void TearDownTestSuite()
+    {
+        for (const char* fixture : kFixtures)
+            FontCatalog::RemoveApplicationFont(FixturePath(QString::fromLatin1(fixture)));
+    }
+    void SetUp() override
+    {
+        CharTablePopups::SetUp();
+        for (const char* size : {"CHRTBLWND_nFontSize", "CHRTBLWND_nSampleSize"})
+            WriteSettingDword(QStringLiteral("CharTableWnd"), QString::fromLatin1(size), 36);
+        WriteSettingDword(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_bCharBack"), 1);
+    }
+    // The table opened anew in CID order with that sample face, as the
+    // settings leave it for the next opening.
+    CCharTableWnd* ReopenWithSampleFace(const QString& face)
+    {
+        if (state().pCharTableWnd) {
+            main().RunCommand(kShowCharTable);
+            settle();
+        }
+        WriteSettingString(QStringLiteral("CharTableWnd"), QStringLiteral("CHRTBLWND_SampleFontNameAJ1-x"), face);
+        CCharTableWnd* table = ShowTable();
+        if (!table)
+            return nullptr;
+        ChooseCodeKind(*table, QStringLiteral("CID"));
+        settle();
+        return table;
+    }
+    // The glyph's cell, scrolled into view; a table of a few glyphs has them
+    // all in view and counts no visible rows.
+    QRect GlyphCell(CCharTableWnd& table, uint16_t glyph)
+    {
+        table.layout().ScrollToCode(glyph);
+        table.UpdateScrollBars();
+        const CCharTableLayout& layout = table.layout();
+        for (int row = layout.m_nTopRow; row < layout.m_nRowCount; ++row)
+            for (int column = 0; column < layout.m_nColumns; ++column)
+                if (const CharTableCell cell = layout.CellAt(column, row); cell.present && cell.glyph == glyph)
+                    return table.CellRect(column, row);
+        return {};
+    }
+    // How the face draws the character with the selector: null where it has no glyph of it.
+    static std::optional<FreeTypeBitmap> FacesOwn(const QString& face, char32_t character, char32_t selector = 0)
+    {
+        const std::optional<CharacterInFace> found = FindCharacterInFace(face, character, selector);
+        if (!found || found->glyph == 0)
+            return std::nullopt;
+        return RenderCharacterInFace(*found, CScreenDpi::PointsToPixels(36));
+    }
+    static ::testing::AssertionResult Shows(const QImage& shot, const QRect& band,
+                                            const std::optional<FreeTypeBitmap>& expected)
+    {
+        const auto dark = [](QRgb pixel) { return qGray(pixel) < 120; };
+        if (!expected) {
+            int ink = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x)
+                    ink += dark(shot.pixel(x, y));
+            return ink == 0 ? ::testing::AssertionSuccess()
+                            : ::testing::AssertionFailure() << ink << " dark pixels where the face has no glyph";
+        }
+        const double likeness = InkLikeness(shot, band, dark, *expected);
+        return likeness > 0.8 ? ::testing::AssertionSuccess()
+                              : ::testing::AssertionFailure() << "likeness " << likeness;
+    }
+    static inline const char* const kFaces[] = {"KivrelTest AJ1 Small", "KivrelTest AJ1 Subset",
+                                                "KivrelTest AJ1 Upto999", "KivrelTest Named Japanese",
+                                                "KivrelTest Identity", "Noto Sans CJK JP"};
+};
+
+TEST_F(SamplesAcrossKinds, EachSampleIsTheFacesGlyphOfTheCellsCharacter)
+{
+    for (const char* document : {"aj1-small.otf", "aj1-subset.otf", "aj1-upto999.otf", "named-japanese.otf"}) {
+        m_app->CloseAllDocuments(true);
+        settle();
+        m_doc = open(FixturePath(QString::fromLatin1(document)));
+        ASSERT_TRUE(m_doc) << document;
+        for (const char* faceName : kFaces) {
+            const QString face = QString::fromUtf8(faceName);
+            CCharTableWnd* table = ReopenWithSampleFace(face);
+            ASSERT_TRUE(table);
+            ASSERT_TRUE(table->IsSampleBandShown()) << document << " " << faceName;
+            for (const char32_t character : {U'あ', U'一', U'A'}) {
+                const uint16_t glyph = m_doc->GetGlyphIndex(character, 0, CodeKind::Unicode, 0);
+                if (glyph >= m_doc->m_CharData.size())
+                    continue;
+                SCOPED_TRACE(std::string(document) + " glyph " + std::to_string(glyph) + " in " + faceName);
+                const QRect cell = GlyphCell(*table, glyph);
+                ASSERT_FALSE(cell.isEmpty());
+                const QImage shot = table->grab().toImage();
+                const QRect band = QRect(cell.left(), cell.top(), cell.width(), table->layout().m_nSampleHeight)
+                                       .adjusted(2, 2, -2, -2);
+                EXPECT_TRUE(Shows(shot, band, FacesOwn(face, character)));
+            }
+        }
+    }
+}
+
+// The alternates pop-up of a subset's 㐂 (glyph 9, CID 13698; its alternates
+// glyphs 8 and 10) in the Adobe-Japan1 sample face numbered by CID, and the
+// other way round: each sample is the face's glyph of the same CID, which
+// is the face's glyph of the variation sequence.
+TEST_F(SamplesAcrossKinds, AlternateSamplesAreTheFacesGlyphsOfTheirCids)
+{
+    const struct {
+        const char* document;
+        const char* face;
+    } cases[] = {
+        {"aj1-subset.otf", "KivrelTest AJ1 Small"},
+        {"aj1-small.otf", "KivrelTest AJ1 Subset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        m_app->CloseAllDocuments(true);
+        settle();
+        m_doc = open(FixturePath(QString::fromLatin1(c.document)));
+        ASSERT_TRUE(m_doc);
+        CCharTableWnd* table = ReopenWithSampleFace(QString::fromLatin1(c.face));
+        ASSERT_TRUE(table && table->SamplesByCid());
+        ASSERT_TRUE(table->IsSampleBandShown());
+        const uint16_t base = m_doc->GetGlyphIndex(0x3402, 0, CodeKind::Unicode, 0);
+        ASSERT_LT(base, m_doc->m_CharData.size());
+        ASSERT_EQ(m_doc->m_CharData[base].m_Alternates.size(), 2u);
+        CSubCharTableWnd* popup = PressCorner(*table, GlyphCell(*table, base), false);
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(popup->grid().showSample);
+        ASSERT_EQ(popup->grid().count, 3);
+        const QImage shot = popup->grab().toImage();
+        for (int i = 0; i < popup->grid().count; ++i) {
+            uint32_t code = 0, selector = 0;
+            m_doc->GetGlyphUnicodeAndSelector(popup->CellGlyph(i), code, selector);
+            SCOPED_TRACE(popup->CellGlyph(i));
+            ASSERT_EQ(code, 0x3402u);
+            const QRect cell = popup->grid().CellRect(i);
+            const QRect band =
+                QRect(cell.left(), cell.top(), cell.width(), popup->grid().sampleHeight).adjusted(2, 2, -2, -2);
+            EXPECT_TRUE(Shows(shot, band, FacesOwn(QString::fromLatin1(c.face), code, selector)));
+        }
+        Release(*table, popup->mapToGlobal(QPoint(-50, -50)));
+    }
 }
 
 } // namespace

@@ -321,16 +321,6 @@ TEST_F(InstalledTemplate, TheDocumentsOwnFontAsTemplateCoversItsOutlinePixelForP
     }
 }
 
-TEST_F(InstalledTemplate, ALatinDocumentTakesTheCharacterEvenFromACffTemplate)
-{
-    Show(15976, kAj1Small);
-    uint32_t code = 0, selector = 0;
-    m_doc->GetGlyphUnicodeAndSelector(15976, code, selector);
-    ASSERT_EQ(code, 0u) << "unencoded";
-    m_doc->m_FontKind = FontKind::Latin;
-    EXPECT_EQ(CountColour(TemplateOnly(), QRect(0, 0, 640, 640), kCyan), 0);
-}
-
 TEST_F(InstalledTemplate, AVariationSequenceTakesTheTemplatesVariant)
 {
     // The template's glyphs, in units of a 1000 em: 葛 500 to 875 across
@@ -399,6 +389,169 @@ TEST_F(InstalledTemplate, AListedFaceThatCannotBeReadIsMeasuredAsUnreadable)
 
     Show(843, kCutShort);
     EXPECT_EQ(CountColour(TemplateOnly(), QRect(0, 0, 640, 640), kCyan), 0);
+}
+
+// ---- A template of another keying than the document ----
+
+// The document and the template face, each of every keying: Adobe-Japan1
+// numbered by CID, Adobe-Japan1 subsets (one numbered by CID up to 999
+// only), name-keyed Japanese, Identity order, Latin, TrueType and Type 1.
+class TemplateAcrossKinds : public GlyphViewPaintTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        QStringList files;
+        for (const char* fixture : {"aj1-small.otf", "aj1-subset.otf", "aj1-upto999.otf", "named-japanese.otf",
+                                    "identity.otf", "latin-253.otf"})
+            files.append(FixturePath(QString::fromLatin1(fixture)));
+        files << QStringLiteral("/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf")
+              << QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+        TemplateFontConfig::InstallFontConfig(files);
+    }
+    static void TearDownTestSuite() { TemplateFontConfig::RestoreFontConfig(); }
+
+    void SetUp() override
+    {
+        GlyphViewPaintTest::SetUp();
+        m_view->resize(640, 640);
+        QCoreApplication::processEvents();
+        m_view->m_Display.scale = false;
+    }
+
+    void OpenDocument(const QString& fixture)
+    {
+        // A view keeps one document in the program; here it takes another,
+        // and forgets the template glyph it read for the last one.
+        m_view->AttachDocument(nullptr);
+        m_view->TemplateOutline();
+        m_doc = std::make_unique<CKivrelDoc>();
+        Open(FixturePath(fixture), 'A');
+        Place(kZoom, QPoint(70, 560));
+    }
+
+    void Show(uint16_t glyph, const QString& face)
+    {
+        ASSERT_TRUE(m_doc->LoadGlyph(glyph));
+        m_doc->RefreshCharMetrics(glyph, m_doc->GetAdvanceWidth(glyph));
+        m_view->m_nGlyph = glyph;
+        m_doc->m_TemplateFont.faceName = face;
+    }
+
+    QImage TemplateOnly()
+    {
+        QImage image(m_view->viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        m_view->DrawTemplateGlyph(painter, kCyan);
+        return image;
+    }
+
+    // Whether the cyan lies where FreeType inks the face's glyph of the
+    // character, in its place from the glyph origin: all of the pixels well
+    // inside that glyph cyan, none well away from it; or no cyan at all where
+    // the face has no glyph of the character.
+    ::testing::AssertionResult DrawnAsTheFacesOwn(const QImage& drawn, const QString& face, char32_t character)
+    {
+        const std::optional<CharacterInFace> found = FindCharacterInFace(face, character);
+        if (!found)
+            return ::testing::AssertionFailure() << "not installed";
+        const int cyan = CountColour(drawn, drawn.rect(), kCyan);
+        if (found->glyph == 0)
+            return cyan == 0 ? ::testing::AssertionSuccess()
+                             : ::testing::AssertionFailure() << cyan << " cyan pixels where the face has no glyph";
+        const FreeTypeRaster raster(found->path, found->index);
+        const std::optional<FreeTypeBitmap> reference =
+            raster.Render(found->glyph, kZoom * m_doc->m_head.unitsPerEm / found->unitsPerEm, true);
+        if (!reference)
+            return ::testing::AssertionFailure() << "FreeType renders nothing";
+        const QPoint origin = Client(0, 0);
+        const auto ink = [&](int x, int y) {
+            return reference->At(x - origin.x() - reference->left, y - origin.y() + reference->top) != 0;
+        };
+        int inside = 0, cyanInside = 0, cyanAway = 0;
+        for (int y = 2; y + 2 < drawn.height(); ++y) {
+            for (int x = 2; x + 2 < drawn.width(); ++x) {
+                int around = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        around += ink(x + dx, y + dy) ? 1 : 0;
+                const bool isCyan = drawn.pixel(x, y) == kCyan.rgb();
+                if (around == 25) {
+                    ++inside;
+                    cyanInside += isCyan;
+                } else if (around == 0) {
+                    cyanAway += isCyan;
+                }
+            }
+        }
+        if (inside > 100 && cyanInside == inside && cyanAway == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << cyanInside << " of " << inside << " pixels inside the face's glyph "
+                                             << found->glyph << " cyan, " << cyanAway << " away from it";
+    }
+
+    static constexpr double kZoom = 0.5;
+    static inline const QColor kCyan = QColor(0, 255, 255);
+};
+
+TEST_F(TemplateAcrossKinds, EveryDocumentShowsTheTemplatesGlyphOfItsCharacter)
+{
+    const char* const documents[] = {"aj1-small.otf", "aj1-subset.otf", "aj1-upto999.otf", "named-japanese.otf",
+                                     "identity.otf", "latin-253.otf"};
+    const char* const faces[] = {"KivrelTest AJ1 Small", "KivrelTest AJ1 Subset", "KivrelTest AJ1 Upto999",
+                                 "KivrelTest Named Japanese", "KivrelTest Identity", "KivrelTest Latin 253",
+                                 "IPAexGothic", "Nimbus Sans"};
+    for (const char* document : documents) {
+        OpenDocument(QString::fromLatin1(document));
+        for (const char32_t character : {U'A', U'あ', U'一'}) {
+            const uint16_t glyph = m_doc->GetGlyphIndex(character, 0, CodeKind::Unicode, 0);
+            if (glyph >= m_doc->m_CharData.size())
+                continue;
+            for (const char* face : faces) {
+                SCOPED_TRACE(std::string(document) + " glyph " + std::to_string(glyph) + " before " + face + ", U+"
+                             + QString::number(uint32_t(character), 16).toStdString());
+                Show(glyph, QString::fromLatin1(face));
+                EXPECT_TRUE(DrawnAsTheFacesOwn(TemplateOnly(), QString::fromLatin1(face), character));
+            }
+        }
+    }
+}
+
+// An unencoded glyph has no character: only its CID leads to the template's
+// glyph, in a face numbered otherwise than the document. The vertical 、
+// (CID 7887) of each Adobe-Japan1 font, hung from its vertical origin 900,
+// is the document's own outline 20 units up.
+TEST_F(TemplateAcrossKinds, AnUnencodedGlyphCrossesByItsCid)
+{
+    const struct {
+        const char* document;
+        uint16_t glyph;
+        const char* face;
+    } cases[] = {
+        {"aj1-small.otf", 7887, "KivrelTest AJ1 Subset"},
+        {"aj1-subset.otf", 7, "KivrelTest AJ1 Small"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        OpenDocument(QString::fromLatin1(c.document));
+        Show(c.glyph, QString::fromLatin1(c.face));
+        ASSERT_TRUE(IsShownAsVerticalForm(Record().m_Flags));
+        const OutlinePaths paths = BuildOutlinePaths(
+            Record().m_Outline, [&](const CGlyphPoint& p) { return QPointF(Client(p.x, p.y + 20)); },
+            UnfinishedCurve::Drop);
+        QPainterPath fill = paths.closed;
+        fill.setFillRule(Qt::WindingFill);
+        QImage own(m_view->viewport()->size(), QImage::Format_RGB32);
+        own.fill(Qt::white);
+        {
+            QPainter painter(&own);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kCyan);
+            painter.drawPath(fill);
+        }
+        EXPECT_GT(CountColour(own, own.rect(), kCyan), 500);
+        EXPECT_EQ(TemplateOnly(), own);
+    }
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 
 #include "common/CharacterInFace.h"
 #include "common/FreeTypeRaster.h"
+#include "model/DocumentCids.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
+#include "platform/FontSubstitution.h"
 #include "platform/ScreenDpi.h"
 #include "common/TestSupport.h"
 #include "sysfonts/FontFolders.h"
@@ -22,7 +25,7 @@
 namespace {
 
 // A frame that shows the edited Japanese font's own face.
-const PreviewGlyphNumbers kOwnJapanese{0, true};
+const PreviewGlyphNumbers kOwnJapanese{true};
 
 class PreviewGlyphs : public FontFoldersTest {
 protected:
@@ -317,10 +320,13 @@ TEST_F(PreviewOfAnotherFace, DrawsTheCharacterAsThatFaceDoes)
 // order draws nothing for it.
 TEST_F(PreviewOfAnotherFace, AGlyphNumberWithoutACharacterIsNotTakenFromAFaceOfAnotherOrder)
 {
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
     renderer.SetGlyphCharacter([](uint32_t, uint32_t&, uint32_t&) { return false; });
-    EXPECT_FALSE(renderer.Shape(QStringLiteral("Noto Serif CJK JP"), {0, 0, 15976}, false, false, {0, false}).found);
-    EXPECT_EQ(renderer.Shape(Aj1Family(), {0, 0, 15976}, false, false, {0, false}).glyph,
-              15976u);
+    renderer.SetFontCids([&doc] { return PreviewFontCids{DocumentCollection(doc), DocumentGlyphCids(doc)}; });
+    EXPECT_FALSE(renderer.Shape(QStringLiteral("Noto Serif CJK JP"), {0, 0, 15976}, false, false, {false}).found);
+    EXPECT_EQ(renderer.Shape(Aj1Family(), {0, 0, 15976}, false, false, {false}).glyph, 15976u);
 }
 
 // On the page, a frame of another face fixed to a glyph number shows the
@@ -345,6 +351,107 @@ TEST_F(PreviewOfAnotherFace, ThePageDrawsAGlyphNumberAsTheEditedFontsCharacter)
     ASSERT_TRUE(expected);
     EXPECT_GT(InkLikeness(page, frame.Rect().adjusted(2, 2, -2, -2), [](QRgb p) { return qGray(p) < 128; }, *expected),
               0.8);
+}
+
+// The edited font and the frame's face, each of every keying: a frame of
+// another face fixed to a glyph number draws that face's glyph of the
+// glyph's character, or of its CID where both are Adobe-Japan1 fonts; the
+// two agree wherever both exist, whatever the glyph numbers are. (A face
+// installed as Type 1 is drawn from its OpenType file, as above.)
+class PreviewAcrossKinds : public ::testing::Test {
+protected:
+    static inline const char* const kFixtures[] = {"aj1-small.otf", "aj1-subset.otf", "aj1-upto999.otf",
+                                                   "named-japanese.otf", "identity.otf", "latin-253.otf"};
+    static void SetUpTestSuite()
+    {
+        for (const char* fixture : kFixtures)
+            ASSERT_TRUE(FontCatalog::AddApplicationFont(FixturePath(QString::fromLatin1(fixture))));
+    }
+    static void TearDownTestSuite()
+    {
+        for (const char* fixture : kFixtures)
+            FontCatalog::RemoveApplicationFont(FixturePath(QString::fromLatin1(fixture)));
+    }
+    // The renderer of a page on the document: its characters and CIDs.
+    void Edit(CKivrelDoc& doc)
+    {
+        renderer.SetGlyphCharacter([&doc](uint32_t glyph, uint32_t& code, uint32_t& selector) {
+            doc.GetGlyphUnicodeAndSelector(glyph, code, selector);
+            return code != 0;
+        });
+        renderer.SetFontCids([&doc] { return PreviewFontCids{DocumentCollection(doc), DocumentGlyphCids(doc)}; });
+    }
+    // The frame drawn with its glyph number on white, at 48 points.
+    QImage Drawn(const QString& face, uint32_t glyph, bool ownFace)
+    {
+        CPreview1CodeMultiSizeWaku frame;
+        frame.SetEditedFont(face, 0);
+        frame.m_bOtherFont = !ownFace;
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::black);
+        renderer.Draw(painter, frame, PlacedPreviewChar{{0, 0, glyph}, 48, QPoint(40, 150), 64, 64, 56}, 96);
+        return image;
+    }
+    static double Likeness(const QImage& drawn, const CharacterInFace& found)
+    {
+        const std::optional<FreeTypeBitmap> expected = RenderCharacterInFace(found, 96.0 * 48 / 72);
+        return expected ? InkLikeness(drawn, drawn.rect(), [](QRgb p) { return qGray(p) < 128; }, *expected) : 0;
+    }
+    CPreviewGlyphRenderer renderer;
+};
+
+TEST_F(PreviewAcrossKinds, AGlyphNumberIsTheFacesGlyphOfItsCharacter)
+{
+    const char* const faces[] = {"KivrelTest AJ1 Small", "KivrelTest AJ1 Subset", "KivrelTest AJ1 Upto999",
+                                 "KivrelTest Named Japanese", "KivrelTest Identity", "KivrelTest Latin 253",
+                                 "IPAexGothic"};
+    for (const char* document : {"aj1-small.otf", "aj1-subset.otf", "aj1-upto999.otf", "named-japanese.otf",
+                                 "identity.otf", "latin-253.otf"}) {
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        ASSERT_TRUE(doc.LoadFontFile(FixturePath(QString::fromLatin1(document))));
+        Edit(doc);
+        for (const char32_t character : {U'あ', U'一', U'A'}) {
+            const uint16_t glyph = doc.GetGlyphIndex(character, 0, CodeKind::Unicode, 0);
+            if (glyph >= doc.m_CharData.size())
+                continue;
+            for (const char* faceName : faces) {
+                const QString face = QString::fromLatin1(faceName);
+                SCOPED_TRACE(std::string(document) + " glyph " + std::to_string(glyph) + " in " + faceName);
+                const std::optional<CharacterInFace> found = FindCharacterInFace(face, character);
+                ASSERT_TRUE(found);
+                // What a face lacks comes from the Japanese face that goes with it.
+                if (found->glyph == 0)
+                    continue;
+                const ShapedPreviewGlyph shaped = renderer.Shape(face, {0, 0, glyph}, false, false, {false});
+                EXPECT_TRUE(shaped.found);
+                EXPECT_EQ(shaped.glyph, uint32_t(found->glyph));
+                EXPECT_GT(Likeness(Drawn(face, glyph, false), *found), 0.8);
+            }
+        }
+    }
+}
+
+// A frame of the edited font's own face whose name is not installed is
+// drawn by the Japanese face that stands for it, a face of its own order:
+// the glyph number goes to it through its character, never as its number.
+TEST_F(PreviewAcrossKinds, TheOwnFaceNotInstalledIsStoodInForByCharacter)
+{
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath("aj1-small.otf")));
+    Edit(doc);
+    const QString notInstalled = QStringLiteral("キブレル試験未導入明朝");
+    const QStringList standIns = JapaneseFamiliesFor(notInstalled);
+    ASSERT_FALSE(standIns.isEmpty());
+    const std::optional<CharacterInFace> found = FindCharacterInFace(standIns.front(), U'あ');
+    ASSERT_TRUE(found && found->glyph != 0 && found->glyph != 843) << standIns.front().toStdString();
+    const ShapedPreviewGlyph shaped = renderer.Shape(notInstalled, {0, 0, 843}, false, false, kOwnJapanese);
+    EXPECT_EQ(shaped.glyph, uint32_t(found->glyph));
+    EXPECT_GT(Likeness(Drawn(notInstalled, 843, true), *found), 0.8);
 }
 
 } // namespace
