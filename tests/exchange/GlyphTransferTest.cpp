@@ -50,7 +50,7 @@ protected:
     }
     CGlyphTransfer Transfer(BatchFilterSettings filter = {})
     {
-        return CGlyphTransfer(source->doc, source->bytes, destination->doc, destination->bytes, filter);
+        return CGlyphTransfer(source->doc, source->bytes, destination->doc, filter);
     }
     std::vector<uint16_t> ModifiedGlyphs() const
     {
