@@ -1,6 +1,5 @@
 #include "exchange/CharacterBlend.h"
 
-#include "exchange/GlyphMeaning.h"
 #include "exchange/MiddleFontSources.h"
 #include "exchange/OutlineBlend.h"
 #include "model/KivrelDoc.h"
@@ -81,8 +80,7 @@ std::optional<CharacterBlendResult> BlendCharacter(const CharacterBlendRequest& 
         CharacterBlendGlyph(font1, request.characters, uint32_t(font1.m_CharData.size()));
     if (!glyph)
         return std::nullopt;
-    // Font 2's glyph means the same: its CID in one collection, else its character.
-    const uint16_t other = CGlyphMeaningMap(font1, font2).Map(*glyph);
+    const uint16_t other = CFontTwoGlyphs(font1, font2).Of(*glyph);
     if (other == kNoGlyphId) {
         Refuse("文字は存在しません。");
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "exchange/MiddleFontGlyph.h"
 
-#include "exchange/GlyphMeaning.h"
+#include "exchange/MiddleFontSources.h"
 #include "exchange/OutlineBlend.h"
 #include "exchange/Utf16LogFile.h"
 #include "model/KivrelDoc.h"
@@ -120,9 +120,8 @@ bool BlendGlyph(uint16_t glyph, const MiddleFontGlyphJob& job)
 {
     if (glyph >= job.font1->m_CharData.size() || glyph >= job.output->m_CharData.size())
         return true;
-    // Font 2's glyph is the one that means the same: glyph numbers of two
-    // fonts need not agree.
-    const uint16_t other = job.font2Glyphs->Map(glyph);
+    // Glyph numbers of two fonts need not agree.
+    const uint16_t other = job.font2Glyphs->Of(glyph);
     if (other >= job.font2->m_CharData.size())
         return true;
     job.font1->RefreshCharMetrics(glyph, job.font1->GetAdvanceWidth(glyph));

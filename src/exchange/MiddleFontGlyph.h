@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class CGlyphMeaningMap;
+class CFontTwoGlyphs;
 class CKivrelDoc;
 class FontFileView;
 class Utf16LogFile;
@@ -28,12 +28,11 @@ struct MiddleFontGlyphJob {
     // holds it.
     bool outputOnFont1 = false;
     // Font 1's glyphs to font 2's.
-    const CGlyphMeaningMap* font2Glyphs = nullptr;
+    const CFontTwoGlyphs* font2Glyphs = nullptr;
 };
 
 // Blends font 1's `glyph`, which is the output's glyph of the same number,
-// with the glyph of font 2 that means the same (its CID in one collection,
-// else its character). False only when the file of font 1 or 2 cannot be
+// with font 2's glyph for it (CFontTwoGlyphs). False only when the file of font 1 or 2 cannot be
 // opened (the loader has told the user); a glyph beyond font 1 or the
 // output, or one font 2 has nothing of, is passed over.
 bool BlendGlyph(uint16_t glyph, const MiddleFontGlyphJob& job);

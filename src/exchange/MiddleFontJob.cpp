@@ -1,6 +1,5 @@
 #include "exchange/MiddleFontJob.h"
 
-#include "exchange/GlyphMeaning.h"
 #include "exchange/MiddleFontGlyph.h"
 #include "exchange/MiddleFontSources.h"
 #include "exchange/OutlineBlend.h"
@@ -203,7 +202,7 @@ MiddleFontJobEnd RunMiddleFontJob(const MiddleFileSettings& values, MiddleFontJo
     if (!OpenLog(log, logPath))
         return MiddleFontJobEnd::Stopped;
 
-    const CGlyphMeaningMap font2Glyphs(font1, *sources.font2);
+    const CFontTwoGlyphs font2Glyphs(font1, *sources.font2);
     const MiddleFontGlyphJob job{values.rate,    1.0,  values.fixOrder, &font1,          sources.font2.get(),
                                  output.doc.get(), &sources.file1, &sources.file2, &log, output.onFont1,
                                  &font2Glyphs};
