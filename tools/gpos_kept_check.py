@@ -199,28 +199,62 @@ def advance_only(v):
     return v is not None and value(v) == '0,0,%d,0,.,.,.,.' % (v.XAdvance or 0)
 
 
+def pair_set_offsets(font):
+    """For each subtable kern_pair_subtables gives, in its order: where each
+    pair set of a format 1 subtable lies in the GPOS table (a compiler that
+    shares a set points several first glyphs at one offset); None for a
+    class subtable. Read from the table's bytes, which fontTools does not
+    keep apart per offset."""
+    data = font.reader['GPOS'] if font.reader and 'GPOS' in font.reader else font.getTableData('GPOS')
+
+    def u16(at):
+        return data[at] << 8 | data[at + 1]
+
+    lookup_list = u16(8)
+    out = []
+    for index in sorted(kern_lookup_indexes(font)):
+        if index >= u16(lookup_list):
+            continue
+        lookup = lookup_list + u16(lookup_list + 2 + 2 * index)
+        type_ = u16(lookup)
+        for i in range(u16(lookup + 4)):
+            at = lookup + u16(lookup + 6 + 2 * i)
+            real_type = type_
+            if type_ == 9:
+                real_type = u16(at + 2)
+                at += int.from_bytes(data[at + 4:at + 8], 'big')
+            if real_type != 2:
+                continue
+            if u16(at) != 1:
+                out.append(None)
+                continue
+            out.append([at + u16(at + 10 + 2 * k) for k in range(u16(at + 8))])
+    return out
+
+
 def held_kern_pairs(font):
     """The format 1 pairs of the kern feature's lookups that characters
-    reach and that hold an advance alone, in lookup order, each with whether
-    its first glyph's pair set holds the same records as another first
-    glyph's of its subtable (a compiler stores such sets once)."""
+    reach and that hold an advance alone, in lookup order, each with its
+    rank for the sweep: 0 where its pair set is one several first glyphs
+    share (by offset) and lists its second glyphs out of glyph order, 1
+    where the set is shared, 2 otherwise."""
     chars = characters_of_glyphs(font)
     gid = font.getGlyphID
     out, seen = [], set()
-    for _, sub in kern_pair_subtables(font):
+    for (_, sub), offsets in zip(kern_pair_subtables(font), pair_set_offsets(font)):
         if sub.Format != 1:
             continue
-        sets = [tuple((r.SecondGlyph, value(r.Value1), value(r.Value2)) for r in ps.PairValueRecord)
-                for ps in sub.PairSet]
-        for first, ps, records_ in zip(sub.Coverage.glyphs, sub.PairSet, sets):
-            shared = sets.count(records_) > 1
+        for first, ps, offset in zip(sub.Coverage.glyphs, sub.PairSet, offsets):
+            seconds = [gid(r.SecondGlyph) for r in ps.PairValueRecord]
+            shared = offsets.count(offset) > 1
+            rank = 2 if not shared else 1 if seconds == sorted(seconds) else 0
             for r in ps.PairValueRecord:
                 key = (gid(first), gid(r.SecondGlyph))
                 if key in seen or first not in chars or r.SecondGlyph not in chars:
                     continue
                 seen.add(key)
                 if advance_only(r.Value1) and r.Value2 is None and reached_pair_values(font, key):
-                    out.append((shared, chars[first], chars[r.SecondGlyph]) + key)
+                    out.append((rank, chars[first], chars[r.SecondGlyph]) + key)
     return out
 
 
@@ -269,18 +303,32 @@ def pair_shift(source_path, face, saved_path, text, script):
         os.unlink(lines_file)
 
 
+def kern_of(path, face, text, script):
+    """How far kern moves the text's first glyph in the font, under the
+    script: its advance with the default features less that without kern."""
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
+        out.write(text + '\n')
+        lines_file = out.name
+    try:
+        on = json.loads(shape(path, face, lines_file, script, None, 'ltr', '')[0])
+        off = json.loads(shape(path, face, lines_file, script, None, 'ltr', '-kern')[0])
+        return (on[0]['ax'] + on[0]['dx']) - (off[0]['ax'] + off[0]['dx'])
+    finally:
+        os.unlink(lines_file)
+
+
 def check_retyped(source_ref, saved_path, key, typed):
-    """A held pair retyped moves by the typed value less what the font gave
-    it: the shaper finds it where the save put it."""
+    """A held pair retyped is kerned by the typed value: the shaper finds it
+    where the save put it. (The source's own value may be one the shaper
+    never finds, in a pair set that lists its second glyphs out of order.)"""
     source_path, face, source = open_font(source_ref)
     held = reached_pair_values(source, key)
     if not held:
         return 'not reached'
     names = source.getGlyphOrder()
     cmap = {name: chr(code) for code, name in source.getBestCmap().items()}
-    moved = pair_shift(source_path, face, saved_path, cmap[names[key[0]]] + cmap[names[key[1]]], kern_script(source))
-    want = typed - sum(held)
-    return 'same' if moved == want else 'moved %d, typed %d over %s' % (moved, typed, held)
+    kerned = kern_of(saved_path, 0, cmap[names[key[0]]] + cmap[names[key[1]]], kern_script(source))
+    return 'same' if kerned == typed else 'kerned %d, typed %d over %s' % (kerned, typed, held)
 
 
 def class_member_pair(font, avoid):
@@ -308,7 +356,7 @@ def pick_edits(font, new_pair):
     char, first glyph, second glyph, keys typed)."""
     edits = []
     avoid = {new_pair[2:]} if new_pair else set()
-    held = sorted(held_kern_pairs(font), key=lambda p: not p[0])
+    held = sorted(held_kern_pairs(font), key=lambda p: p[0])
     if held:
         _, a, b, ga, gb = held[0]
         edits.append(('retyped', a, b, ga, gb, '-17'))

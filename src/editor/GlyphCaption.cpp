@@ -40,6 +40,12 @@ QString verticalSuffix(uint16_t flags)
     return {};
 }
 
+// The CID a glyph is shown by: the charset's, where the font has one of its own.
+int ShownCid(const CKivrelDoc& doc, int glyph)
+{
+    return glyph >= 0 && glyph <= 0xFFFF ? doc.CidOfGlyph(uint16_t(glyph)) : glyph;
+}
+
 } // namespace
 
 GlyphCodes GetGlyphCodes(const CKivrelDoc& doc, int glyph)
@@ -74,7 +80,7 @@ GlyphCaptionTexts MakeGlyphCaption(const CKivrelDoc& doc, int glyph)
     GlyphCaptionTexts texts;
     const QString character = CodePointsToUtf16(codes.unicode, 0);
     if (codes.unicode == 0)
-        texts.caption = QStringLiteral("CID:%1").arg(glyph);
+        texts.caption = QStringLiteral("CID:%1").arg(ShownCid(doc, glyph));
     else if (otherVariant)
         texts.caption = QStringLiteral("%1 (U+%2 U+%3)").arg(character, hexOrEmpty(codes.unicode), hexOrEmpty(codes.selector));
     else
@@ -91,7 +97,7 @@ GlyphCaptionTexts MakeGlyphCaption(const CKivrelDoc& doc, int glyph)
         else if (codes.unicode != 0)
             texts.unicode = hex4(codes.unicode);
     }
-    texts.glyphIndex = QString::number(glyph);
+    texts.glyphIndex = QString::number(ShownCid(doc, glyph));
     return texts;
 }
 
@@ -107,7 +113,7 @@ QString MakeHistoryItemText(const CKivrelDoc& doc, int glyph, bool fontInstalled
         parts << QStringLiteral("Unicode:%1 %2").arg(hexOrEmpty(codes.unicode), hexOrEmpty(codes.selector));
     else if (codes.unicode)
         parts << QStringLiteral("Unicode:") + hex4(codes.unicode);
-    parts << QStringLiteral("CID:%1").arg(glyph);
+    parts << QStringLiteral("CID:%1").arg(ShownCid(doc, glyph));
     QString text = parts.join(QStringLiteral("  "));
     if (!fontInstalled)
         text.prepend(CodePointsToUtf16(codes.unicode, 0) + QLatin1Char('\t'));

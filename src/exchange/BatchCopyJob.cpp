@@ -211,7 +211,7 @@ void CBatchCopyJob::SetCodeLimits()
     if (m_request.allCodes)
         m_from = 0;
     if (m_codeKind == CodeKind::Cid && !m_source.m_CharData.empty())
-        m_to = std::min<uint32_t>(m_to, uint32_t(m_source.m_CharData.size() - 1));
+        m_to = std::min(m_to, m_source.LastCid());
     m_sourceLimit = cap;
     const uint32_t destinationLast = LastFormat12Code(m_destination);
     m_destinationLimit = destinationLast ? destinationLast : 0xFFFF;
@@ -263,7 +263,7 @@ bool CBatchCopyJob::Copy(IJobProgress& progress)
         if (m_bNewDestination)
             ApplyNewMetrics();
         m_destination.LoadPointLimit();
-        m_transfer = std::make_unique<CGlyphTransfer>(m_source, m_sourceImage, m_destination, m_image, m_request.filter);
+        m_transfer = std::make_unique<CGlyphTransfer>(m_source, m_sourceImage, m_destination, m_request.filter);
         const GposStoreSnapshot gposBefore = m_destination.CurrentGposStores();
         if (m_request.specifyByFile) {
             if (!CopyList(progress))
@@ -340,7 +340,7 @@ bool CBatchCopyJob::CopyList(IJobProgress& progress)
         if (!Step(progress, pair.sourceCode, int((i + 1) * 100 / n), i))
             break;
         const uint16_t target = m_codeKind == CodeKind::Cid
-            ? uint16_t(pair.targetCode & 0xFFFF)
+            ? m_destination.GlyphOfCid(pair.targetCode & 0xFFFF)
             : m_destination.GetGlyphIndex(pair.targetCode, pair.targetSelector, m_codeKind, 0);
         if (target == kNoGlyph || target >= count) {
             if (i < m_listOrigins.pairLines.size())
@@ -372,7 +372,7 @@ void CBatchCopyJob::CopySameCodes(IJobProgress& progress)
         if (!Step(progress, code, int((c - m_from + 1) * 100 / span), c))
             break;
         const uint16_t target =
-            m_codeKind == CodeKind::Cid ? uint16_t(code) : m_destination.GetGlyphIndex(code, 0, m_codeKind, 0);
+            m_codeKind == CodeKind::Cid ? m_destination.GlyphOfCid(code) : m_destination.GetGlyphIndex(code, 0, m_codeKind, 0);
         if (target != kNoGlyph && target < count) {
             const TransferResult result =
                 m_transfer->CopyGlyph(code, code, m_codeKind, true, m_codeKind != CodeKind::Cid, m_bReverse);
@@ -388,9 +388,8 @@ void CBatchCopyJob::CopySameCodes(IJobProgress& progress)
 
 bool CBatchCopyJob::HasGlyph(const CKivrelDoc& doc, uint32_t code) const
 {
-    if (m_codeKind == CodeKind::Cid)
-        return code < doc.m_CharData.size();
-    const uint16_t glyph = doc.GetGlyphIndex(code, 0, m_codeKind, 0);
+    const uint16_t glyph =
+        m_codeKind == CodeKind::Cid ? doc.GlyphOfCid(code) : doc.GetGlyphIndex(code, 0, m_codeKind, 0);
     return glyph != kNoGlyph && glyph < doc.m_CharData.size();
 }
 
@@ -433,7 +432,7 @@ void CBatchCopyJob::SetSpaceWidth(uint32_t code, uint16_t destinationGlyph)
     if (dst.m_CharData[destinationGlyph].m_Flags & CharFlag::FixedWidth)
         return;
     const uint16_t sourceGlyph =
-        m_codeKind == CodeKind::Cid ? uint16_t(code) : m_source.GetGlyphIndex(code, 0, m_codeKind, 0);
+        m_codeKind == CodeKind::Cid ? m_source.GlyphOfCid(code) : m_source.GetGlyphIndex(code, 0, m_codeKind, 0);
     if (sourceGlyph >= m_source.m_CharData.size())
         return;
     m_source.RefreshCharByCode(code, 0, m_codeKind, 0);

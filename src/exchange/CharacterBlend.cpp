@@ -51,7 +51,7 @@ std::optional<uint16_t> CharacterBlendGlyph(const CKivrelDoc& font1, const QStri
     if (text.size() == 1) {
         glyph = GlyphOfCode(font1, text[0].unicode());
     } else if (text.size() == 2 && IsAsciiDigit(text[0])) {
-        glyph = LeadingDecimal(text);
+        glyph = font1.GlyphOfCid(LeadingDecimal(text));
     } else if (text.size() == 2) {
         if (text[0].isHighSurrogate() && text[1].isLowSurrogate())
             glyph = GlyphOfCode(font1, QChar::surrogateToUcs4(text[0], text[1]));
@@ -60,7 +60,7 @@ std::optional<uint16_t> CharacterBlendGlyph(const CKivrelDoc& font1, const QStri
             Refuse("文字のCIDに数値以外が設定されています。");
             return std::nullopt;
         }
-        glyph = LeadingDecimal(text);
+        glyph = font1.GlyphOfCid(LeadingDecimal(text));
     }
     if (glyph == kNoGlyphId || glyph >= glyphCount) {
         Refuse("文字は存在しません。");
@@ -76,16 +76,21 @@ std::optional<CharacterBlendResult> BlendCharacter(const CharacterBlendRequest& 
         return std::nullopt;
     CKivrelDoc& font1 = *sources.font1;
     CKivrelDoc& font2 = *sources.font2;
-    const uint32_t count = uint32_t(std::min(font1.m_CharData.size(), font2.m_CharData.size()));
-    const std::optional<uint16_t> glyph = CharacterBlendGlyph(font1, request.characters, count);
+    const std::optional<uint16_t> glyph =
+        CharacterBlendGlyph(font1, request.characters, uint32_t(font1.m_CharData.size()));
     if (!glyph)
         return std::nullopt;
-    font1.RefreshCharByCode(*glyph, 0, CodeKind::Cid, 0);
-    font2.RefreshCharByCode(*glyph, 0, CodeKind::Cid, 0);
-    if (!font1.LoadGlyph(*glyph, &sources.file1) || !font2.LoadGlyph(*glyph, &sources.file2))
+    const uint16_t other = CFontTwoGlyphs(font1, font2).Of(*glyph);
+    if (other == kNoGlyphId) {
+        Refuse("文字は存在しません。");
+        return std::nullopt;
+    }
+    font1.RefreshCharMetrics(*glyph, font1.GetAdvanceWidth(*glyph));
+    font2.RefreshCharMetrics(other, font2.GetAdvanceWidth(other));
+    if (!font1.LoadGlyph(*glyph, &sources.file1) || !font2.LoadGlyph(other, &sources.file2))
         return std::nullopt;
     const BlendPair pair =
-        ChooseBlendPair(font1.m_CharData[*glyph].m_Outline, font2.m_CharData[*glyph].m_Outline, request.fixOrder);
+        ChooseBlendPair(font1.m_CharData[*glyph].m_Outline, font2.m_CharData[other].m_Outline, request.fixOrder);
     switch (pair.status) {
     case BlendPairStatus::DifferentCounts:
         Refuse("フォント1とフォント2の制御点数が異なります。");

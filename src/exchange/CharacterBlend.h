@@ -14,9 +14,9 @@
 class CKivrelDoc;
 
 // The glyph id the text names in font 1: one character (a surrogate pair
-// counts as one), or a CID in decimal for two units starting with a digit
-// (its leading digits) and for three or more digits. `glyphCount` bounds
-// the ids of both fonts. Nothing after the message.
+// counts as one), or a CID in decimal, through font 1's charset, for two
+// units starting with a digit (its leading digits) and for three or more
+// digits. `glyphCount` bounds the ids. Nothing after the message.
 std::optional<uint16_t> CharacterBlendGlyph(const CKivrelDoc& font1, const QString& text, uint32_t glyphCount);
 
 struct CharacterBlendRequest {
@@ -34,5 +34,6 @@ struct CharacterBlendResult {
     uint16_t unitsPerEm = 0;
 };
 
-// Reads both fonts and blends the named glyph; nothing after the message.
+// Reads both fonts and blends the named glyph with font 2's glyph that means
+// the same; nothing after the message.
 std::optional<CharacterBlendResult> BlendCharacter(const CharacterBlendRequest& request);

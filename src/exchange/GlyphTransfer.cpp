@@ -35,12 +35,12 @@ uint16_t ClampU16(int value)
 } // namespace
 
 CGlyphTransfer::CGlyphTransfer(CKivrelDoc& source, const QByteArray& sourceImage, CKivrelDoc& destination,
-                               const QByteArray& destinationImage, const BatchFilterSettings& filter)
+                               const BatchFilterSettings& filter)
     : m_source(source),
       m_sourceImage(sourceImage),
       m_destination(destination),
       m_filter(filter),
-      m_meaning(source, ByteReader(sourceImage), destination, ByteReader(destinationImage))
+      m_meaning(source, destination)
 {
     if (source.m_head.unitsPerEm != 0)
         m_scale = double(destination.m_head.unitsPerEm) / source.m_head.unitsPerEm;
@@ -54,10 +54,9 @@ int CGlyphTransfer::Scaled(double value) const
 
 uint16_t CGlyphTransfer::SourceGlyph(uint32_t code, uint32_t selector, int codeKind) const
 {
-    if (codeKind == CodeKind::Cid) {
-        // A CID from a list may lie beyond the source's glyphs: like a missing glyph.
-        return code < m_source.m_CharData.size() ? uint16_t(code) : kNoGlyph;
-    }
+    // A CID from a list may be one the source lacks: like a missing glyph.
+    if (codeKind == CodeKind::Cid)
+        return m_source.GlyphOfCid(code);
     const uint16_t glyph = m_source.GetGlyphIndex(code, selector, codeKind, 0);
     return glyph < m_source.m_CharData.size() ? glyph : kNoGlyph;
 }
@@ -65,7 +64,7 @@ uint16_t CGlyphTransfer::SourceGlyph(uint32_t code, uint32_t selector, int codeK
 uint16_t CGlyphTransfer::DestinationGlyph(uint32_t code, uint32_t selector, int codeKind) const
 {
     if (codeKind == CodeKind::Cid)
-        return code < m_destination.m_CharData.size() ? uint16_t(code) : kNoGlyph;
+        return m_destination.GlyphOfCid(code);
     const uint16_t glyph = m_destination.GetGlyphIndex(code, selector, codeKind, 0);
     return glyph < m_destination.m_CharData.size() ? glyph : kNoGlyph;
 }

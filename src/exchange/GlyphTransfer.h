@@ -52,13 +52,14 @@ struct PairLeftOut {
 class CGlyphTransfer {
 public:
     // `sourceImage` holds the source file's bytes, which the glyphs are read
-    // from, and `destinationImage` those the destination was read from;
-    // both documents and the source's bytes outlive the transfer.
+    // from; both documents and the source's bytes outlive the transfer.
     CGlyphTransfer(CKivrelDoc& source, const QByteArray& sourceImage, CKivrelDoc& destination,
-                   const QByteArray& destinationImage, const BatchFilterSettings& filter);
+                   const BatchFilterSettings& filter);
 
     // The glyph of one code with its variation sequences (horizontal) and its
-    // vertical form (vertical). Code kind CID copies the glyph ids themselves.
+    // vertical form (vertical). Code kind CID copies the glyph of the source
+    // code's CID into that of the target code's, each through its font's
+    // charset.
     TransferResult CopyGlyph(uint32_t sourceCode, uint32_t targetCode, int codeKind, bool horizontal, bool vertical,
                              bool reverse);
     // The glyph of one ideographic variation sequence into another: the

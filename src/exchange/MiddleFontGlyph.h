@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CFontTwoGlyphs;
 class CKivrelDoc;
 class FontFileView;
 class Utf16LogFile;
@@ -26,9 +27,13 @@ struct MiddleFontGlyphJob {
     // The output is a copy of font 1: a glyph left unblended stays as font 1
     // holds it.
     bool outputOnFont1 = false;
+    // Font 1's glyphs to font 2's.
+    const CFontTwoGlyphs* font2Glyphs = nullptr;
 };
 
-// False only when the file of font 1 or 2 cannot be opened (the loader has
-// told the user); a glyph beyond any of the three fonts is passed over.
-bool BlendGlyph(uint16_t cid, const MiddleFontGlyphJob& job);
+// Blends font 1's `glyph`, which is the output's glyph of the same number,
+// with font 2's glyph for it (CFontTwoGlyphs). False only when the file of font 1 or 2 cannot be
+// opened (the loader has told the user); a glyph beyond font 1 or the
+// output, or one font 2 has nothing of, is passed over.
+bool BlendGlyph(uint16_t glyph, const MiddleFontGlyphJob& job);
 

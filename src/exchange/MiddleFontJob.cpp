@@ -129,7 +129,7 @@ BlendLoopEnd BlendAllGlyphs(const MiddleFontGlyphJob& job, IJobProgress& progres
         if (progress.Aborted())
             return BlendLoopEnd::Aborted;
         if (cid % kProgressStep == 0) {
-            progress.SetText(QString::number(cid));
+            progress.SetText(QString::number(job.font1->CidOfGlyph(uint16_t(cid))));
             progress.SetPercent(int((cid + 1) * 100 / count));
         }
     }
@@ -202,8 +202,10 @@ MiddleFontJobEnd RunMiddleFontJob(const MiddleFileSettings& values, MiddleFontJo
     if (!OpenLog(log, logPath))
         return MiddleFontJobEnd::Stopped;
 
-    const MiddleFontGlyphJob job{values.rate, 1.0, values.fixOrder, &font1, sources.font2.get(), output.doc.get(),
-                                 &sources.file1, &sources.file2, &log, output.onFont1};
+    const CFontTwoGlyphs font2Glyphs(font1, *sources.font2);
+    const MiddleFontGlyphJob job{values.rate,    1.0,  values.fixOrder, &font1,          sources.font2.get(),
+                                 output.doc.get(), &sources.file1, &sources.file2, &log, output.onFont1,
+                                 &font2Glyphs};
     const GposStoreSnapshot gposBefore = output.doc->CurrentGposStores();
     BlendLoopEnd end = BlendLoopEnd::Done;
     {

@@ -1,5 +1,6 @@
 #include "exchange/MiddleFontSources.h"
 
+#include "formats/CmapLookup.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
 
@@ -20,7 +21,36 @@ bool CheckOutlineKind(const CKivrelDoc& doc, int which)
     return false;
 }
 
+// Both fonts give each glyph number the same character, and some glyph has
+// one: one glyph order.
+bool SameGlyphOrder(const CKivrelDoc& a, const CKivrelDoc& b)
+{
+    const size_t count = a.m_CharData.size();
+    if (count != b.m_CharData.size())
+        return false;
+    bool encoded = false;
+    for (uint32_t glyph = 0; glyph < count; ++glyph) {
+        const uint32_t code = a.GlyphToUnicode(glyph);
+        if (code != b.GlyphToUnicode(glyph))
+            return false;
+        encoded = encoded || code != 0;
+    }
+    return encoded;
+}
+
 } // namespace
+
+CFontTwoGlyphs::CFontTwoGlyphs(const CKivrelDoc& font1, const CKivrelDoc& font2)
+    : m_font2(font2), m_sameOrder(SameGlyphOrder(font1, font2)), m_meaning(font1, font2)
+{
+}
+
+uint16_t CFontTwoGlyphs::Of(uint16_t glyph) const
+{
+    if (!m_sameOrder)
+        return m_meaning.Map(glyph);
+    return glyph < m_font2.m_CharData.size() ? glyph : kNoGlyph;
+}
 
 std::unique_ptr<CKivrelDoc> ReadMiddleFontFile(FontFileView& file, const QString& path, int which)
 {

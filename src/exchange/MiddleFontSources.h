@@ -4,6 +4,7 @@
 // one-character blend and the whole-font job make, each with its message:
 // a font without CFF outlines, and fonts of different em sizes.
 
+#include "exchange/GlyphMeaning.h"
 #include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
 
@@ -27,3 +28,21 @@ bool OpenMiddleFontSources(const QString& font1Path, const QString& font2Path, M
 // after the message. `which` (1 or 2) names the font in the refusals of a
 // file that holds no outlines this program reads.
 std::unique_ptr<CKivrelDoc> ReadMiddleFontFile(FontFileView& file, const QString& path, int which);
+
+// Font 2's glyph for a glyph of font 1. Two weights of one family keep one
+// glyph order: where every glyph of both fonts has the same character (or
+// none) under the same number, a glyph is font 2's glyph of its number,
+// unencoded alternates too. Otherwise the glyph that means the same, by CID
+// in one collection or by character (GlyphMeaning.h).
+class CFontTwoGlyphs {
+public:
+    // The documents outlive the map.
+    CFontTwoGlyphs(const CKivrelDoc& font1, const CKivrelDoc& font2);
+    // kNoGlyph where font 2 has nothing that means the same.
+    uint16_t Of(uint16_t glyph) const;
+
+private:
+    const CKivrelDoc& m_font2;
+    bool m_sameOrder = false;
+    CGlyphMeaningMap m_meaning;
+};

@@ -252,8 +252,8 @@ public:
     // Appends every (glyph, code) of the cmap and sorts; call on an empty list.
     void BuildGlyphCodeList();
     uint32_t GlyphToUnicode(uint32_t glyph) const;
-    // How messages name a glyph: "CID=%d(%s)" with its character, "CID=%d"
-    // for a glyph no code maps to, "CID=%d(U+%04X)" for a character that
+    // How messages name a glyph, by its CID (CidOfGlyph): "CID=%d(%s)" with
+    // its character, "CID=%d" for a glyph no code maps to, "CID=%d(U+%04X)" for a character that
     // leaves no mark in a message (a space, a control or format character).
     QString GlyphLabel(uint16_t glyph) const;
     // How a message names a glyph among characters: its text where that
@@ -266,6 +266,22 @@ public:
     void GetGlyphUnicodeString(uint32_t glyph, QString& text) const;
     // Appends the glyph's codes to `codes`; returns the size of `codes`.
     int GetGlyphCodes(uint16_t glyph, std::vector<uint32_t>& codes) const;
+
+    // ---- Glyphs and their CIDs (KivrelDoc_GlyphCids.cpp) ----
+    // A CID-keyed font's charset gives each glyph its CID; a subset keeps
+    // its CIDs while its glyphs are numbered 0, 1, 2... Where glyph and CID
+    // differ, a CID that crosses to another font or is shown to the user is
+    // the charset's. In a font of another keying, or one whose charset does
+    // not read, a glyph's number stands for its CID.
+    // Reads the charset from the bytes the document was read from.
+    void ReadGlyphCids(const ByteReader& file);
+    uint16_t CidOfGlyph(uint16_t glyph) const;
+    // The glyph of a CID; kNoGlyph where the font has none.
+    uint16_t GlyphOfCid(uint32_t cid) const;
+    // The highest CID the font has a glyph for.
+    uint32_t LastCid() const;
+    // A CID-keyed font whose charset read: its glyphs have CIDs of their own.
+    bool HasCharsetCids() const { return m_bCharsetCids; }
 
     // ---- Vertical forms and vertical origins ----
     // (KivrelDoc_VerticalForms.cpp, KivrelDoc_VerticalOrigins.cpp)
@@ -1148,6 +1164,7 @@ public:
     // untouched, for a source unitsPerEm of 0 or a point that scales beyond
     // 16 bits; true without change for an empty block.
     bool ImportGlyphPoints(uint16_t glyph, const std::vector<int16_t>& block);
+    // The metrics of the code's glyph (code kind CID: the glyph of that CID).
     void RefreshCharByCode(uint32_t code, uint32_t selector, int codeKind, int vertical);
     // ---- Traced outline (KivrelDoc_TracedOutline.cpp) ----
     // Appends a trace's outline to the active view's glyph, selected, as one
@@ -1254,6 +1271,11 @@ public:
     // Preferred Unicode code of each glyph (0 = none); empty when the font has
     // no usable subtable. An open builds it when it is first asked for.
     LazyVector<uint32_t> m_pGlyphToUnicode;
+    // Each glyph's CID and each CID's glyph (kNoGlyph where none); both
+    // empty where every glyph's CID is its number.
+    std::vector<uint16_t> m_GlyphCids;
+    std::vector<uint16_t> m_CidGlyphs;
+    bool m_bCharsetCids = false;
     // Empty, or one (code, selector) per glyph when the font has IVS; an
     // open builds it when it is first asked for.
     mutable std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;

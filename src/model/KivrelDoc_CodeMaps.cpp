@@ -264,12 +264,13 @@ bool ShowsInMessage(const QString& text)
 QString CKivrelDoc::GlyphLabel(uint16_t glyph) const
 {
     const uint32_t code = GlyphToUnicode(glyph);
+    const uint16_t cid = CidOfGlyph(glyph);
     if (code == 0)
-        return QStringLiteral("CID=%1").arg(glyph);
+        return QStringLiteral("CID=%1").arg(cid);
     const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
     if (!ShowsInMessage(character))
-        return QStringLiteral("CID=%1(U+%2)").arg(glyph).arg(QString::number(code, 16).toUpper().rightJustified(4, u'0'));
-    return QStringLiteral("CID=%1(%2)").arg(glyph).arg(character);
+        return QStringLiteral("CID=%1(U+%2)").arg(cid).arg(QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+    return QStringLiteral("CID=%1(%2)").arg(cid).arg(character);
 }
 
 QString CKivrelDoc::GlyphMessageText(uint16_t glyph) const

@@ -71,8 +71,10 @@ void ReadWholeFontTables(CKivrelDoc& doc, const ByteReader& file)
     doc.ReadGPOSTable(file);
     doc.ReadGSUBTable(file);
     doc.ReadVORGTable(file);
-    if (const sfnt_TableDirectoryEntry* cff = doc.FindTable(SfntTag::CFF))
+    if (const sfnt_TableDirectoryEntry* cff = doc.FindTable(SfntTag::CFF)) {
         ReadCffTable(file, cff->offset, cff->length, doc.m_CFF);
+        doc.ReadGlyphCids(file);
+    }
 }
 
 // The point block's coordinates scaled, rounded half away from zero; nullopt
@@ -434,7 +436,7 @@ bool CKivrelDoc::ImportGlyphPoints(uint16_t glyph, const std::vector<int16_t>& b
 
 void CKivrelDoc::RefreshCharByCode(uint32_t code, uint32_t selector, int codeKind, int vertical)
 {
-    const uint16_t glyph = codeKind == CodeKind::Cid ? uint16_t(code) : GetGlyphIndex(code, selector, codeKind, vertical);
-    if (glyph != 0xFFFF)
+    const uint16_t glyph = codeKind == CodeKind::Cid ? GlyphOfCid(code) : GetGlyphIndex(code, selector, codeKind, vertical);
+    if (glyph < m_CharData.size())
         RefreshCharMetrics(glyph, GetAdvanceWidth(glyph));
 }

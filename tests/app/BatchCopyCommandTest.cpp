@@ -498,6 +498,67 @@ TEST_F(BatchCopyCommand, KerningCrossesByWhatItsGlyphsMean)
     }
 }
 
+// Adobe-Identity-0 is no character collection: each font numbers its CIDs
+// its own way. か of an Identity font, kerned before き and く, copied to
+// U+E000 of a gaiji font (Identity too, with neither character): both
+// pairs are left out and named, none lands on the gaiji glyphs that share
+// き's and く's CIDs.
+TEST_F(BatchCopyCommand, BetweenIdentityFontsAPairsSecondGlyphGoesByItsCharacter)
+{
+    const QString source = FixturePath(QStringLiteral("kinds-identity.otf"));
+    const QString destination = m_dir.filePath(QStringLiteral("gaiji.kvl"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("gaiji.kvl")), destination));
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+    ModalRunner<CFileCopyDlg>::Install([=](CFileCopyDlg& d) {
+        d.m_strSourcePath = source;
+        d.m_strDestinationPath = destination;
+        d.m_nCodeKind = CodeKind::Unicode - 1;
+        d.m_strFrom = d.m_strTo = QStringLiteral("304B");
+        d.m_bSameCode = false;
+        d.m_strFirstTarget = QStringLiteral("E000");
+        return int(IDOK);
+    });
+    main().RunCommand(ID_START_BATCH_COPY);
+    const auto written = LoadFont(destination);
+    const uint16_t gaiji = written->GetGlyphIndex(0xE000, 0, CodeKind::Unicode, 0);
+    ASSERT_NE(gaiji, 0xFFFF);
+    EXPECT_TRUE(KernPairsOf(*written, gaiji).empty());
+    const auto from = LoadFont(source);
+    QStringList texts;
+    for (const auto& message : recorder().messages())
+        texts << message.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("次の2組のカーニングペアは"))) << texts[0].toStdString();
+    for (const char16_t second : {u'き', u'く'})
+        EXPECT_TRUE(texts[0].contains(from->GlyphLabel(from->GetGlyphIndex(second, 0, CodeKind::Unicode, 0))))
+            << texts[0].toStdString();
+}
+
+// By CID through the dialog, from an Adobe-Japan1 subset (あ is its glyph
+// 3, CID 843) into a new font: あ lands at CID 843, and the new font's
+// glyph 3 stays as its template has it; the code bar of the source names
+// the same CID.
+TEST_F(BatchCopyCommand, ByCidFromASubsetTheGlyphLandsAtItsCid)
+{
+    const QString source = FixturePath(QStringLiteral("kinds-aj1-subset.otf"));
+    const QString destination = m_dir.filePath(QStringLiteral("by-cid.otf"));
+    AnswerDialog(destination, source, CodeKind::Cid, QStringLiteral("843"), QStringLiteral("843"));
+    main().RunCommand(ID_START_BATCH_COPY);
+    ASSERT_TRUE(QFileInfo::exists(destination));
+    EXPECT_TRUE(NothingShown());
+    const FreeTypeOutlineFace copied = FreeTypeOutlineFace::FromFile(destination);
+    const FreeTypeOutlineFace original = FreeTypeOutlineFace::FromFile(source);
+    ASSERT_TRUE(copied.IsOpen() && original.IsOpen());
+    ASSERT_EQ(original.GlyphOf(0x3042), 3);
+    std::vector<CGlyphPoint> drawn, landed, third;
+    ASSERT_TRUE(original.Outline(3, drawn));
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_TRUE(copied.Outline(843, landed));
+    EXPECT_EQ(landed, drawn);
+    ASSERT_TRUE(copied.Outline(3, third));
+    EXPECT_NE(third, drawn);
+}
+
 // The destination holds あ's palt and vpal in two of kana's lookups and
 // latn adds its own; the source has no palt or vpal for あ. Copied, あ
 // loses them whole: no script adjusts it, across or down, and い keeps its

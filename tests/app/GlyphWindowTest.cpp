@@ -99,6 +99,28 @@ TEST_F(GlyphWindow, OpeningAFontNamesItsFirstGlyphInTheCaptionAndCodeBar)
     EXPECT_TRUE(NothingShown());
 }
 
+// The code bar's CID is the one the font's charset gives the glyph: a
+// subset's あ is glyph 3 but CID 843; a font of another keying has no CIDs
+// but its glyph numbers.
+TEST_F(GlyphWindow, TheCodeBarShowsTheCidOfTheCharset)
+{
+    const struct {
+        const char* font;
+        int cid;
+    } cases[] = {{"blend-1.otf", 843}, {"kinds-aj1-subset.otf", 843}, {"kinds-named-ja.otf", 6}, {"kinds-identity.otf", 6}};
+    for (const auto& c : cases) {
+        CKivrelDoc* doc = open(FixturePath(QString::fromLatin1(c.font)));
+        ASSERT_NE(doc, nullptr) << c.font;
+        const int glyph = doc->GetGlyphIndex(0x3042, 0, CodeKind::Unicode, 0);
+        show(doc, glyph);
+        EXPECT_EQ(field(CodeBarId::Character), QStringLiteral("あ")) << c.font;
+        EXPECT_EQ(field(CodeBarId::GlyphIndex), QString::number(c.cid)) << c.font;
+        EXPECT_EQ(doc->GlyphLabel(uint16_t(glyph)), QStringLiteral("CID=%1(あ)").arg(c.cid)) << c.font;
+        m_app->CloseAllDocuments(true);
+        settle();
+    }
+}
+
 TEST_F(GlyphWindow, CaptionsNameVerticalFormsVariationSequencesAndBareGlyphs)
 {
     CKivrelDoc* doc = open(FixturePath("aj1-small.otf"));

@@ -249,6 +249,14 @@ const LookupDamageCase kDamageCases[] = {
      nullptr},
     {"OneContextRuleNamedOften", "lookups-rules-named-often.otf", TypeKaKi,
      KeptTypedAndSecondLookupWhole, nullptr},
+    // DFLT's default language system past the table: the save writes DFLT
+    // with none, which a DFLT script must have, or leaves DFLT out.
+    {"DefaultLanguageSystemPastTheTable", "lookups-bad-default-langsys.otf", TypeKaKi,
+     [](const QString&, const QString& saved) {
+         const QString verdict = OtsVerdict(saved);
+         return verdict == QLatin1String("ok") ? KeptAndTypedKana(saved) : verdict;
+     },
+     "DFLT"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LookupDamageSave, ::testing::ValuesIn(kDamageCases),

@@ -168,6 +168,29 @@ TEST_F(MiddleFileCommand, ConfirmedDialogWritesTheFontAndReports)
     EXPECT_TRUE(main().menuBar()->isEnabled());
 }
 
+// Through the dialog, font 2 a subset of font 1's collection (its glyphs
+// not numbered by CID): each glyph blends with font 2's of the same CID.
+// The log names い alone, whose outlines differ; no glyph is compared with
+// the subset's glyph of its number.
+TEST_F(MiddleFileCommand, FontTwoASubsetBlendsByCid)
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("middle.otf"));
+    AnswerDialogs(folder.path(), output, QStringLiteral("blend-1.otf"), QStringLiteral("kinds-aj1-subset-bold.otf"));
+    main().RunCommand(ID_START_MIDDLE_FONT);
+    ASSERT_TRUE(QFile::exists(output));
+    QFile logFile(folder.filePath(QString::fromUtf8(kMiddleFontLogName)));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = logFile.readAll().mid(2);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2),
+              QStringLiteral("CID=845(い)\t制御点数が異なる。\r\n"));
+    const FreeTypeOutlineFace out = FreeTypeOutlineFace::FromFile(output);
+    std::vector<CGlyphPoint> a;
+    ASSERT_TRUE(out.Outline(843, a));
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(std::pair(int(a.front().x), int(a.front().y)), std::pair(120, 695));
+}
+
 // う of deep-subrs.otf, and of its Adobe-Japan1 twin, is drawn through
 // subroutine calls nested past the decoder's limit; the -tall partners draw
 // it plainly. It is not blended, whichever font holds it, and the log says

@@ -50,7 +50,7 @@ protected:
     }
     CGlyphTransfer Transfer(BatchFilterSettings filter = {})
     {
-        return CGlyphTransfer(source->doc, source->bytes, destination->doc, destination->bytes, filter);
+        return CGlyphTransfer(source->doc, source->bytes, destination->doc, filter);
     }
     std::vector<uint16_t> ModifiedGlyphs() const
     {
@@ -194,6 +194,25 @@ TEST_F(GlyphTransferTest, PairsOfAFontOfAnotherGlyphOrderGoThroughTheirCharacter
     EXPECT_EQ(arrived, expected);
     EXPECT_TRUE(arrived.contains(0x3B) && arrived.contains(0x3C));
     EXPECT_EQ(transfer.PairsLeftOut().size(), leftOut);
+}
+
+// A vertical form that the code map gives its horizontal glyph's character
+// (identity.otf's form of 、) is the destination's vertical form of that
+// character, not its horizontal glyph.
+TEST_F(GlyphTransferTest, AVerticalFormSecondGlyphIsTheDestinationsVerticalForm)
+{
+    source = Load(FixturePath(QStringLiteral("identity.otf")));
+    ASSERT_TRUE(source);
+    CKivrelDoc& src = source->doc;
+    const uint16_t ka = src.GetGlyphIndex(0x304B, 0, CodeKind::Unicode, 0);
+    const uint16_t form = src.GetVertGlyph(src.GetGlyphIndex(0x3001, 0, CodeKind::Unicode, 0));
+    ASSERT_LT(form, src.m_CharData.size());
+    ASSERT_EQ(src.GlyphToUnicode(form), 0x3001u);
+    src.SetVkrnPairs(ka, {{form, -30}});
+    ASSERT_EQ(Transfer().CopyGlyph(0x304B, 0x304B, CodeKind::Unicode, true, false, false), TransferResult::Copied);
+    std::vector<GPOS_kern2> pairs;
+    ASSERT_TRUE(destination->doc.GetVkrnPairs(destination->doc.GetGlyphIndex(0x304B, 0, CodeKind::Unicode, 0), pairs));
+    EXPECT_EQ(pairs, (std::vector<GPOS_kern2>{{kVerticalComma, -30}}));
 }
 
 // Between two CID-keyed Adobe-Japan1 fonts a second glyph goes by its CID,

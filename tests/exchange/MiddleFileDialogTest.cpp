@@ -270,4 +270,41 @@ TEST_F(CharacterBlend, RefusalsNameTheirReason)
     }
 }
 
+// One character or CID typed, font 1 and font 2 of any keying: the CID is
+// font 1's (through its charset) and font 2's glyph the one of the same
+// CID in one collection, else of the same character; halfway, あ's first
+// point moves by half font 2's shift. Where font 2 has nothing that means
+// the same, nothing is blended.
+TEST_F(CharacterBlend, FontTwosGlyphMeansWhatFontOnesMeans)
+{
+    struct Case {
+        const char* text;
+        QString font1, font2;
+        bool blended;
+    } const cases[] = {
+        {"843", kBlend1, QStringLiteral("kinds-aj1-subset-bold.otf"), true},
+        {"あ", kBlend1, QStringLiteral("kinds-aj1-subset-bold.otf"), true},
+        {"843", QStringLiteral("kinds-aj1-subset.otf"), kBlend2, true},
+        {"あ", kBlend1, QStringLiteral("kinds-named-ja-bold.otf"), true},
+        {"843", kBlend1, QStringLiteral("kinds-identity-bold.otf"), true},
+        {"あ", QStringLiteral("kinds-identity.otf"), QStringLiteral("kinds-named-ja-bold.otf"), true},
+        {"843", kBlend1, QStringLiteral("kinds-latin-bold.otf"), false},
+        {"843", QStringLiteral("kinds-latin.otf"), kBlend2, false},
+    };
+    for (const Case& c : cases) {
+        recorder().clear();
+        const auto half = Blend(QString::fromUtf8(c.text), 50, false, c.font1, c.font2);
+        const std::string row = std::string(c.text) + " " + c.font1.toStdString() + " " + c.font2.toStdString();
+        if (!c.blended) {
+            EXPECT_FALSE(half) << row;
+            EXPECT_TRUE(ShownOnce(0, QStringLiteral("文字は存在しません。"))) << row;
+            continue;
+        }
+        ASSERT_TRUE(half) << row;
+        EXPECT_EQ(half->points.front(), CGlyphPoint(120, 695, PointFlag::OnCurveContourStart | PointFlag::Selected))
+            << row;
+        EXPECT_TRUE(NothingShown()) << row;
+    }
+}
+
 } // namespace

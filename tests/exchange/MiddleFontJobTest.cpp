@@ -397,4 +397,51 @@ TEST_F(MiddleFontJob, AGlyphThatCannotBeDecodedIsLoggedAndFontOnesIsKeptWhileThe
     }
 }
 
+// Font 2 of every keying beside a full Adobe-Japan1 font 1: each glyph of
+// font 1 blends with font 2's glyph of the same CID (a subset of the same
+// collection) or of the same character (any other font), never with the
+// glyph that happens to have its number. What font 2 lacks keeps the
+// template's outline, unlogged; い, whose font-2 outline has a point more,
+// is the one line of the log wherever font 2 has い.
+TEST_F(MiddleFontJob, FontTwosGlyphIsTheOneThatMeansTheSame)
+{
+    struct Case {
+        const char* font2;
+        bool hasKana;
+    } const cases[] = {
+        {"kinds-aj1-subset-bold.otf", true},
+        {"kinds-named-ja-bold.otf", true},
+        {"kinds-identity-bold.otf", true},
+        {"kinds-latin-bold.otf", false},
+    };
+    const FreeTypeOutlineFace one = FreeTypeOutlineFace::FromFile(FixturePath("blend-1.otf"));
+    for (const Case& c : cases) {
+        recorder().clear();
+        QFile::remove(m_host.outputPath);
+        ASSERT_EQ(Run(50, false, FixturePath(QString::fromUtf8(c.font2))), MiddleFontJobEnd::Finished) << c.font2;
+        if (c.hasKana)
+            EXPECT_EQ(LogText(), QStringLiteral("CID=845(い)\t制御点数が異なる。\r\n")) << c.font2;
+        else
+            EXPECT_TRUE(ShownOnce(0, QStringLiteral("正常に終了しました。"))) << c.font2;
+        QFile::remove(LogPath());
+        const FreeTypeOutlineFace out = FreeTypeOutlineFace::FromFile(m_host.outputPath);
+        ASSERT_TRUE(out.IsOpen()) << c.font2;
+        // A and あ, where font 2 has them, move by half font 2's shift (+40, -10).
+        for (const int glyph : {34, 843}) {
+            const std::vector<CGlyphPoint> blended = Outline(out, glyph), p1 = Outline(one, glyph);
+            if (glyph == 843 && !c.hasKana) {
+                EXPECT_TRUE(blended.empty()) << c.font2;
+                continue;
+            }
+            ASSERT_EQ(blended.size(), p1.size()) << c.font2 << " " << glyph;
+            for (size_t i = 0; i < p1.size(); ++i)
+                EXPECT_EQ(std::pair(int(blended[i].x), int(blended[i].y)), std::pair(p1[i].x + 20, p1[i].y - 5))
+                    << c.font2 << " " << glyph << ":" << i;
+        }
+        // The glyphs numbered like font 2's are other characters: untouched.
+        for (const int glyph : {2, 3, 4, 5, 6})
+            EXPECT_TRUE(Outline(out, glyph).empty()) << c.font2 << " " << glyph;
+    }
+}
+
 } // namespace

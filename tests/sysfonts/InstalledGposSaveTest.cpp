@@ -3,13 +3,14 @@
 // bytes (a face of a collection taken out of it, a font revision the editor
 // saves put in its head), edited on the kerning sheet's per-character page as
 // a user types: one pair the font does not hold typed, one it holds retyped
-// (of a pair set several first glyphs share, where the face has one), another
+// (of a pair set several first glyphs share by its offset, out of glyph order
+// where the face has one), another
 // removed with "-", and a pair a class covers typed; then Ctrl+S. fontTools
 // finds every lookup that holds none of the edited pairs as read, and the
 // ones that do with their type, flag, mark filtering set, subtables in order
 // with their formats and every other record kept; a lookup the save added
-// holds the edited pairs alone; hb-shape finds the retyped pair where the
-// save put it. The shaping of every other pair and entry under every script
+// holds the edited pairs alone; hb-shape finds the retyped pair at the typed
+// value. The shaping of every other pair and entry under every script
 // and language is compared by tools/gpos_kept_check.py, which this test's
 // saves feed when KIVREL_GPOS_SWEEP_KEEP names a folder.
 

@@ -1,0 +1,53 @@
+#include "model/KivrelDoc.h"
+
+#include "formats/CffCharset.h"
+#include "formats/CmapLookup.h"
+
+#include <algorithm>
+
+void CKivrelDoc::ReadGlyphCids(const ByteReader& file)
+{
+    m_GlyphCids.clear();
+    m_CidGlyphs.clear();
+    m_bCharsetCids = false;
+    const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);
+    if (!cff || m_bTrueTypeSource || !IsCidKeyedCff(m_CFF))
+        return;
+    std::vector<uint16_t> cids;
+    try {
+        if (!ParseCffCharset(file.sub(cff->offset, cff->length), m_CFF.topDict.charset,
+                             int(CffCharStringCount(m_CFF)), true, cids))
+            return;
+    } catch (const ByteReadError&) {
+        return;
+    }
+    m_bCharsetCids = true;
+    // The program's own fonts, and most others, number their glyphs by CID:
+    // nothing to keep for them.
+    if (IsIdentityCharset(cids))
+        return;
+    m_GlyphCids = std::move(cids);
+    m_CidGlyphs.assign(size_t(*std::max_element(m_GlyphCids.begin(), m_GlyphCids.end())) + 1, kNoGlyph);
+    // Where a charset names a CID twice, its first glyph holds it.
+    for (size_t g = m_GlyphCids.size(); g-- > 0;)
+        m_CidGlyphs[m_GlyphCids[g]] = uint16_t(g);
+}
+
+uint16_t CKivrelDoc::CidOfGlyph(uint16_t glyph) const
+{
+    return glyph < m_GlyphCids.size() ? m_GlyphCids[glyph] : glyph;
+}
+
+uint16_t CKivrelDoc::GlyphOfCid(uint32_t cid) const
+{
+    if (m_GlyphCids.empty())
+        return cid < m_CharData.size() ? uint16_t(cid) : kNoGlyph;
+    return cid < m_CidGlyphs.size() ? m_CidGlyphs[cid] : kNoGlyph;
+}
+
+uint32_t CKivrelDoc::LastCid() const
+{
+    if (m_GlyphCids.empty())
+        return m_CharData.empty() ? 0 : uint32_t(m_CharData.size() - 1);
+    return uint32_t(m_CidGlyphs.size() - 1);
+}
