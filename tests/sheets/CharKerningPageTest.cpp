@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <set>
@@ -188,6 +189,19 @@ TEST_F(CharKerningPageTest, AFontOfManyPairsListsThemAllAndDrawsOnlyTheRowsShown
         EXPECT_LE(int(counting.rows.size()), list->RowsPerPage() + 2);
         EXPECT_EQ(counting.rows.count(int(many.size()) - 1), 1u);
         list->setItemDelegate(own);
+
+        // A pair taken out and typed again: the list scrolls over every row it holds.
+        const auto scrollsOverAll = [list] {
+            return list->verticalScrollBar()->maximum() == RowCount(list) - list->RowsPerPage();
+        };
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
+        PasteInto(Box(p, 0), QStringLiteral("0"));
+        EXPECT_EQ(RowCount(list), int(many.size()) - 1);
+        EXPECT_TRUE(scrollsOverAll());
+        PasteInto(Box(p, 0), QStringLiteral("-15"));
+        EXPECT_EQ(RowCount(list), int(many.size()));
+        EXPECT_TRUE(scrollsOverAll());
+        EXPECT_EQ(SelectedRow(list), FindKernPair(sheet.m_charPage.Work().Pairs(false), A, V));
         Click(d, "cancel");
     });
     EXPECT_TRUE(NothingShown());
