@@ -37,6 +37,12 @@ void CFlatTableView::setModel(QAbstractItemModel* model)
     RowsChanged();
 }
 
+void CFlatTableView::SetHeaderShown(bool shown)
+{
+    m_headerShown = shown;
+    updateGeometries();
+}
+
 void CFlatTableView::setColumnWidth(int column, int width)
 {
     m_header->resizeSection(column, width);
@@ -252,7 +258,7 @@ void CFlatTableView::paintEvent(QPaintEvent*)
 
 void CFlatTableView::updateGeometries()
 {
-    const int headerHeight = m_header->isHidden() ? 0 : m_header->sizeHint().height();
+    const int headerHeight = m_headerShown && !m_header->isHidden() ? m_header->sizeHint().height() : 0;
     setViewportMargins(0, headerHeight, 0, 0);
     const QRect area = viewport()->geometry();
     m_header->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);

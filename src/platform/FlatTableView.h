@@ -17,6 +17,9 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
     QHeaderView* header() const { return m_header; }
+    // Without its header a list still sizes its columns as the header
+    // would (the last one taking the room left): the header stays, of no height.
+    void SetHeaderShown(bool shown);
     void setColumnWidth(int column, int width);
 
     QRect visualRect(const QModelIndex& index) const override;
@@ -54,6 +57,7 @@ private:
 
     QHeaderView* m_header = nullptr;
     QList<QMetaObject::Connection> m_modelConnections;
+    bool m_headerShown = true;
     // The height of every row, asked of the delegate once per model reset.
     mutable int m_rowHeight = 0;
 };

@@ -111,7 +111,7 @@ void CGroupKerningPage::BuildLists(QGridLayout* grid)
     m_firstModel = new CGlyphListModel(this);
     m_secondModel = new CGlyphListModel(this);
     for (auto [box, model] : {std::pair{m_firstGlyphs, m_firstModel}, std::pair{m_secondGlyphs, m_secondModel}}) {
-        box->header()->hide();
+        box->SetHeaderShown(false);
         box->setSelectionMode(QAbstractItemView::SingleSelection);
         box->setModel(model);
     }

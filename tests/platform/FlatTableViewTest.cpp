@@ -20,9 +20,9 @@ namespace {
 // Rows "row N" in three columns, counting the rows whose data was asked.
 class CountingModel : public QAbstractTableModel {
 public:
-    explicit CountingModel(int rows) : m_rows(rows) {}
+    explicit CountingModel(int rows, int columns = 3) : m_rows(rows), m_columns(columns) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         asked.insert(index.row());
@@ -49,6 +49,7 @@ public:
 
 private:
     int m_rows;
+    int m_columns;
 };
 
 constexpr int kManyRows = 10'000'000;
@@ -148,6 +149,23 @@ TEST_F(FlatTableViewTest, RowsTakenOutOrAddedMoveTheScrollRangeAndTheSelection)
     EXPECT_EQ(CurrentRow(), 11);
     ASSERT_EQ(m_view.selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(m_view.selectionModel()->selectedRows().front().row(), 11);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FlatTableViewAlone, ALoneColumnWithoutItsHeaderFillsTheWidth)
+{
+    CountingModel model(50, 1);
+    CFlatTableView view;
+    view.SetHeaderShown(false);
+    view.setModel(&model);
+    view.resize(420, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.visualRect(model.index(3, 0)).width(), view.viewport()->width());
+    EXPECT_EQ(view.indexAt(QPoint(view.viewport()->width() - 3, 5)).row(), 0);
 }
 
 } // namespace
