@@ -3,11 +3,13 @@
 #include "model/KivrelDoc.h"
 #include "platform/AskingFileDialog.h"
 #include "platform/BuddyLabel.h"
+#include "platform/FlatTableView.h"
 #include "platform/MessageService.h"
 #include "platform/NumericEdit.h"
 #include "platform/ScreenDpi.h"
 #include "platform/Settings.h"
 #include "sheets/ImportKerningDialog.h"
+#include "sheets/KerningListModels.h"
 #include "sheets/KerningGlyphPicker.h"
 #include "sheets/KerningListFile.h"
 #include "sheets/KerningPreview.h"
@@ -21,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,11 +73,11 @@ void CCharKerningPage::BuildControls()
 
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    m_list = Named(new QTreeWidget(this), 1374);
-    m_list->setRootIsDecorated(false);
+    m_list = Named(new CFlatTableView(this), 1374);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setAllColumnsShowFocus(true);
     m_list->header()->setSectionsClickable(false);
+    m_pairModel = new CKernPairModel(this);
+    m_list->setModel(m_pairModel);
     left->addWidget(m_list, 1);
     auto* files = new QHBoxLayout;
     auto* exportButton = Named(new QPushButton(QStringLiteral("エクスポート(&X)..."), this), 1292);
@@ -105,7 +106,7 @@ void CCharKerningPage::BuildControls()
     connect(importButton, &QPushButton::clicked, this, &CCharKerningPage::OnImport);
     connect(m_charEdit, &QLineEdit::textEdited, this, [this] { RefreshValueEdits(true); });
     connect(m_sizeEdit, &QLineEdit::textEdited, this, &CCharKerningPage::OnSizeEdited);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CCharKerningPage::OnListSelection);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CCharKerningPage::OnListSelection);
 }
 
 QGridLayout* CCharKerningPage::BuildFields()
@@ -193,28 +194,13 @@ QString CCharKerningPage::GlyphTextOrId(uint16_t glyph) const
     return text.isEmpty() ? QStringLiteral("@%1;").arg(glyph) : text;
 }
 
-QStringList CCharKerningPage::RowTexts(const KernFlatData& pair) const
-{
-    return {QStringLiteral("%1 （ %2 ）").arg(pair.first).arg(GlyphText(pair.first)),
-            QStringLiteral("%1 （ %2 ）").arg(pair.second).arg(GlyphText(pair.second)), QString::number(pair.value)};
-}
-
 void CCharKerningPage::FillPairRows()
 {
     m_bListGuard = true;
-    m_list->clear();
-    m_list->setHeaderLabels(m_bVertical ? QStringList{QStringLiteral("上側CID（上側文字）"),
-                                                      QStringLiteral("下側CID（下側文字）"), QStringLiteral("値")}
-                                        : QStringList{QStringLiteral("左側CID（左側文字）"),
-                                                      QStringLiteral("右側CID（右側文字）"), QStringLiteral("値")});
+    m_pairModel->SetPairs(m_pDoc, &Pairs(), m_bVertical);
     m_list->setColumnWidth(0, CScreenDpi::ScaleX(115));
     m_list->setColumnWidth(1, CScreenDpi::ScaleX(115));
     m_list->setColumnWidth(2, CScreenDpi::ScaleX(50));
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(Pairs().size()));
-    for (const KernFlatData& pair : Pairs())
-        items.append(new QTreeWidgetItem(RowTexts(pair)));
-    m_list->addTopLevelItems(items);
     m_bListGuard = false;
 }
 
@@ -284,9 +270,10 @@ void CCharKerningPage::SelectRow(int row)
     m_bListGuard = true;
     if (row < 0) {
         m_list->clearSelection();
-    } else if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
-        m_list->setCurrentItem(item);
-        m_list->scrollToItem(item);
+    } else if (row < m_pairModel->rowCount()) {
+        const QModelIndex index = m_pairModel->index(row, 0);
+        m_list->setCurrentIndex(index);
+        m_list->scrollTo(index);
     }
     m_bListGuard = guard;
 }
@@ -321,10 +308,10 @@ void CCharKerningPage::OnListSelection()
 {
     if (m_bListGuard || !m_bInitialised)
         return;
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    const int row = m_list->indexOfTopLevelItem(selected.first());
+    const int row = selected.first().row();
     if (row < 0 || size_t(row) >= Pairs().size())
         return;
     m_bValueGuard = true;
@@ -387,21 +374,29 @@ void CCharKerningPage::CommitValueEdits()
 
 void CCharKerningPage::PutPair(uint16_t first, uint16_t second, int16_t value)
 {
+    const int held = FindKernPair(Pairs(), first, second);
     if (value == 0) {
-        const int removed = RemoveKernPair(Pairs(), first, second);
-        if (removed >= 0)
-            delete m_list->takeTopLevelItem(removed);
+        if (held >= 0) {
+            m_pairModel->BeginRemove(held);
+            RemoveKernPair(Pairs(), first, second);
+            m_pairModel->EndRemove();
+        }
         return;
     }
-    const KernPairPlace place = SetKernPair(Pairs(), first, second, value);
-    const QStringList texts = RowTexts(Pairs()[size_t(place.index)]);
-    if (place.inserted) {
-        m_list->insertTopLevelItem(place.index, new QTreeWidgetItem(texts));
-        SelectRow(place.index);
-    } else if (QTreeWidgetItem* item = m_list->topLevelItem(place.index)) {
-        for (int column = 0; column < 3; ++column)
-            item->setText(column, texts[column]);
+    if (held >= 0) {
+        SetKernPair(Pairs(), first, second, value);
+        m_pairModel->RowChanged(held);
+        return;
     }
+    const KernFlatData pair{first, second, value};
+    const auto place = std::lower_bound(Pairs().begin(), Pairs().end(), pair, [](const KernFlatData& a, const KernFlatData& b) {
+        return CompareKernFlatData(a, b) < 0;
+    });
+    const int row = int(place - Pairs().begin());
+    m_pairModel->BeginInsert(row);
+    SetKernPair(Pairs(), first, second, value);
+    m_pairModel->EndInsert();
+    SelectRow(row);
 }
 
 bool CCharKerningPage::FitsInFont(const KernPairList& shown) const

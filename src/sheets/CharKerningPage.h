@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+class CFlatTableView;
+class CKernPairModel;
 class CKerningPreview;
 class CKivrelDoc;
 class CNumericEdit;
@@ -23,7 +25,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
 class CCharKerningPage : public CPropertyPage {
     Q_OBJECT
@@ -65,7 +66,6 @@ private:
     QGridLayout* BuildFields();
     void ReadSettings();
     void FillPairRows();
-    QStringList RowTexts(const KernFlatData& pair) const;
     QString GlyphText(uint16_t glyph) const;
     QString GlyphTextOrId(uint16_t glyph) const;
     KernPairList& Pairs() { return m_work.Pairs(m_bVertical); }
@@ -115,7 +115,9 @@ private:
     QRadioButton* m_horizontalRadio = nullptr;
     QRadioButton* m_verticalRadio = nullptr;
     QCheckBox* m_filterCheck = nullptr;
-    QTreeWidget* m_list = nullptr;
+    // The pairs as a list that makes its rows as they are drawn.
+    CFlatTableView* m_list = nullptr;
+    CKernPairModel* m_pairModel = nullptr;
     QLineEdit* m_charEdit = nullptr;
     std::array<CNumericEdit*, 4> m_valueEdits{};
     std::array<QLabel*, 4> m_valueLabels{};

@@ -2,6 +2,7 @@
 
 #include "model/KivrelDoc.h"
 #include "platform/BuddyLabel.h"
+#include "platform/FlatTableView.h"
 #include "platform/MessageService.h"
 #include "platform/NumericEdit.h"
 #include "platform/ScreenDpi.h"
@@ -9,6 +10,7 @@
 #include "sheets/AddClassPairValueDlg.h"
 #include "sheets/CharKerningWork.h"
 #include "sheets/EditKerningGroupDlg.h"
+#include "sheets/KerningListModels.h"
 #include "sheets/KerningPreview.h"
 #include "sheets/KerningSpin.h"
 
@@ -20,7 +22,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -34,6 +35,15 @@ W* NamedGroupWidget(W* widget, int id)
 {
     widget->setObjectName(QString::number(id));
     return widget;
+}
+
+// The glyphs of a class of a side; none for -1 or a class without glyphs.
+const std::vector<uint16_t>* GroupGlyphs(const KerningGroupTable& groups, int group)
+{
+    if (group < 0)
+        return nullptr;
+    const auto it = groups.find(uint16_t(group));
+    return it == groups.end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -67,9 +77,10 @@ void CGroupKerningPage::BuildControls()
     connect(m_horizontalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(false); });
     connect(m_verticalRadio, &QRadioButton::clicked, this, [this] { OnOrientation(true); });
     connect(m_setList, &QListWidget::itemSelectionChanged, this, &CGroupKerningPage::OnSetChosen);
-    connect(m_pairList, &QTreeWidget::itemSelectionChanged, this, &CGroupKerningPage::OnPairSelected);
-    connect(m_firstGlyphs, &QListWidget::itemSelectionChanged, this, &CGroupKerningPage::UpdatePreview);
-    connect(m_secondGlyphs, &QListWidget::itemSelectionChanged, this, &CGroupKerningPage::UpdatePreview);
+    connect(m_pairList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CGroupKerningPage::OnPairSelected);
+    for (CFlatTableView* box : {m_firstGlyphs, m_secondGlyphs})
+        connect(box->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CGroupKerningPage::UpdatePreview);
     connect(m_valueEdit, &QLineEdit::textEdited, this, &CGroupKerningPage::OnValueEdited);
     connect(m_proportionalCheck, &QCheckBox::clicked, this, [this](bool on) {
         m_preview->m_bProportional = on;
@@ -83,16 +94,27 @@ void CGroupKerningPage::BuildLists(QGridLayout* grid)
     m_setList->setMaximumWidth(CScreenDpi::ScaleX(80));
     grid->addWidget(BuddyLabel(QStringLiteral("セット番号(&S)"), m_setList, this), 0, 0);
     grid->addWidget(m_setList, 1, 0, 3, 1);
-    m_pairList = NamedGroupWidget(new QTreeWidget(this), 1398);
-    m_pairList->setRootIsDecorated(false);
+    m_pairList = NamedGroupWidget(new CFlatTableView(this), 1398);
     m_pairList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pairList->setAllColumnsShowFocus(true);
     m_pairList->header()->setSectionsClickable(false);
+    m_pairModel = new CClassPairModel(this);
+    m_pairModel->SetSource([this]() -> const std::vector<ClassPairValues>* {
+        const KerningClassPairValues* set = Current();
+        return set ? &set->values : nullptr;
+    });
+    m_pairList->setModel(m_pairModel);
     grid->addWidget(m_pairList, 1, 1, 3, 1);
     m_firstLabel = NamedGroupWidget(new QLabel(this), 1422);
     m_secondLabel = NamedGroupWidget(new QLabel(this), 1423);
-    m_firstGlyphs = NamedGroupWidget(new QListWidget(this), 1400);
-    m_secondGlyphs = NamedGroupWidget(new QListWidget(this), 1399);
+    m_firstGlyphs = NamedGroupWidget(new CFlatTableView(this), 1400);
+    m_secondGlyphs = NamedGroupWidget(new CFlatTableView(this), 1399);
+    m_firstModel = new CGlyphListModel(this);
+    m_secondModel = new CGlyphListModel(this);
+    for (auto [box, model] : {std::pair{m_firstGlyphs, m_firstModel}, std::pair{m_secondGlyphs, m_secondModel}}) {
+        box->SetHeaderShown(false);
+        box->setSelectionMode(QAbstractItemView::SingleSelection);
+        box->setModel(model);
+    }
     // Their texts follow the orientation; the mnemonics lead to the lists.
     SetLabelBuddy(m_firstLabel, m_firstGlyphs);
     SetLabelBuddy(m_secondLabel, m_secondGlyphs);
@@ -187,8 +209,8 @@ KerningClassPairValues* CGroupKerningPage::Current()
 
 int CGroupKerningPage::SelectedPair() const
 {
-    const QList<QTreeWidgetItem*> selected = m_pairList->selectedItems();
-    return selected.isEmpty() ? -1 : m_pairList->indexOfTopLevelItem(selected.first());
+    const QModelIndexList selected = m_pairList->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 int CGroupKerningPage::FindClassPair(uint16_t firstClass, uint16_t secondClass) const
@@ -210,47 +232,30 @@ void CGroupKerningPage::LoadSetClasses(int index)
     m_second = LoadSideClasses(Sets()[size_t(index)].secondClasses, count);
 }
 
-QStringList CGroupKerningPage::PairTexts(const ClassPairValues& pair) const
-{
-    return {QString::number(pair.firstClass), QString::number(pair.secondClass), QString::number(pair.value)};
-}
-
 void CGroupKerningPage::ShowSet(int index)
 {
     m_bGuard = true;
-    m_pairList->clear();
     LoadSetClasses(index);
-    if (index >= 0 && size_t(index) < Sets().size()) {
-        for (const ClassPairValues& pair : Sets()[size_t(index)].values)
-            m_pairList->addTopLevelItem(new QTreeWidgetItem(PairTexts(pair)));
-    }
-    const bool pairs = m_pairList->topLevelItemCount() > 0;
-    if (pairs) {
+    m_pairModel->Show(m_bVertical);
+    if (m_pairModel->rowCount() > 0) {
         ShowPairClasses(0);
         SelectPairRow(0);
     } else {
-        m_firstGlyphs->clear();
-        m_secondGlyphs->clear();
+        ShowGroupGlyphs(true, -1);
+        ShowGroupGlyphs(false, -1);
         m_valueEdit->clear();
     }
     m_bGuard = false;
 }
 
-void CGroupKerningPage::FillGlyphBox(QListWidget* box, const KerningGroupTable& groups, uint16_t group)
+void CGroupKerningPage::ShowGroupGlyphs(bool firstSide, int group)
 {
-    box->clear();
-    const auto it = groups.find(group);
-    if (it == groups.end())
-        return;
-    QStringList items;
-    items.reserve(qsizetype(it->second.size()));
-    for (uint16_t glyph : it->second) {
-        QString text;
-        m_pDoc->GetGlyphUnicodeString(glyph, text);
-        items.append(QStringLiteral("%1 （ %2 ）").arg(glyph).arg(text));
-    }
-    box->addItems(items);
-    box->setCurrentRow(0);
+    CGlyphListModel* model = firstSide ? m_firstModel : m_secondModel;
+    CFlatTableView* box = firstSide ? m_firstGlyphs : m_secondGlyphs;
+    const SetSideClasses& side = firstSide ? m_first : m_second;
+    model->SetSource(m_pDoc, [&side, group] { return GroupGlyphs(side.groups, group); });
+    if (model->rowCount() > 0)
+        box->setCurrentIndex(model->index(0, 0));
 }
 
 void CGroupKerningPage::ShowPairClasses(int pair)
@@ -261,30 +266,27 @@ void CGroupKerningPage::ShowPairClasses(int pair)
     const ClassPairValues& values = set->values[size_t(pair)];
     const bool guard = m_bGuard;
     m_bGuard = true;
-    FillGlyphBox(m_firstGlyphs, m_first.groups, values.firstClass);
-    FillGlyphBox(m_secondGlyphs, m_second.groups, values.secondClass);
+    ShowGroupGlyphs(true, values.firstClass);
+    ShowGroupGlyphs(false, values.secondClass);
     m_valueEdit->setText(QString::number(values.value));
     m_bGuard = guard;
 }
 
 void CGroupKerningPage::SelectPairRow(int row)
 {
-    if (QTreeWidgetItem* item = m_pairList->topLevelItem(row)) {
+    if (row >= 0 && row < m_pairModel->rowCount()) {
         const bool guard = m_bGuard;
         m_bGuard = true;
-        m_pairList->setCurrentItem(item);
-        m_pairList->scrollToItem(item);
+        const QModelIndex index = m_pairModel->index(row, 0);
+        m_pairList->setCurrentIndex(index);
+        m_pairList->scrollTo(index);
         m_bGuard = guard;
     }
 }
 
 void CGroupKerningPage::FillForOrientation()
 {
-    m_pairList->clear();
-    m_pairList->setHeaderLabels(m_bVertical ? QStringList{QStringLiteral("上側グループ番号"),
-                                                          QStringLiteral("下側グループ番号"), QStringLiteral("値")}
-                                            : QStringList{QStringLiteral("左側グループ番号"),
-                                                          QStringLiteral("右側グループ番号"), QStringLiteral("値")});
+    m_pairModel->Show(m_bVertical);
     m_pairList->setColumnWidth(0, CScreenDpi::ScaleX(97));
     m_pairList->setColumnWidth(1, CScreenDpi::ScaleX(97));
     m_pairList->setColumnWidth(2, CScreenDpi::ScaleX(44));
@@ -296,7 +298,7 @@ void CGroupKerningPage::FillForOrientation()
     m_setList->setCurrentRow(0);
     m_bGuard = false;
     ShowSet(0);
-    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    m_deletePair->setEnabled(m_pairModel->rowCount() > 0);
     m_deleteSet->setEnabled(Sets().size() > 1);
 }
 
@@ -318,9 +320,9 @@ void CGroupKerningPage::UpdatePreview()
     if (set && row >= 0 && size_t(row) < set->values.size()) {
         const ClassPairValues& pair = set->values[size_t(row)];
         value = pair.value;
-        const auto add = [&glyphs](const KerningGroupTable& groups, uint16_t group, QListWidget* box) {
+        const auto add = [&glyphs](const KerningGroupTable& groups, uint16_t group, const CFlatTableView* box) {
             const auto it = groups.find(group);
-            const int chosen = box->currentRow();
+            const int chosen = box->currentIndex().isValid() ? box->currentIndex().row() : -1;
             if (it != groups.end() && chosen >= 0 && size_t(chosen) < it->second.size())
                 glyphs.push_back(it->second[size_t(chosen)]);
         };
@@ -350,7 +352,7 @@ void CGroupKerningPage::OnSetChosen()
         return;
     m_nCurrentSet = m_setList->currentRow();
     ShowSet(m_nCurrentSet);
-    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    m_deletePair->setEnabled(m_pairModel->rowCount() > 0);
     UpdatePreview();
 }
 
@@ -382,7 +384,7 @@ void CGroupKerningPage::OnValueEdited()
     if (!set || row < 0 || size_t(row) >= set->values.size())
         return;
     set->values[size_t(row)].value = int16_t(value);
-    m_pairList->topLevelItem(row)->setText(2, QString::number(value));
+    m_pairModel->RowChanged(row);
     UpdatePreview();
 }
 
@@ -407,13 +409,15 @@ void CGroupKerningPage::OnAddPair()
                      MB_OK | MB_ICONWARNING);
         return;
     }
-    *set = std::move(edited);
     m_bGuard = true;
-    const QStringList texts = PairTexts(set->values[size_t(index)]);
-    if (inserted)
-        m_pairList->insertTopLevelItem(index, new QTreeWidgetItem(texts));
-    else
-        m_pairList->topLevelItem(index)->setText(2, texts[2]);
+    if (inserted) {
+        m_pairModel->BeginInsert(index);
+        *set = std::move(edited);
+        m_pairModel->EndInsert();
+    } else {
+        *set = std::move(edited);
+        m_pairModel->RowChanged(index);
+    }
     SelectPairRow(index);
     ShowPairClasses(index);
     m_bGuard = false;
@@ -432,17 +436,18 @@ void CGroupKerningPage::OnDeletePair()
                                      : "左側グループ番号=%d と右側グループ番号=%d の組み合わせは削除されます。\nよろしいですか？";
     if (KvMessageBox(QString::asprintf(format, pair.firstClass, pair.secondClass), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    set->values.erase(set->values.begin() + row);
     m_bGuard = true;
-    delete m_pairList->takeTopLevelItem(row);
-    const int next = std::min(row, m_pairList->topLevelItemCount() - 1);
+    m_pairModel->BeginRemove(row);
+    set->values.erase(set->values.begin() + row);
+    m_pairModel->EndRemove();
+    const int next = std::min(row, m_pairModel->rowCount() - 1);
     if (next >= 0) {
         SelectPairRow(next);
         ShowPairClasses(next);
     } else {
         m_valueEdit->clear();
-        m_firstGlyphs->clear();
-        m_secondGlyphs->clear();
+        ShowGroupGlyphs(true, -1);
+        ShowGroupGlyphs(false, -1);
     }
     m_bGuard = false;
     m_deletePair->setEnabled(next >= 0);
@@ -488,7 +493,7 @@ void CGroupKerningPage::OnEditGroups(bool firstSide)
     m_first = std::move(first);
     m_second = std::move(second);
     ShowSet(m_nCurrentSet);
-    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    m_deletePair->setEnabled(m_pairModel->rowCount() > 0);
     UpdatePreview();
 }
 
@@ -521,7 +526,7 @@ void CGroupKerningPage::OnDeleteSet()
     m_bGuard = false;
     ShowSet(m_nCurrentSet);
     m_deleteSet->setEnabled(Sets().size() > 1);
-    m_deletePair->setEnabled(m_pairList->topLevelItemCount() > 0);
+    m_deletePair->setEnabled(m_pairModel->rowCount() > 0);
     UpdatePreview();
 }
 

@@ -13,6 +13,9 @@
 #include <functional>
 #include <vector>
 
+class CClassPairModel;
+class CFlatTableView;
+class CGlyphListModel;
 class CGroupKerningPreview;
 class CKivrelDoc;
 class CNumericEdit;
@@ -21,7 +24,6 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
 class CGroupKerningPage : public CPropertyPage {
     Q_OBJECT
@@ -58,13 +60,13 @@ private:
     void LoadSetClasses(int index);
     void ShowSet(int index);
     void ShowPairClasses(int pair);
-    void FillGlyphBox(QListWidget* box, const KerningGroupTable& groups, uint16_t group);
+    // Shows a class's glyphs in a side's box, the first chosen; -1: none.
+    void ShowGroupGlyphs(bool firstSide, int group);
     void FillForOrientation();
     void SetOrientationTexts();
     void UpdateProportionalCheck();
     void UpdatePreview();
     void SelectPairRow(int row);
-    QStringList PairTexts(const ClassPairValues& pair) const;
 
     void OnOrientation(bool vertical);
     void OnSetChosen();
@@ -94,9 +96,13 @@ private:
     QRadioButton* m_horizontalRadio = nullptr;
     QRadioButton* m_verticalRadio = nullptr;
     QListWidget* m_setList = nullptr;
-    QTreeWidget* m_pairList = nullptr;
-    QListWidget* m_firstGlyphs = nullptr;
-    QListWidget* m_secondGlyphs = nullptr;
+    // The lists make their rows as they are drawn.
+    CFlatTableView* m_pairList = nullptr;
+    CFlatTableView* m_firstGlyphs = nullptr;
+    CFlatTableView* m_secondGlyphs = nullptr;
+    CClassPairModel* m_pairModel = nullptr;
+    CGlyphListModel* m_firstModel = nullptr;
+    CGlyphListModel* m_secondModel = nullptr;
     QLabel* m_firstLabel = nullptr;
     QLabel* m_secondLabel = nullptr;
     CNumericEdit* m_valueEdit = nullptr;

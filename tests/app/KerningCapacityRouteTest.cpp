@@ -248,7 +248,7 @@ TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
                 EXPECT_TRUE(messages.back().text.contains(c.asked)) << messages.back().text.toStdString();
             EXPECT_EQ(page->Work().Pairs(c.vertical), c.imported);
             EXPECT_EQ(page->Work().Pairs(!c.vertical), c.vertical ? horizontal : vertical);
-            EXPECT_EQ(Control<QTreeWidget>(sheet, 1374)->topLevelItemCount(), int(c.imported.size()));
+            EXPECT_EQ(Control<QAbstractItemView>(sheet, 1374)->model()->rowCount(), int(c.imported.size()));
             Click(sheet, "cancel");
         });
         EXPECT_EQ(FlattenPairStore(m_doc->m_kern), horizontal);
@@ -353,9 +353,9 @@ TEST_F(KerningSheetOnFrameTest, OkMarksTheFontOnlyWhenItsKerningChanged)
     ASSERT_FALSE(m_doc->m_kernClasses.empty());
     const auto retypeClassValue = [](QWidget* sheet, const QString& text) {
         ShowKerningTab(sheet, 1);
-        auto* pairs = Control<QTreeWidget>(sheet, 1398);
-        ASSERT_GT(pairs->topLevelItemCount(), 0);
-        pairs->setCurrentItem(pairs->topLevelItem(0));
+        auto* pairs = Control<QAbstractItemView>(sheet, 1398);
+        ASSERT_GT(RowCount(pairs), 0);
+        pairs->setCurrentIndex(pairs->model()->index(0, 0));
         TypeInto(sheet, 1403, text);
         ShowKerningTab(sheet, 0);
     };
@@ -377,9 +377,9 @@ TEST_F(KerningSheetOnFrameTest, OkMarksTheFontOnlyWhenItsKerningChanged)
         {"a class value changed and changed back",
          [&](QWidget* sheet) {
              ShowKerningTab(sheet, 1);
-             auto* pairs = Control<QTreeWidget>(sheet, 1398);
-             ASSERT_GT(pairs->topLevelItemCount(), 0);
-             const QString old = pairs->topLevelItem(0)->text(2);
+             auto* pairs = Control<QAbstractItemView>(sheet, 1398);
+             ASSERT_GT(RowCount(pairs), 0);
+             const QString old = CellText(pairs, 0, 2);
              retypeClassValue(sheet, QStringLiteral("-321"));
              retypeClassValue(sheet, old);
          },
@@ -427,7 +427,7 @@ TEST_F(ManyLookupsKerning, AClassPairAddedIsTakenAndSaved)
             AddToFirstSideGroup(sheet, page, QStringLiteral("あか"), true);
             AddClassPair(sheet, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
             EXPECT_TRUE(NothingShown());
-            EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 1);
+            EXPECT_EQ(RowCount(Control<QAbstractItemView>(page, 1398)), 1);
         }
         Click(sheet, "ok");
     });

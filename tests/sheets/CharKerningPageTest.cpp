@@ -6,6 +6,7 @@
 #include "sheets/KerningPreview.h"
 
 #include "platform/Cp932.h"
+#include "platform/FlatTableView.h"
 #include "platform/FloatSpinButtonCtrl.h"
 #include "sheets/KerningGlyphPicker.h"
 
@@ -15,8 +16,29 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <set>
 
 namespace {
+
+// Draws as the list's own delegate does, counting the rows it drew or measured.
+class RowCountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        rows.insert(index.row());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        rows.insert(index.row());
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable std::set<int> rows;
+};
 
 class CharKerningPageTest : public RecordedMessagesTest {
 protected:
@@ -40,7 +62,7 @@ protected:
         return 0;
     }
     static QLineEdit* Box(QWidget* d, int k) { return Control<QLineEdit>(d, (int[]){1372, 1375, 1376, 1377}[k]); }
-    static QTreeWidget* List(QWidget* d) { return Control<QTreeWidget>(d, 1374); }
+    static QAbstractItemView* List(QWidget* d) { return Control<QAbstractItemView>(d, 1374); }
     static int VisibleBoxes(QWidget* d)
     {
         int count = 0;
@@ -91,10 +113,10 @@ TEST_F(CharKerningPageTest, ZeroEmptyOrSignOnlyRemovesThePairAndItsRow)
         SCOPED_TRACE(text.toStdString());
         RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
         QWidget* p = &sheet.m_charPage;
-            const int rows = List(d)->topLevelItemCount();
+            const int rows = RowCount(List(d));
             PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
             PasteInto(Box(p, 0), text);
-            EXPECT_EQ(List(d)->topLevelItemCount(), rows - 1);
+            EXPECT_EQ(RowCount(List(d)), rows - 1);
             EXPECT_EQ(FindKernPair(sheet.m_charPage.Work().Pairs(false), A, V), -1);
             Click(d, "cancel");
         });
@@ -127,30 +149,80 @@ TEST_F(CharKerningPageTest, ANewPairAppearsAtItsSortedPlaceSelected)
         const int index = FindKernPair(pairs, W, A);
         ASSERT_GE(index, 0);
         EXPECT_EQ(SelectedRow(List(d)), index);
-        EXPECT_EQ(List(d)->topLevelItem(index)->text(2), QStringLiteral("-15"));
-        EXPECT_EQ(List(d)->topLevelItem(index)->text(0), QStringLiteral("%1 （ W ）").arg(W));
-        EXPECT_EQ(List(d)->topLevelItemCount(), int(pairs.size()));
+        EXPECT_EQ(CellText(List(d), index, 2), QStringLiteral("-15"));
+        EXPECT_EQ(CellText(List(d), index, 0), QStringLiteral("%1 （ W ）").arg(W));
+        EXPECT_EQ(RowCount(List(d)), int(pairs.size()));
         Click(d, "ok");
     });
     EXPECT_EQ(Value(W, A), -15);
+}
+
+TEST_F(CharKerningPageTest, AFontOfManyPairsListsThemAllAndDrawsOnlyTheRowsShown)
+{
+    const int glyphs = m_doc->m_maxp.numGlyphs;
+    KernPairList many;
+    for (int first = 1; first < std::min(glyphs, 401); ++first)
+        for (int second = 1; second < std::min(glyphs, 751); ++second)
+            many.push_back({uint16_t(first), uint16_t(second), int16_t(-1 - second % 90)});
+    ASSERT_GT(many.size(), 100'000u);
+    StorePairList(many, m_doc->m_kern);
+    RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
+        QWidget* p = &sheet.m_charPage;
+        auto* list = qobject_cast<CFlatTableView*>(List(p));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(RowCount(list), int(many.size()));
+        QAbstractItemDelegate* own = list->itemDelegate();
+        RowCountingDelegate counting;
+        list->setItemDelegate(&counting);
+        list->grab();
+        EXPECT_FALSE(counting.rows.empty());
+        EXPECT_LE(int(counting.rows.size()), list->RowsPerPage() + 2);
+
+        // The keyboard reaches the last pair; the page takes it into its boxes.
+        counting.rows.clear();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        list->grab();
+        EXPECT_EQ(SelectedRow(list), int(many.size()) - 1);
+        EXPECT_EQ(sheet.m_charPage.GlyphString(), (std::vector<uint16_t>{many.back().first, many.back().second}));
+        EXPECT_EQ(Box(p, 0)->text(), QString::number(many.back().value));
+        EXPECT_LE(int(counting.rows.size()), list->RowsPerPage() + 2);
+        EXPECT_EQ(counting.rows.count(int(many.size()) - 1), 1u);
+        list->setItemDelegate(own);
+
+        // A pair taken out and typed again: the list scrolls over every row it holds.
+        const auto scrollsOverAll = [list] {
+            return list->verticalScrollBar()->maximum() == RowCount(list) - list->RowsPerPage();
+        };
+        PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("AV"));
+        PasteInto(Box(p, 0), QStringLiteral("0"));
+        EXPECT_EQ(RowCount(list), int(many.size()) - 1);
+        EXPECT_TRUE(scrollsOverAll());
+        PasteInto(Box(p, 0), QStringLiteral("-15"));
+        EXPECT_EQ(RowCount(list), int(many.size()));
+        EXPECT_TRUE(scrollsOverAll());
+        EXPECT_EQ(SelectedRow(list), FindKernPair(sheet.m_charPage.Work().Pairs(false), A, V));
+        Click(d, "cancel");
+    });
+    EXPECT_TRUE(NothingShown());
 }
 
 TEST_F(CharKerningPageTest, FilterShowsTheEditedGlyphsPairsAndKeepsDeletions)
 {
     RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
         QWidget* p = &sheet.m_charPage;
-        const int all = List(d)->topLevelItemCount();
+        const int all = RowCount(List(d));
         QTest::mouseClick(Control<QCheckBox>(p, 1370), Qt::LeftButton);
         for (const KernFlatData& pair : sheet.m_charPage.Work().Pairs(false))
             EXPECT_EQ(pair.first, A);
-        const int filtered = List(d)->topLevelItemCount();
+        const int filtered = RowCount(List(d));
         EXPECT_LT(filtered, all);
         PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("VWY"));
         EXPECT_EQ(sheet.m_charPage.GlyphString(), (std::vector<uint16_t>{A, V}));
         EXPECT_EQ(VisibleBoxes(p), 1);
         PasteInto(Box(p, 0), QStringLiteral("0"));
         QTest::mouseClick(Control<QCheckBox>(p, 1370), Qt::LeftButton);
-        EXPECT_EQ(List(d)->topLevelItemCount(), all - 1);
+        EXPECT_EQ(RowCount(List(d)), all - 1);
         Click(d, "ok");
     });
     EXPECT_EQ(Value(A, V), 0);
@@ -303,13 +375,13 @@ TEST_F(CharKerningPageTest, ExportedPairsImportAgainAddedOrReplacing)
         file.close();
         AnswerFileDialog(d, path, true);
         QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
-        EXPECT_EQ(List(p)->topLevelItemCount(), int(all.size()) + 1);
+        EXPECT_EQ(RowCount(List(p)), int(all.size()) + 1);
 
         recorder().scriptAnswers({IDYES});
         AnswerFileDialog(d, path, false);
         QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
         EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
-        EXPECT_EQ(List(p)->topLevelItemCount(), 1);
+        EXPECT_EQ(RowCount(List(p)), 1);
         Click(d, "ok");
     });
     EXPECT_EQ(m_doc->m_kern, (std::vector<GPOS_kern>{{W, {{A, -25}}}}));
@@ -337,7 +409,7 @@ TEST_F(CharKerningPageTest, AnExportedListReplacingThePairsKeepsEveryPairZeroVal
         QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
         EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
         EXPECT_EQ(sheet.m_charPage.Work().Pairs(false), all);
-        EXPECT_EQ(List(p)->topLevelItemCount(), int(all.size()));
+        EXPECT_EQ(RowCount(List(p)), int(all.size()));
         Click(d, "ok");
     });
     EXPECT_EQ(m_doc->m_kern, before);
@@ -372,7 +444,7 @@ TEST_F(CharKerningPageTest, AListFileImportsItsCharactersInUtf8AndCodePage932)
             recorder().scriptAnswers({IDYES});
             AnswerFileDialog(d, path, false);
             QTest::mouseClick(Control<QPushButton>(&sheet.m_charPage, 1293), Qt::LeftButton);
-            EXPECT_EQ(List(&sheet.m_charPage)->topLevelItemCount(), 1);
+            EXPECT_EQ(RowCount(List(&sheet.m_charPage)), 1);
             Click(d, "ok");
         });
         EXPECT_TRUE(ShownOnce(0, QStringLiteral("既存のデータは全て削除され、ファイルのデータに変更されます。\nよろしいですか？")));
@@ -448,7 +520,7 @@ TEST_F(CharKerningPageTest, AnImportNamesTheRowsItCouldNotTakeAndOneThatMapsNoth
             AnswerFileDialog(d, path, c.append);
             QTest::mouseClick(Control<QPushButton>(p, 1293), Qt::LeftButton);
             EXPECT_EQ(sheet.m_charPage.Work().Pairs(false), expected);
-            EXPECT_EQ(List(p)->topLevelItemCount(), int(expected.size()));
+            EXPECT_EQ(RowCount(List(p)), int(expected.size()));
             Click(d, "ok");
         });
         QStringList shown;

@@ -37,7 +37,7 @@ TEST_F(GroupKerningPageTest, AFontWithoutClassKerningShowsSetOneAndKeepsItsStore
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
         EXPECT_EQ(Control<QListWidget>(Page(sheet), 1397)->count(), 1);
-        EXPECT_EQ(Control<QTreeWidget>(Page(sheet), 1398)->topLevelItemCount(), 0);
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(Page(sheet), 1398)), 0);
         for (int id : {1292, 1293, 1394, 1418})
             EXPECT_TRUE(Control<QPushButton>(Page(sheet), id)->isHidden()) << id;
         Click(d, "ok");
@@ -69,7 +69,7 @@ TEST_F(GroupKerningPageTest, StoredVerticalShowsTheVerticalTextsAndAnEmptySet)
         EXPECT_EQ(Control<QLabel>(page, 1422)->text(), QStringLiteral("上側グループのグリフのCID(&C)"));
         EXPECT_EQ(Control<QLabel>(page, 1423)->text(), QStringLiteral("下側グループのグリフのCID(&D)"));
         EXPECT_EQ(Control<QListWidget>(page, 1397)->count(), 1);
-        EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 0);
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(page, 1398)), 0);
         EXPECT_TRUE(sheet.m_groupPage.Preview()->CurrentLayout().plain.empty());
         Click(d, "ok");
     });
@@ -87,8 +87,8 @@ TEST_F(GroupKerningPageTest, ClassZeroListsEveryGlyphNoRangeCovers)
     m_doc->m_kernClasses = {set};
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
-        EXPECT_EQ(Control<QListWidget>(Page(sheet), 1399)->count(), int(m_doc->m_maxp.numGlyphs) - 2);
-        EXPECT_EQ(Control<QListWidget>(Page(sheet), 1400)->count(), 1);
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(Page(sheet), 1399)), int(m_doc->m_maxp.numGlyphs) - 2);
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(Page(sheet), 1400)), 1);
         Click(d, "cancel");
     });
 }
@@ -105,15 +105,15 @@ TEST_F(GroupKerningPageTest, GroupsKeepTheFilesClassNumbersAndShowTheirGlyphsAtO
     m_doc->m_kernClasses = {set};
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
-        auto* pairs = Control<QTreeWidget>(Page(sheet), 1398);
-        ASSERT_EQ(pairs->topLevelItemCount(), 3);
+        auto* pairs = Control<QAbstractItemView>(Page(sheet), 1398);
+        ASSERT_EQ(RowCount(pairs), 3);
         for (int row = 0; row < 3; ++row)
-            EXPECT_EQ(pairs->topLevelItem(row)->text(0), QString::number(row));
-        auto* firstGlyphs = Control<QListWidget>(Page(sheet), 1400);
+            EXPECT_EQ(CellText(pairs, row, 0), QString::number(row));
+        auto* firstGlyphs = Control<QAbstractItemView>(Page(sheet), 1400);
         for (const auto& [row, glyph] : {std::pair{1, G(u'L')}, std::pair{2, G(u'T')}}) {
-            pairs->setCurrentItem(pairs->topLevelItem(row));
-            ASSERT_EQ(firstGlyphs->count(), 1) << row;
-            EXPECT_TRUE(firstGlyphs->item(0)->text().startsWith(QString::number(glyph) + QLatin1Char(' '))) << row;
+            pairs->setCurrentIndex(pairs->model()->index(row, 0));
+            ASSERT_EQ(RowCount(firstGlyphs), 1) << row;
+            EXPECT_TRUE(CellText(firstGlyphs, 0, 0).startsWith(QString::number(glyph) + QLatin1Char(' '))) << row;
         }
         Click(d, "cancel");
     });
@@ -143,13 +143,13 @@ TEST_F(GroupKerningPageTest, ClassZeroHoldingGlyphsKeepsTheFilesNumbersUnlessThe
         m_doc->m_kernClasses = {set};
         RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
             ShowKerningTab(d, 1);
-            auto* pairs = Control<QTreeWidget>(Page(sheet), 1398);
-            auto* firstGlyphs = Control<QListWidget>(Page(sheet), 1400);
-            ASSERT_EQ(pairs->topLevelItemCount(), 3);
+            auto* pairs = Control<QAbstractItemView>(Page(sheet), 1398);
+            auto* firstGlyphs = Control<QAbstractItemView>(Page(sheet), 1400);
+            ASSERT_EQ(RowCount(pairs), 3);
             for (int row = 0; row < 3; ++row) {
-                pairs->setCurrentItem(pairs->topLevelItem(row));
-                EXPECT_EQ(pairs->topLevelItem(row)->text(0), c.numbers[row]) << c.editable << " row " << row;
-                EXPECT_EQ(firstGlyphs->count(), c.firstCounts[size_t(row)]) << c.editable << " row " << row;
+                pairs->setCurrentIndex(pairs->model()->index(row, 0));
+                EXPECT_EQ(CellText(pairs, row, 0), c.numbers[row]) << c.editable << " row " << row;
+                EXPECT_EQ(RowCount(firstGlyphs), c.firstCounts[size_t(row)]) << c.editable << " row " << row;
             }
             Click(d, "cancel");
         });
@@ -161,7 +161,7 @@ TEST_F(GroupKerningPageTest, PairsAreAddedInOrderAndDeletedAfterAsking)
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
         QWidget* page = Page(sheet);
-        auto* pairs = Control<QTreeWidget>(page, 1398);
+        auto* pairs = Control<QAbstractItemView>(page, 1398);
         WhenModal(
             [](QWidget* dialog) {
                 auto* first = Control<QComboBox>(dialog, 1410);
@@ -173,19 +173,19 @@ TEST_F(GroupKerningPageTest, PairsAreAddedInOrderAndDeletedAfterAsking)
             },
             d);
         QTest::mouseClick(Control<QPushButton>(page, 1395), Qt::LeftButton);
-        ASSERT_EQ(pairs->topLevelItemCount(), 4);
+        ASSERT_EQ(RowCount(pairs), 4);
         EXPECT_EQ(SelectedRow(pairs), 2); // (1,1) (1,2) (2,1) (2,2)
-        EXPECT_EQ(pairs->topLevelItem(2)->text(2), QStringLiteral("-12"));
+        EXPECT_EQ(CellText(pairs, 2, 2), QStringLiteral("-12"));
         EXPECT_EQ(Control<QLineEdit>(page, 1403)->text(), QStringLiteral("-12"));
 
         recorder().scriptAnswers({IDNO});
         QTest::mouseClick(Control<QPushButton>(page, 1396), Qt::LeftButton);
         EXPECT_TRUE(ShownOnce(0, QStringLiteral("左側グループ番号=2 と右側グループ番号=1 の組み合わせは削除されます。\nよろしいですか？")));
-        EXPECT_EQ(pairs->topLevelItemCount(), 4);
+        EXPECT_EQ(RowCount(pairs), 4);
         recorder().scriptAnswers({IDYES});
         QTest::mouseClick(Control<QPushButton>(page, 1396), Qt::LeftButton);
         recorder().clear();
-        EXPECT_EQ(pairs->topLevelItemCount(), 3);
+        EXPECT_EQ(RowCount(pairs), 3);
         EXPECT_EQ(SelectedRow(pairs), 2);
         Click(d, "ok");
     });
@@ -206,7 +206,7 @@ TEST_F(GroupKerningPageTest, TheAddDialogIsFilledThroughItsLabelsKeysInBothOrien
         RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
             ShowKerningTab(d, 1);
             QWidget* page = Page(sheet);
-            auto* pairs = Control<QTreeWidget>(page, 1398);
+            auto* pairs = Control<QAbstractItemView>(page, 1398);
             bool typed = false;
             WhenModal(
                 [&](QWidget* dialog) {
@@ -230,10 +230,10 @@ TEST_F(GroupKerningPageTest, TheAddDialogIsFilledThroughItsLabelsKeysInBothOrien
             ASSERT_TRUE(QTest::qWaitFor([d] { return d->isAncestorOf(QApplication::focusWidget()); }));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
             ASSERT_TRUE(QTest::qWaitFor([&] { return typed && QApplication::activeModalWidget() == d; }));
-            ASSERT_EQ(pairs->topLevelItemCount(), 4) << c.vertical;
-            EXPECT_EQ(pairs->topLevelItem(2)->text(0), QStringLiteral("2"));
-            EXPECT_EQ(pairs->topLevelItem(2)->text(1), QStringLiteral("1"));
-            EXPECT_EQ(pairs->topLevelItem(2)->text(2), QStringLiteral("-15"));
+            ASSERT_EQ(RowCount(pairs), 4) << c.vertical;
+            EXPECT_EQ(CellText(pairs, 2, 0), QStringLiteral("2"));
+            EXPECT_EQ(CellText(pairs, 2, 1), QStringLiteral("1"));
+            EXPECT_EQ(CellText(pairs, 2, 2), QStringLiteral("-15"));
             Click(d, "cancel");
         });
     }
@@ -244,7 +244,7 @@ TEST_F(GroupKerningPageTest, ValueZeroStaysStored)
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
         PasteInto(Control<QLineEdit>(Page(sheet), 1403), QStringLiteral("0"));
-        EXPECT_EQ(Control<QTreeWidget>(Page(sheet), 1398)->topLevelItem(0)->text(2), QStringLiteral("0"));
+        EXPECT_EQ(CellText(Control<QAbstractItemView>(Page(sheet), 1398), 0, 2), QStringLiteral("0"));
         Click(d, "ok");
     });
     ASSERT_FALSE(m_doc->m_kernClasses.empty());
@@ -256,7 +256,7 @@ TEST_F(GroupKerningPageTest, DeletingAGroupInTheEditorDropsItsPairs)
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
         QWidget* page = Page(sheet);
-        const int pairs = Control<QTreeWidget>(page, 1398)->topLevelItemCount();
+        const int pairs = RowCount(Control<QAbstractItemView>(page, 1398));
         WhenModal(
             [this](QWidget* editor) {
                 recorder().scriptAnswers({IDYES});
@@ -266,7 +266,7 @@ TEST_F(GroupKerningPageTest, DeletingAGroupInTheEditorDropsItsPairs)
             },
             d);
         QTest::mouseClick(Control<QPushButton>(page, 1401), Qt::LeftButton);
-        EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), pairs - 2); // 1/1 and 1/2
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(page, 1398)), pairs - 2); // 1/1 and 1/2
         Click(d, "ok");
     });
     ASSERT_EQ(m_doc->m_kernClasses.size(), 1u);
@@ -296,8 +296,8 @@ TEST_F(GroupKerningPageTest, GeneratedSetsKeepKerningAfterEditingAndOk)
         QWidget* page = Page(sheet);
         // The first side gets Y in the selected pair's group, V's; T stays
         // in class 0 and keeps its kerning.
-        auto* pairs = Control<QTreeWidget>(page, 1398);
-        pairs->setCurrentItem(pairs->topLevelItem(1));
+        auto* pairs = Control<QAbstractItemView>(page, 1398);
+        pairs->setCurrentIndex(pairs->model()->index(1, 0));
         AddToFirstSideGroup(d, page, QStringLiteral("Y"));
         Click(d, "ok");
     });

@@ -94,8 +94,8 @@ TEST_F(KerningCapacityRoutes, ATypedOrPastedPairPastTheCapacityIsRefusedAndTheFo
         CCharKerningPage& page = sheet.m_charPage;
         ImportToCapacity(d, sheet);
         imported = page.Work().Pairs(false);
-        auto* list = Control<QTreeWidget>(&page, 1374);
-        const int rows = list->topLevelItemCount();
+        auto* list = Control<QAbstractItemView>(&page, 1374);
+        const int rows = RowCount(list);
 
         // The leading rows that fit stop well before the first glyph ヷ.
         ASSERT_LT(imported.back().first, G(u'ヷ'));
@@ -104,7 +104,7 @@ TEST_F(KerningCapacityRoutes, ATypedOrPastedPairPastTheCapacityIsRefusedAndTheFo
         TypeInto(d, 1372, QStringLiteral("7"));
         EXPECT_TRUE(RefusedPair(QStringLiteral("ヷヸ")));
         EXPECT_EQ(page.Work().Pairs(false), imported);
-        EXPECT_EQ(list->topLevelItemCount(), rows);
+        EXPECT_EQ(RowCount(list), rows);
         EXPECT_EQ(Control<QLineEdit>(&page, 1372)->text(), QString());
 
         // Pasted in one piece, the same.
@@ -165,7 +165,7 @@ TEST_F(KerningCapacityRoutes, AGroupEditThatAddsNoSubtableGoesThroughWithTheList
         ImportToCapacity(d, sheet);
         ShowKerningTab(d, 1);
         QWidget* page = &sheet.m_groupPage;
-        ASSERT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 1);
+        ASSERT_EQ(RowCount(Control<QAbstractItemView>(page, 1398)), 1);
         AddToFirstSideGroup(d, page, QStringLiteral("かさたなは"));
         EXPECT_TRUE(NothingShown());
         ASSERT_EQ(sheet.m_groupPage.Sets().size(), 1u);
@@ -252,7 +252,7 @@ TEST_F(KerningCapacityRoutes, AClassPairAddedAfterTheOtherPagesUnsavedVerticalPa
         EXPECT_TRUE(recorder().messages()[0].text.contains(
             QStringLiteral("左側グループ番号=1 と右側グループ番号=0 の組み合わせは追加しませんでした。")));
         recorder().clear();
-        EXPECT_EQ(Control<QTreeWidget>(page, 1398)->topLevelItemCount(), 0);
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(page, 1398)), 0);
         ASSERT_EQ(sheet.m_groupPage.Sets().size(), 1u);
         EXPECT_TRUE(sheet.m_groupPage.Sets()[0].values.empty());
         Click(d, "ok");

@@ -102,13 +102,13 @@ TEST_F(KerningSavedFontTest, EditedClassPairIsSavedAndShaped)
     RunKerningSheet(*doc, L, [&](QWidget* d, CKerningSheet& sheet) {
         ShowKerningTab(d, 1);
         QWidget* p = &sheet.m_groupPage;
-        auto* pairs = Control<QTreeWidget>(p, 1398);
-        ASSERT_GE(pairs->topLevelItemCount(), 1);
-        EXPECT_EQ(pairs->topLevelItem(0)->text(0), QStringLiteral("1"));
-        EXPECT_EQ(pairs->topLevelItem(0)->text(1), QStringLiteral("1"));
-        EXPECT_EQ(pairs->topLevelItem(0)->text(2), QStringLiteral("-50"));
-        EXPECT_EQ(Control<QListWidget>(p, 1400)->count(), 2); // L, P
-        EXPECT_EQ(Control<QListWidget>(p, 1399)->count(), 3); // V, W, Y
+        auto* pairs = Control<QAbstractItemView>(p, 1398);
+        ASSERT_GE(RowCount(pairs), 1);
+        EXPECT_EQ(CellText(pairs, 0, 0), QStringLiteral("1"));
+        EXPECT_EQ(CellText(pairs, 0, 1), QStringLiteral("1"));
+        EXPECT_EQ(CellText(pairs, 0, 2), QStringLiteral("-50"));
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(p, 1400)), 2); // L, P
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(p, 1399)), 3); // V, W, Y
         PasteInto(Control<QLineEdit>(p, 1403), QStringLiteral("-70"));
         Click(d, "ok");
     });

@@ -75,10 +75,21 @@ inline void PasteInto(QLineEdit* edit, const QString& text)
     QApplication::sendEvent(edit, &event);
 }
 
-inline int SelectedRow(QTreeWidget* list)
+inline int SelectedRow(QAbstractItemView* list)
 {
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+// What a list shows, asked of its model as the view asks it.
+inline int RowCount(const QAbstractItemView* list)
+{
+    return list->model()->rowCount();
+}
+
+inline QString CellText(const QAbstractItemView* list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
 }
 
 // Runs the page's file dialog: picks the path and, for the import, the append box.
