@@ -765,6 +765,8 @@ struct PlacedCopies {
         size_t at = 0;
     };
     std::vector<std::vector<Piece>> pieces;
+    // Where the pieces' `at` count from in the table written.
+    size_t base = 0;
 
     size_t At(int blob, size_t position) const
     {
@@ -774,7 +776,7 @@ struct PlacedCopies {
         auto after = std::upper_bound(list.begin(), list.end(), position,
                                       [](size_t p, const Piece& piece) { return p < piece.begin; });
         const Piece& piece = after == list.begin() ? list.front() : *(after - 1);
-        return piece.at + (position - piece.begin);
+        return base + piece.at + (position - piece.begin);
     }
 };
 
@@ -783,8 +785,11 @@ struct PlacedCopies {
 // Extension lookup keeps its own Extension subtables; any other lookup keeps
 // its type where its 16-bit offsets reach, and else becomes an Extension
 // lookup whose Extension subtables lie over the heads of the subtables the
-// edit took out of it. False, with nothing written, where that cannot be.
-bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& copies)
+// edit took out of it. The bytes to write, each where it goes; nothing where
+// that cannot be.
+using InPlaceWrites = std::vector<std::pair<size_t, QByteArray>>;
+
+std::optional<InPlaceWrites> PlanInPlace(const Lookup& lookup, const PlacedCopies& copies)
 {
     const size_t lookupAt = copies.At(0, lookup.tableAt);
     const auto reaches = [&](size_t target) { return target >= lookupAt && target - lookupAt <= 0xFFFF; };
@@ -796,16 +801,16 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
         extensions.assign(lookup.offsetTargets.begin(), lookup.offsetTargets.begin() + ptrdiff_t(targets.size()));
     else if (!std::all_of(targets.begin(), targets.end(), reaches)) {
         if (lookup.freedHeads.size() < targets.size())
-            return false;
+            return std::nullopt;
         extensions.assign(lookup.freedHeads.begin(), lookup.freedHeads.begin() + ptrdiff_t(targets.size()));
     }
     ByteWriter head;
     WriteLookupHead(head, extensions.empty() ? lookup.readType : kExtensionPos, lookup);
-    std::vector<std::pair<size_t, QByteArray>> written;
+    InPlaceWrites written;
     for (size_t s = 0; s < targets.size(); ++s) {
         const size_t slot = extensions.empty() ? targets[s] : copies.At(0, extensions[s]);
         if (!reaches(slot) || targets[s] < slot || targets[s] - slot > 0xFFFFFFFFu)
-            return false;
+            return std::nullopt;
         head.u16(uint32_t(slot - lookupAt));
         if (extensions.empty())
             continue;
@@ -817,8 +822,18 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
     }
     if (lookup.flag & kUseMarkFilteringSet)
         head.u16(lookup.markFilteringSet);
-    out.bytesAt(lookupAt, head.take());
-    for (const auto& [at, bytes] : written)
+    written.emplace(written.begin(), lookupAt, head.take());
+    return written;
+}
+
+// The lookup written over its own table (PlanInPlace); false, with nothing
+// written, where that cannot be.
+bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& copies)
+{
+    const std::optional<InPlaceWrites> writes = PlanInPlace(lookup, copies);
+    if (!writes)
+        return false;
+    for (const auto& [at, bytes] : *writes)
         out.bytesAt(at, bytes);
     return true;
 }
@@ -972,22 +987,84 @@ PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vecto
     return copies;
 }
 
-// One writing of the merged table with the lookups in `forms`; the forms of
-// the lookups whose offsets did not reach are worsened instead (and nothing
-// returned), for the next try.
-std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                             std::vector<LookupForm>& forms, const GposReach* reach, bool& worsened,
-                                             bool& overflow)
-{
+// The lists before the lookups, the same in every try: the forms change
+// only what follows.
+struct MergedHead {
     Writer w;
+    size_t lookupsAt = 0;
+};
+
+MergedHead WriteMergedHead(const Gpos& merged)
+{
+    MergedHead head;
+    Writer& w = head.w;
     w.out.zeros(kHeaderSize);
     w.out.u16At(0, 1);
     w.patch16(4, w.out.size());
     WriteScripts(w, merged.scripts);
     w.patch16(6, w.out.size());
     WriteFeatures(w, merged.features);
-    const size_t lookupsAt = w.out.size();
-    w.patch16(8, lookupsAt);
+    head.lookupsAt = w.out.size();
+    w.patch16(8, head.lookupsAt);
+    return head;
+}
+
+// What every try that knows the source's reach copies after the lookups:
+// the source's bytes still used, repointed, and the subtables written anew.
+// Each piece keeps its first byte's place modulo 4, so that the whole lies
+// the same way after any lookups, only moved: it is copied once.
+struct CopiedTail {
+    QByteArray bytes; // from the first piece's first byte
+    size_t firstAlignment = 0; // that byte's place modulo 4
+    PlacedCopies copies; // counted from the first byte of `bytes`
+};
+
+CopiedTail CopyTail(const Gpos& merged, const std::vector<QByteArray>& blobList, const std::vector<LookupForm>& forms,
+                    const GposReach& reach)
+{
+    ByteWriter out;
+    CopiedTail tail;
+    tail.copies = CopyUsedBytes(out, merged, blobList, forms, &reach);
+    size_t first = out.size();
+    for (const std::vector<PlacedCopies::Piece>& pieces : tail.copies.pieces) {
+        if (!pieces.empty())
+            first = std::min(first, pieces.front().at);
+    }
+    tail.firstAlignment = first & 3;
+    tail.bytes = out.take().mid(qsizetype(first));
+    for (std::vector<PlacedCopies::Piece>& pieces : tail.copies.pieces) {
+        for (PlacedCopies::Piece& piece : pieces)
+            piece.at -= first;
+    }
+    return tail;
+}
+
+// Where the tail goes after lookups that end at `end`.
+size_t TailAt(const CopiedTail& tail, size_t end)
+{
+    return tail.bytes.isEmpty() ? end : end + ((tail.firstAlignment - end) & 3);
+}
+
+PlacedCopies PlaceTail(ByteWriter& out, const CopiedTail& tail)
+{
+    PlacedCopies copies = tail.copies;
+    copies.base = TailAt(tail, out.size());
+    out.zeros(copies.base - out.size());
+    out.bytes(tail.bytes);
+    return copies;
+}
+
+// One writing of the merged table with the lookups in `forms`, after the
+// lists (`head`), the source copied as far as the `tail` holds it, or, with
+// none, whole from its first byte used; the forms of the lookups whose
+// offsets did not reach are worsened instead (and nothing returned), for
+// the next try.
+std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const MergedHead& head,
+                                             const std::vector<QByteArray>& blobList, std::vector<LookupForm>& forms,
+                                             const CopiedTail* tail, bool& worsened, bool& overflow)
+{
+    Writer w = head.w;
+    const size_t lookupsAt = head.lookupsAt;
     const std::vector<SubtableField> fields = WriteLookups(w, merged.lookups, forms);
     if (!w.fits) {
         overflow = true;
@@ -996,7 +1073,7 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 
     // The source first, nearest the lookups it holds as read, then the
     // subtables written anew.
-    const PlacedCopies copies = CopyUsedBytes(w.out, merged, blobList, forms, reach);
+    const PlacedCopies copies = tail ? PlaceTail(w.out, *tail) : CopyUsedBytes(w.out, merged, blobList, forms, nullptr);
     if (w.out.size() > 0xFFFFFFFFu) {
         overflow = true;
         return std::nullopt;
@@ -1033,28 +1110,106 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
     return w.out.take();
 }
 
+// The size of a lookup table written anew in the form, with its Extension
+// subtables.
+size_t WrittenLookupSize(const Lookup& lookup, LookupForm form)
+{
+    const size_t head = 6 + 2 * lookup.subtables.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
+    return head + (form == LookupForm::Extension ? 8 * lookup.subtables.size() : 0);
+}
+
+enum class LaidOut { Fits, Worsened, Overflows };
+
+// What TryWriteMergedGpos would find with the tail, from the sizes alone:
+// the lookups it would worsen are worsened, and nothing is written. A try
+// writes the whole table; the forms worsen a few lookups a try, so that a
+// table near the reach of its offsets takes many tries before it fits or
+// overflows, each of which this answers for the price of its lookups.
+// `copies`: the tail's, placed anew by each layout.
+LaidOut LayOutMergedGpos(const Gpos& merged, const MergedHead& head, const CopiedTail& tail, PlacedCopies& copies,
+                         std::vector<LookupForm>& forms)
+{
+    if (!head.w.fits || merged.lookups.size() > 0xFFFF)
+        return LaidOut::Overflows;
+    const std::vector<LookupForm> start = forms;
+    const auto written = [&](size_t i) { return start[i] == LookupForm::Direct || start[i] == LookupForm::Extension; };
+    const size_t lookupsAt = head.lookupsAt;
+    size_t end = lookupsAt + 2 + 2 * merged.lookups.size();
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        if (!written(i))
+            continue;
+        if (end - lookupsAt > 0xFFFF)
+            return LaidOut::Overflows;
+        end += WrittenLookupSize(merged.lookups[i], start[i]);
+    }
+    copies.base = TailAt(tail, end);
+    if (copies.base + size_t(tail.bytes.size()) > 0xFFFFFFFFu)
+        return LaidOut::Overflows;
+    bool worsened = false;
+    const auto worsen = [&](size_t i) {
+        forms[i] = forms[i] == LookupForm::Direct ? LookupForm::Extension : WrittenForm(merged.lookups[i]);
+        worsened = true;
+    };
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        if (start[i] != LookupForm::AsRead && start[i] != LookupForm::InPlace)
+            continue;
+        const Lookup& lookup = merged.lookups[i];
+        const size_t offset = copies.At(0, start[i] == LookupForm::AsRead ? lookup.sourceAt : lookup.tableAt) - lookupsAt;
+        if (offset > 0xFFFF || (start[i] == LookupForm::InPlace && !PlanInPlace(lookup, copies)))
+            worsen(i);
+    }
+    size_t lookupAt = lookupsAt + 2 + 2 * merged.lookups.size();
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        if (!written(i))
+            continue;
+        const Lookup& lookup = merged.lookups[i];
+        for (const SubtableRef& subtable : lookup.subtables) {
+            if (start[i] == LookupForm::Direct && forms[i] == LookupForm::Direct
+                && copies.At(subtable.blob, subtable.position) - lookupAt > 0xFFFF)
+                worsen(i);
+        }
+        lookupAt += WrittenLookupSize(lookup, start[i]);
+    }
+    return worsened ? LaidOut::Worsened : LaidOut::Fits;
+}
+
 // Writes the merged lists and the lookups' subtables from the tables they
 // lie in (`blobList`: the source, then the subtables written anew), each
-// lookup in the best form its offsets reach.
-std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList)
+// lookup in the best form its offsets reach, found as `search` says.
+std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
+                                          GposFormSearch search)
 {
     // Most edits fit with the source copied whole from its first byte still
     // used, which needs no walk of the table; only where something is then
     // out of reach are the bytes no kept lookup reaches left out.
+    const MergedHead head = WriteMergedHead(merged);
     std::vector<LookupForm> forms = FirstForms(merged);
     bool worsened = false;
     bool overflow = false;
-    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, nullptr, worsened, overflow))
+    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, nullptr, worsened, overflow))
         return table;
     // A lookup's form only worsens from try to try, and what a worse form
     // holds of the source is within what the first one reached: one walk
-    // serves every try.
+    // and one copy of what it reached serve every try. The forms are laid
+    // out by their sizes until none worsens, and the table written once.
     forms = FirstForms(merged);
-    const GposReach reach = SourceInUse(merged, blobList.front(), forms);
+    const CopiedTail tail = CopyTail(merged, blobList, forms, SourceInUse(merged, blobList.front(), forms));
+    PlacedCopies laidCopies = tail.copies;
+    for (LaidOut laid = LaidOut::Worsened; search == GposFormSearch::BySizes && laid != LaidOut::Fits;) {
+        laid = LayOutMergedGpos(merged, head, tail, laidCopies, forms);
+        if (laid == LaidOut::Overflows)
+            return std::nullopt;
+    }
+    worsened = false;
+    overflow = false;
+    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, &tail, worsened, overflow))
+        return table;
+    // Should the writing find what the sizes did not, every try is written.
+    forms = FirstForms(merged);
     for (;;) {
         worsened = false;
         overflow = false;
-        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, &reach, worsened, overflow);
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, &tail, worsened, overflow);
         if (table || overflow || !worsened)
             return table;
     }
@@ -1382,7 +1537,7 @@ void NoteFreedHeads(Gpos& gpos, const QByteArray& source)
 
 } // namespace
 
-std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
+std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFormSearch search)
 {
     std::vector<Part> lost;
     std::set<size_t> rewritten;
@@ -1416,5 +1571,5 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     RemoveLostFeatures(gpos);
     DropReleasedLookups(gpos, copied);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, blobs);
+    return WriteMergedGpos(gpos, blobs, search);
 }
