@@ -1120,14 +1120,52 @@ size_t WrittenLookupSize(const Lookup& lookup, LookupForm form)
 
 enum class LaidOut { Fits, Worsened, Overflows };
 
+// Where a place of one of the tables lands in the tail: counted from the
+// tail's first byte, or, in a table nothing of which is copied, the place
+// itself.
+struct TailPlace {
+    size_t at = 0;
+    bool moves = false;
+    size_t After(size_t base) const { return moves ? base + at : at; }
+};
+
+// Where the tail puts each lookup's own table (as read or rewritten in
+// place) and each of its subtables: found once, for every layout.
+struct LookupPlaces {
+    std::vector<TailPlace> own;
+    std::vector<std::vector<TailPlace>> subtables;
+};
+
+LookupPlaces PlacesInTail(const Gpos& merged, const CopiedTail& tail, const std::vector<LookupForm>& forms)
+{
+    const auto place = [&](int blob, size_t position) {
+        return TailPlace{tail.copies.At(blob, position), !tail.copies.pieces[size_t(blob)].empty()};
+    };
+    LookupPlaces places;
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const Lookup& lookup = merged.lookups[i];
+        if (forms[i] == LookupForm::AsRead)
+            places.own.push_back(place(0, lookup.sourceAt));
+        else if (forms[i] == LookupForm::InPlace)
+            places.own.push_back(place(0, lookup.tableAt));
+        else
+            places.own.emplace_back();
+        std::vector<TailPlace>& subtables = places.subtables.emplace_back();
+        for (const SubtableRef& subtable : lookup.subtables)
+            subtables.push_back(place(subtable.blob, subtable.position));
+    }
+    return places;
+}
+
 // What TryWriteMergedGpos would find with the tail, from the sizes alone:
 // the lookups it would worsen are worsened, and nothing is written. A try
 // writes the whole table; the forms worsen a few lookups a try, so that a
 // table near the reach of its offsets takes many tries before it fits or
 // overflows, each of which this answers for the price of its lookups.
-// `copies`: the tail's, placed anew by each layout.
-LaidOut LayOutMergedGpos(const Gpos& merged, const MergedHead& head, const CopiedTail& tail, PlacedCopies& copies,
-                         std::vector<LookupForm>& forms)
+// `copies`: the tail's, placed anew by each layout; `places`: the tail's
+// places of the lookups of the first forms.
+LaidOut LayOutMergedGpos(const Gpos& merged, const MergedHead& head, const CopiedTail& tail,
+                         const LookupPlaces& places, PlacedCopies& copies, std::vector<LookupForm>& forms)
 {
     if (!head.w.fits || merged.lookups.size() > 0xFFFF)
         return LaidOut::Overflows;
@@ -1154,7 +1192,7 @@ LaidOut LayOutMergedGpos(const Gpos& merged, const MergedHead& head, const Copie
         if (start[i] != LookupForm::AsRead && start[i] != LookupForm::InPlace)
             continue;
         const Lookup& lookup = merged.lookups[i];
-        const size_t offset = copies.At(0, start[i] == LookupForm::AsRead ? lookup.sourceAt : lookup.tableAt) - lookupsAt;
+        const size_t offset = places.own[i].After(copies.base) - lookupsAt;
         if (offset > 0xFFFF || (start[i] == LookupForm::InPlace && !PlanInPlace(lookup, copies)))
             worsen(i);
     }
@@ -1162,13 +1200,12 @@ LaidOut LayOutMergedGpos(const Gpos& merged, const MergedHead& head, const Copie
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         if (!written(i))
             continue;
-        const Lookup& lookup = merged.lookups[i];
-        for (const SubtableRef& subtable : lookup.subtables) {
+        for (const TailPlace& subtable : places.subtables[i]) {
             if (start[i] == LookupForm::Direct && forms[i] == LookupForm::Direct
-                && copies.At(subtable.blob, subtable.position) - lookupAt > 0xFFFF)
+                && subtable.After(copies.base) - lookupAt > 0xFFFF)
                 worsen(i);
         }
-        lookupAt += WrittenLookupSize(lookup, start[i]);
+        lookupAt += WrittenLookupSize(merged.lookups[i], start[i]);
     }
     return worsened ? LaidOut::Worsened : LaidOut::Fits;
 }
@@ -1194,9 +1231,10 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     // out by their sizes until none worsens, and the table written once.
     forms = FirstForms(merged);
     const CopiedTail tail = CopyTail(merged, blobList, forms, SourceInUse(merged, blobList.front(), forms));
+    const LookupPlaces places = PlacesInTail(merged, tail, forms);
     PlacedCopies laidCopies = tail.copies;
     for (LaidOut laid = LaidOut::Worsened; search == GposFormSearch::BySizes && laid != LaidOut::Fits;) {
-        laid = LayOutMergedGpos(merged, head, tail, laidCopies, forms);
+        laid = LayOutMergedGpos(merged, head, tail, places, laidCopies, forms);
         if (laid == LaidOut::Overflows)
             return std::nullopt;
     }
