@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -1157,57 +1159,207 @@ LookupPlaces PlacesInTail(const Gpos& merged, const CopiedTail& tail, const std:
     return places;
 }
 
-// What TryWriteMergedGpos would find with the tail, from the sizes alone:
-// the lookups it would worsen are worsened, and nothing is written. A try
-// writes the whole table; the forms worsen a few lookups a try, so that a
-// table near the reach of its offsets takes many tries before it fits or
-// overflows, each of which this answers for the price of its lookups.
-// `copies`: the tail's, placed anew by each layout; `places`: the tail's
-// places of the lookups of the first forms.
-LaidOut LayOutMergedGpos(const Gpos& merged, const MergedHead& head, const CopiedTail& tail,
-                         const LookupPlaces& places, PlacedCopies& copies, std::vector<LookupForm>& forms)
-{
-    if (!head.w.fits || merged.lookups.size() > 0xFFFF)
-        return LaidOut::Overflows;
-    const std::vector<LookupForm> start = forms;
-    const auto written = [&](size_t i) { return start[i] == LookupForm::Direct || start[i] == LookupForm::Extension; };
-    const size_t lookupsAt = head.lookupsAt;
-    size_t end = lookupsAt + 2 + 2 * merged.lookups.size();
-    for (size_t i = 0; i < merged.lookups.size(); ++i) {
-        if (!written(i))
-            continue;
-        if (end - lookupsAt > 0xFFFF)
-            return LaidOut::Overflows;
-        end += WrittenLookupSize(merged.lookups[i], start[i]);
+// Keys by index, with an add to every key from an index on, and the largest
+// key with its index.
+class MaxTree {
+public:
+    static constexpr int64_t kNone = INT64_MIN / 4;
+
+    explicit MaxTree(size_t count)
+    {
+        while (m_leaves < count)
+            m_leaves *= 2;
+        m_max.assign(2 * m_leaves, kNone);
+        m_add.assign(2 * m_leaves, 0);
     }
-    copies.base = TailAt(tail, end);
-    if (copies.base + size_t(tail.bytes.size()) > 0xFFFFFFFFu)
-        return LaidOut::Overflows;
-    bool worsened = false;
-    const auto worsen = [&](size_t i) {
-        forms[i] = forms[i] == LookupForm::Direct ? LookupForm::Extension : WrittenForm(merged.lookups[i]);
-        worsened = true;
-    };
-    for (size_t i = 0; i < merged.lookups.size(); ++i) {
-        if (start[i] != LookupForm::AsRead && start[i] != LookupForm::InPlace)
-            continue;
-        const Lookup& lookup = merged.lookups[i];
-        const size_t offset = places.own[i].After(copies.base) - lookupsAt;
-        if (offset > 0xFFFF || (start[i] == LookupForm::InPlace && !PlanInPlace(lookup, copies)))
-            worsen(i);
-    }
-    size_t lookupAt = lookupsAt + 2 + 2 * merged.lookups.size();
-    for (size_t i = 0; i < merged.lookups.size(); ++i) {
-        if (!written(i))
-            continue;
-        for (const TailPlace& subtable : places.subtables[i]) {
-            if (start[i] == LookupForm::Direct && forms[i] == LookupForm::Direct
-                && subtable.After(copies.base) - lookupAt > 0xFFFF)
-                worsen(i);
+    void Set(size_t index, int64_t key)
+    {
+        size_t node = 1;
+        int64_t above = 0;
+        for (size_t width = m_leaves; width > 1; width /= 2) {
+            above += m_add[node];
+            node = 2 * node + (index % width >= width / 2 ? 1 : 0);
         }
-        lookupAt += WrittenLookupSize(merged.lookups[i], start[i]);
+        m_max[node] = key - above;
+        m_add[node] = 0;
+        for (node /= 2; node >= 1; node /= 2)
+            m_max[node] = std::max(m_max[2 * node], m_max[2 * node + 1]) + m_add[node];
     }
-    return worsened ? LaidOut::Worsened : LaidOut::Fits;
+    void AddFrom(size_t from, int64_t delta) { Add(1, 0, m_leaves, from, delta); }
+    // The largest key and its index.
+    std::pair<int64_t, size_t> Max() const
+    {
+        size_t node = 1;
+        while (node < m_leaves) {
+            const int64_t below = m_max[node] - m_add[node];
+            node = m_max[2 * node] == below ? 2 * node : 2 * node + 1;
+        }
+        return {m_max[1], node - m_leaves};
+    }
+
+private:
+    void Add(size_t node, size_t begin, size_t end, size_t from, int64_t delta)
+    {
+        if (end <= from)
+            return;
+        if (begin >= from) {
+            m_max[node] += delta;
+            m_add[node] += delta;
+            return;
+        }
+        const size_t middle = begin + (end - begin) / 2;
+        Add(2 * node, begin, middle, from, delta);
+        Add(2 * node + 1, middle, end, from, delta);
+        m_max[node] = std::max(m_max[2 * node], m_max[2 * node + 1]) + m_add[node];
+    }
+
+    size_t m_leaves = 1;
+    std::vector<int64_t> m_max;
+    std::vector<int64_t> m_add;
+};
+
+// What TryWriteMergedGpos would find with the tail, try after try, from the
+// sizes alone: each layout worsens the lookups the try would worsen, and
+// nothing is written. A try writes the whole table, and near the reach of
+// the offsets the forms worsen a few lookups a try, so that a table takes
+// as many tries as it has lookups before it fits or overflows. A layout
+// costs what it worsens: the lookups kept where they lie are met in the
+// order of their places, and the lookups written anew with 16-bit offsets
+// in the order of how far their subtables lie past them. Every place of the
+// tail must move with it (TailMoves).
+class FormLayouts {
+public:
+    FormLayouts(const Gpos& merged, const MergedHead& head, const CopiedTail& tail, const LookupPlaces& places,
+                std::vector<LookupForm>& forms)
+        : m_merged(merged), m_head(head), m_tail(tail), m_places(places), m_forms(forms),
+          m_listsEnd(head.lookupsAt + 2 + 2 * merged.lookups.size()), m_sizes(merged.lookups.size(), 0),
+          m_written(merged.lookups.size() + 1, 0), m_direct(merged.lookups.size()), m_copies(tail.copies)
+    {
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (Written(i))
+                Resize(i, WrittenLookupSize(merged.lookups[i], forms[i]));
+            else
+                m_kept.push_back(i);
+        }
+        std::sort(m_kept.begin(), m_kept.end(),
+                  [&](size_t a, size_t b) { return places.own[a].at < places.own[b].at; });
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (forms[i] == LookupForm::Direct)
+                AddDirect(i);
+        }
+    }
+
+    LaidOut Next()
+    {
+        if (!m_head.w.fits || m_merged.lookups.size() > 0xFFFF)
+            return LaidOut::Overflows;
+        if (m_last != SIZE_MAX && m_listsEnd + WrittenBefore(m_last) - m_head.lookupsAt > 0xFFFF)
+            return LaidOut::Overflows;
+        m_copies.base = TailAt(m_tail, m_listsEnd + m_total);
+        if (m_copies.base + size_t(m_tail.bytes.size()) > 0xFFFFFFFFu)
+            return LaidOut::Overflows;
+        // What this try finds, on the forms it starts with.
+        std::vector<size_t> kept;
+        while (!m_kept.empty()
+               && m_places.own[m_kept.back()].After(m_copies.base) - m_head.lookupsAt > 0xFFFF) {
+            kept.push_back(m_kept.back());
+            m_kept.pop_back();
+        }
+        if (m_first) {
+            m_first = false;
+            for (size_t i = 0; i < m_forms.size(); ++i) {
+                if (m_forms[i] == LookupForm::InPlace && std::find(kept.begin(), kept.end(), i) == kept.end()
+                    && !PlanInPlace(m_merged.lookups[i], m_copies)) {
+                    kept.push_back(i);
+                    m_kept.erase(std::find(m_kept.begin(), m_kept.end(), i));
+                }
+            }
+        }
+        std::vector<size_t> direct;
+        const int64_t reach = 0xFFFF + int64_t(m_listsEnd) - int64_t(m_copies.base);
+        for (auto [key, i] = m_direct.Max(); key > reach; std::tie(key, i) = m_direct.Max()) {
+            direct.push_back(i);
+            m_direct.Set(i, MaxTree::kNone);
+        }
+        // The forms they worsen to, for the next try.
+        for (size_t i : direct) {
+            m_forms[i] = LookupForm::Extension;
+            Resize(i, WrittenLookupSize(m_merged.lookups[i], m_forms[i]));
+        }
+        for (size_t i : kept) {
+            m_forms[i] = WrittenForm(m_merged.lookups[i]);
+            Resize(i, WrittenLookupSize(m_merged.lookups[i], m_forms[i]));
+        }
+        for (size_t i : kept) {
+            if (m_forms[i] == LookupForm::Direct)
+                AddDirect(i);
+        }
+        return kept.empty() && direct.empty() ? LaidOut::Fits : LaidOut::Worsened;
+    }
+
+private:
+    bool Written(size_t i) const { return m_forms[i] == LookupForm::Direct || m_forms[i] == LookupForm::Extension; }
+
+    // The bytes of the lookups written anew before lookup `i`.
+    size_t WrittenBefore(size_t i) const
+    {
+        size_t sum = 0;
+        for (size_t at = i; at > 0; at -= at & (~at + 1))
+            sum += m_written[at];
+        return sum;
+    }
+
+    void Resize(size_t i, size_t size)
+    {
+        const int64_t delta = int64_t(size) - int64_t(m_sizes[i]);
+        m_sizes[i] = size;
+        m_total = size_t(int64_t(m_total) + delta);
+        for (size_t at = i + 1; at < m_written.size(); at += at & (~at + 1))
+            m_written[at] = size_t(int64_t(m_written[at]) + delta);
+        m_last = m_last == SIZE_MAX ? i : std::max(m_last, i);
+        m_direct.AddFrom(i + 1, -delta);
+    }
+
+    // A lookup written anew with 16-bit offsets, keyed by how far its
+    // farthest subtable lies past it, less what the tail's place adds.
+    void AddDirect(size_t i)
+    {
+        int64_t farthest = MaxTree::kNone;
+        for (const TailPlace& subtable : m_places.subtables[i])
+            farthest = std::max(farthest, int64_t(subtable.at));
+        if (farthest != MaxTree::kNone)
+            m_direct.Set(i, farthest - int64_t(WrittenBefore(i)));
+    }
+
+    const Gpos& m_merged;
+    const MergedHead& m_head;
+    const CopiedTail& m_tail;
+    const LookupPlaces& m_places;
+    std::vector<LookupForm>& m_forms;
+    const size_t m_listsEnd;
+    std::vector<size_t> m_sizes;
+    // The sizes of the lookups written anew, summed as a Fenwick tree.
+    std::vector<size_t> m_written;
+    size_t m_total = 0;
+    size_t m_last = SIZE_MAX;
+    // The lookups kept where they lie, by their places.
+    std::vector<size_t> m_kept;
+    MaxTree m_direct;
+    PlacedCopies m_copies;
+    bool m_first = true;
+};
+
+// Whether every place the layouts ask of the tail moves with it.
+bool TailMoves(const LookupPlaces& places, const std::vector<LookupForm>& forms)
+{
+    for (size_t i = 0; i < forms.size(); ++i) {
+        if ((forms[i] == LookupForm::AsRead || forms[i] == LookupForm::InPlace) && !places.own[i].moves)
+            return false;
+        for (const TailPlace& subtable : places.subtables[i])
+            if (!subtable.moves)
+                return false;
+    }
+    return true;
 }
 
 // Writes the merged lists and the lookups' subtables from the tables they
@@ -1232,11 +1384,13 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     forms = FirstForms(merged);
     const CopiedTail tail = CopyTail(merged, blobList, forms, SourceInUse(merged, blobList.front(), forms));
     const LookupPlaces places = PlacesInTail(merged, tail, forms);
-    PlacedCopies laidCopies = tail.copies;
-    for (LaidOut laid = LaidOut::Worsened; search == GposFormSearch::BySizes && laid != LaidOut::Fits;) {
-        laid = LayOutMergedGpos(merged, head, tail, places, laidCopies, forms);
-        if (laid == LaidOut::Overflows)
-            return std::nullopt;
+    if (search == GposFormSearch::BySizes && TailMoves(places, forms)) {
+        FormLayouts layouts(merged, head, tail, places, forms);
+        for (LaidOut laid = LaidOut::Worsened; laid != LaidOut::Fits;) {
+            laid = layouts.Next();
+            if (laid == LaidOut::Overflows)
+                return std::nullopt;
+        }
     }
     worsened = false;
     overflow = false;
