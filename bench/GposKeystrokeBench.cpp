@@ -4,7 +4,8 @@
 // read with that one change. Measured on tables built to make the question
 // expensive (hundreds of language systems naming shared features and
 // lookups, the same with nothing shared, a pair set named by every first
-// glyph of its subtable, 4 MB that read as 30 million pairs) and on the
+// glyph of its subtable, 4 MB that read as 30 million pairs, lookups that
+// fill the LookupList to the reach of its offsets) and on the
 // largest installed faces with a GPOS; a face that is missing skips.
 //
 // The same retyped pair is asked along the per-character page's whole path
@@ -174,6 +175,8 @@ QString Fixture(const char* name)
     BENCHMARK_CAPTURE(BM_GposKeystrokeQuestion, name##_page_retyped, path, Key::PageRetyped)                  \
         ->Unit(benchmark::kMillisecond);
 
+KIVREL_KEYSTROKE_BENCH(keep_lookups_brim, Fixture("keep-lookups-brim.otf"))
+KIVREL_KEYSTROKE_BENCH(keep_split_brim, Fixture("keep-split-brim.otf"))
 KIVREL_KEYSTROKE_BENCH(gpos_many_shared, Fixture("gpos-many-shared.otf"))
 KIVREL_KEYSTROKE_BENCH(gpos_many_distinct, Fixture("gpos-many-distinct.otf"))
 KIVREL_KEYSTROKE_BENCH(gpos_pair_set_per_first, Fixture("gpos-pair-set-per-first.otf"))

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -765,6 +767,8 @@ struct PlacedCopies {
         size_t at = 0;
     };
     std::vector<std::vector<Piece>> pieces;
+    // Where the pieces' `at` count from in the table written.
+    size_t base = 0;
 
     size_t At(int blob, size_t position) const
     {
@@ -774,7 +778,7 @@ struct PlacedCopies {
         auto after = std::upper_bound(list.begin(), list.end(), position,
                                       [](size_t p, const Piece& piece) { return p < piece.begin; });
         const Piece& piece = after == list.begin() ? list.front() : *(after - 1);
-        return piece.at + (position - piece.begin);
+        return base + piece.at + (position - piece.begin);
     }
 };
 
@@ -783,8 +787,11 @@ struct PlacedCopies {
 // Extension lookup keeps its own Extension subtables; any other lookup keeps
 // its type where its 16-bit offsets reach, and else becomes an Extension
 // lookup whose Extension subtables lie over the heads of the subtables the
-// edit took out of it. False, with nothing written, where that cannot be.
-bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& copies)
+// edit took out of it. The bytes to write, each where it goes; nothing where
+// that cannot be.
+using InPlaceWrites = std::vector<std::pair<size_t, QByteArray>>;
+
+std::optional<InPlaceWrites> PlanInPlace(const Lookup& lookup, const PlacedCopies& copies)
 {
     const size_t lookupAt = copies.At(0, lookup.tableAt);
     const auto reaches = [&](size_t target) { return target >= lookupAt && target - lookupAt <= 0xFFFF; };
@@ -796,16 +803,16 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
         extensions.assign(lookup.offsetTargets.begin(), lookup.offsetTargets.begin() + ptrdiff_t(targets.size()));
     else if (!std::all_of(targets.begin(), targets.end(), reaches)) {
         if (lookup.freedHeads.size() < targets.size())
-            return false;
+            return std::nullopt;
         extensions.assign(lookup.freedHeads.begin(), lookup.freedHeads.begin() + ptrdiff_t(targets.size()));
     }
     ByteWriter head;
     WriteLookupHead(head, extensions.empty() ? lookup.readType : kExtensionPos, lookup);
-    std::vector<std::pair<size_t, QByteArray>> written;
+    InPlaceWrites written;
     for (size_t s = 0; s < targets.size(); ++s) {
         const size_t slot = extensions.empty() ? targets[s] : copies.At(0, extensions[s]);
         if (!reaches(slot) || targets[s] < slot || targets[s] - slot > 0xFFFFFFFFu)
-            return false;
+            return std::nullopt;
         head.u16(uint32_t(slot - lookupAt));
         if (extensions.empty())
             continue;
@@ -817,8 +824,18 @@ bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& c
     }
     if (lookup.flag & kUseMarkFilteringSet)
         head.u16(lookup.markFilteringSet);
-    out.bytesAt(lookupAt, head.take());
-    for (const auto& [at, bytes] : written)
+    written.emplace(written.begin(), lookupAt, head.take());
+    return written;
+}
+
+// The lookup written over its own table (PlanInPlace); false, with nothing
+// written, where that cannot be.
+bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& copies)
+{
+    const std::optional<InPlaceWrites> writes = PlanInPlace(lookup, copies);
+    if (!writes)
+        return false;
+    for (const auto& [at, bytes] : *writes)
         out.bytesAt(at, bytes);
     return true;
 }
@@ -972,22 +989,84 @@ PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vecto
     return copies;
 }
 
-// One writing of the merged table with the lookups in `forms`; the forms of
-// the lookups whose offsets did not reach are worsened instead (and nothing
-// returned), for the next try.
-std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                             std::vector<LookupForm>& forms, const GposReach* reach, bool& worsened,
-                                             bool& overflow)
-{
+// The lists before the lookups, the same in every try: the forms change
+// only what follows.
+struct MergedHead {
     Writer w;
+    size_t lookupsAt = 0;
+};
+
+MergedHead WriteMergedHead(const Gpos& merged)
+{
+    MergedHead head;
+    Writer& w = head.w;
     w.out.zeros(kHeaderSize);
     w.out.u16At(0, 1);
     w.patch16(4, w.out.size());
     WriteScripts(w, merged.scripts);
     w.patch16(6, w.out.size());
     WriteFeatures(w, merged.features);
-    const size_t lookupsAt = w.out.size();
-    w.patch16(8, lookupsAt);
+    head.lookupsAt = w.out.size();
+    w.patch16(8, head.lookupsAt);
+    return head;
+}
+
+// What every try that knows the source's reach copies after the lookups:
+// the source's bytes still used, repointed, and the subtables written anew.
+// Each piece keeps its first byte's place modulo 4, so that the whole lies
+// the same way after any lookups, only moved: it is copied once.
+struct CopiedTail {
+    QByteArray bytes; // from the first piece's first byte
+    size_t firstAlignment = 0; // that byte's place modulo 4
+    PlacedCopies copies; // counted from the first byte of `bytes`
+};
+
+CopiedTail CopyTail(const Gpos& merged, const std::vector<QByteArray>& blobList, const std::vector<LookupForm>& forms,
+                    const GposReach& reach)
+{
+    ByteWriter out;
+    CopiedTail tail;
+    tail.copies = CopyUsedBytes(out, merged, blobList, forms, &reach);
+    size_t first = out.size();
+    for (const std::vector<PlacedCopies::Piece>& pieces : tail.copies.pieces) {
+        if (!pieces.empty())
+            first = std::min(first, pieces.front().at);
+    }
+    tail.firstAlignment = first & 3;
+    tail.bytes = out.take().mid(qsizetype(first));
+    for (std::vector<PlacedCopies::Piece>& pieces : tail.copies.pieces) {
+        for (PlacedCopies::Piece& piece : pieces)
+            piece.at -= first;
+    }
+    return tail;
+}
+
+// Where the tail goes after lookups that end at `end`.
+size_t TailAt(const CopiedTail& tail, size_t end)
+{
+    return tail.bytes.isEmpty() ? end : end + ((tail.firstAlignment - end) & 3);
+}
+
+PlacedCopies PlaceTail(ByteWriter& out, const CopiedTail& tail)
+{
+    PlacedCopies copies = tail.copies;
+    copies.base = TailAt(tail, out.size());
+    out.zeros(copies.base - out.size());
+    out.bytes(tail.bytes);
+    return copies;
+}
+
+// One writing of the merged table with the lookups in `forms`, after the
+// lists (`head`), the source copied as far as the `tail` holds it, or, with
+// none, whole from its first byte used; the forms of the lookups whose
+// offsets did not reach are worsened instead (and nothing returned), for
+// the next try.
+std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const MergedHead& head,
+                                             const std::vector<QByteArray>& blobList, std::vector<LookupForm>& forms,
+                                             const CopiedTail* tail, bool& worsened, bool& overflow)
+{
+    Writer w = head.w;
+    const size_t lookupsAt = head.lookupsAt;
     const std::vector<SubtableField> fields = WriteLookups(w, merged.lookups, forms);
     if (!w.fits) {
         overflow = true;
@@ -996,7 +1075,7 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
 
     // The source first, nearest the lookups it holds as read, then the
     // subtables written anew.
-    const PlacedCopies copies = CopyUsedBytes(w.out, merged, blobList, forms, reach);
+    const PlacedCopies copies = tail ? PlaceTail(w.out, *tail) : CopyUsedBytes(w.out, merged, blobList, forms, nullptr);
     if (w.out.size() > 0xFFFFFFFFu) {
         overflow = true;
         return std::nullopt;
@@ -1033,28 +1112,296 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const std::vect
     return w.out.take();
 }
 
+// The size of a lookup table written anew in the form, with its Extension
+// subtables.
+size_t WrittenLookupSize(const Lookup& lookup, LookupForm form)
+{
+    const size_t head = 6 + 2 * lookup.subtables.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
+    return head + (form == LookupForm::Extension ? 8 * lookup.subtables.size() : 0);
+}
+
+enum class LaidOut { Fits, Worsened, Overflows };
+
+// Where a place of one of the tables lands in the tail: counted from the
+// tail's first byte, or, in a table nothing of which is copied, the place
+// itself.
+struct TailPlace {
+    size_t at = 0;
+    bool moves = false;
+    size_t After(size_t base) const { return moves ? base + at : at; }
+};
+
+// Where the tail puts each lookup's own table (as read or rewritten in
+// place) and each of its subtables: found once, for every layout.
+struct LookupPlaces {
+    std::vector<TailPlace> own;
+    std::vector<std::vector<TailPlace>> subtables;
+};
+
+LookupPlaces PlacesInTail(const Gpos& merged, const CopiedTail& tail, const std::vector<LookupForm>& forms)
+{
+    const auto place = [&](int blob, size_t position) {
+        return TailPlace{tail.copies.At(blob, position), !tail.copies.pieces[size_t(blob)].empty()};
+    };
+    LookupPlaces places;
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const Lookup& lookup = merged.lookups[i];
+        if (forms[i] == LookupForm::AsRead)
+            places.own.push_back(place(0, lookup.sourceAt));
+        else if (forms[i] == LookupForm::InPlace)
+            places.own.push_back(place(0, lookup.tableAt));
+        else
+            places.own.emplace_back();
+        std::vector<TailPlace>& subtables = places.subtables.emplace_back();
+        for (const SubtableRef& subtable : lookup.subtables)
+            subtables.push_back(place(subtable.blob, subtable.position));
+    }
+    return places;
+}
+
+// Keys by index, with an add to every key from an index on, and the largest
+// key with its index.
+class MaxTree {
+public:
+    static constexpr int64_t kNone = INT64_MIN / 4;
+
+    explicit MaxTree(size_t count)
+    {
+        while (m_leaves < count)
+            m_leaves *= 2;
+        m_max.assign(2 * m_leaves, kNone);
+        m_add.assign(2 * m_leaves, 0);
+    }
+    void Set(size_t index, int64_t key)
+    {
+        size_t node = 1;
+        int64_t above = 0;
+        for (size_t width = m_leaves; width > 1; width /= 2) {
+            above += m_add[node];
+            node = 2 * node + (index % width >= width / 2 ? 1 : 0);
+        }
+        m_max[node] = key - above;
+        m_add[node] = 0;
+        for (node /= 2; node >= 1; node /= 2)
+            m_max[node] = std::max(m_max[2 * node], m_max[2 * node + 1]) + m_add[node];
+    }
+    void AddFrom(size_t from, int64_t delta) { Add(1, 0, m_leaves, from, delta); }
+    // The largest key and its index.
+    std::pair<int64_t, size_t> Max() const
+    {
+        size_t node = 1;
+        while (node < m_leaves) {
+            const int64_t below = m_max[node] - m_add[node];
+            node = m_max[2 * node] == below ? 2 * node : 2 * node + 1;
+        }
+        return {m_max[1], node - m_leaves};
+    }
+
+private:
+    void Add(size_t node, size_t begin, size_t end, size_t from, int64_t delta)
+    {
+        if (end <= from)
+            return;
+        if (begin >= from) {
+            m_max[node] += delta;
+            m_add[node] += delta;
+            return;
+        }
+        const size_t middle = begin + (end - begin) / 2;
+        Add(2 * node, begin, middle, from, delta);
+        Add(2 * node + 1, middle, end, from, delta);
+        m_max[node] = std::max(m_max[2 * node], m_max[2 * node + 1]) + m_add[node];
+    }
+
+    size_t m_leaves = 1;
+    std::vector<int64_t> m_max;
+    std::vector<int64_t> m_add;
+};
+
+// What TryWriteMergedGpos would find with the tail, try after try, from the
+// sizes alone: each layout worsens the lookups the try would worsen, and
+// nothing is written. A try writes the whole table, and near the reach of
+// the offsets the forms worsen a few lookups a try, so that a table takes
+// as many tries as it has lookups before it fits or overflows. A layout
+// costs what it worsens: the lookups kept where they lie are met in the
+// order of their places, and the lookups written anew with 16-bit offsets
+// in the order of how far their subtables lie past them. Every place of the
+// tail must move with it (TailMoves).
+class FormLayouts {
+public:
+    FormLayouts(const Gpos& merged, const MergedHead& head, const CopiedTail& tail, const LookupPlaces& places,
+                std::vector<LookupForm>& forms)
+        : m_merged(merged), m_head(head), m_tail(tail), m_places(places), m_forms(forms),
+          m_listsEnd(head.lookupsAt + 2 + 2 * merged.lookups.size()), m_sizes(merged.lookups.size(), 0),
+          m_written(merged.lookups.size() + 1, 0), m_direct(merged.lookups.size()), m_copies(tail.copies)
+    {
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (Written(i))
+                Resize(i, WrittenLookupSize(merged.lookups[i], forms[i]));
+            else
+                m_kept.push_back(i);
+        }
+        std::sort(m_kept.begin(), m_kept.end(),
+                  [&](size_t a, size_t b) { return places.own[a].at < places.own[b].at; });
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (forms[i] == LookupForm::Direct)
+                AddDirect(i);
+        }
+    }
+
+    LaidOut Next()
+    {
+        if (!m_head.w.fits || m_merged.lookups.size() > 0xFFFF)
+            return LaidOut::Overflows;
+        if (m_last != SIZE_MAX && m_listsEnd + WrittenBefore(m_last) - m_head.lookupsAt > 0xFFFF)
+            return LaidOut::Overflows;
+        m_copies.base = TailAt(m_tail, m_listsEnd + m_total);
+        if (m_copies.base + size_t(m_tail.bytes.size()) > 0xFFFFFFFFu)
+            return LaidOut::Overflows;
+        // What this try finds, on the forms it starts with.
+        std::vector<size_t> kept;
+        while (!m_kept.empty()
+               && m_places.own[m_kept.back()].After(m_copies.base) - m_head.lookupsAt > 0xFFFF) {
+            kept.push_back(m_kept.back());
+            m_kept.pop_back();
+        }
+        if (m_first) {
+            m_first = false;
+            for (size_t i = 0; i < m_forms.size(); ++i) {
+                if (m_forms[i] == LookupForm::InPlace && std::find(kept.begin(), kept.end(), i) == kept.end()
+                    && !PlanInPlace(m_merged.lookups[i], m_copies)) {
+                    kept.push_back(i);
+                    m_kept.erase(std::find(m_kept.begin(), m_kept.end(), i));
+                }
+            }
+        }
+        std::vector<size_t> direct;
+        const int64_t reach = 0xFFFF + int64_t(m_listsEnd) - int64_t(m_copies.base);
+        for (auto [key, i] = m_direct.Max(); key > reach; std::tie(key, i) = m_direct.Max()) {
+            direct.push_back(i);
+            m_direct.Set(i, MaxTree::kNone);
+        }
+        // The forms they worsen to, for the next try.
+        for (size_t i : direct) {
+            m_forms[i] = LookupForm::Extension;
+            Resize(i, WrittenLookupSize(m_merged.lookups[i], m_forms[i]));
+        }
+        for (size_t i : kept) {
+            m_forms[i] = WrittenForm(m_merged.lookups[i]);
+            Resize(i, WrittenLookupSize(m_merged.lookups[i], m_forms[i]));
+        }
+        for (size_t i : kept) {
+            if (m_forms[i] == LookupForm::Direct)
+                AddDirect(i);
+        }
+        return kept.empty() && direct.empty() ? LaidOut::Fits : LaidOut::Worsened;
+    }
+
+private:
+    bool Written(size_t i) const { return m_forms[i] == LookupForm::Direct || m_forms[i] == LookupForm::Extension; }
+
+    // The bytes of the lookups written anew before lookup `i`.
+    size_t WrittenBefore(size_t i) const
+    {
+        size_t sum = 0;
+        for (size_t at = i; at > 0; at -= at & (~at + 1))
+            sum += m_written[at];
+        return sum;
+    }
+
+    void Resize(size_t i, size_t size)
+    {
+        const int64_t delta = int64_t(size) - int64_t(m_sizes[i]);
+        m_sizes[i] = size;
+        m_total = size_t(int64_t(m_total) + delta);
+        for (size_t at = i + 1; at < m_written.size(); at += at & (~at + 1))
+            m_written[at] = size_t(int64_t(m_written[at]) + delta);
+        m_last = m_last == SIZE_MAX ? i : std::max(m_last, i);
+        m_direct.AddFrom(i + 1, -delta);
+    }
+
+    // A lookup written anew with 16-bit offsets, keyed by how far its
+    // farthest subtable lies past it, less what the tail's place adds.
+    void AddDirect(size_t i)
+    {
+        int64_t farthest = MaxTree::kNone;
+        for (const TailPlace& subtable : m_places.subtables[i])
+            farthest = std::max(farthest, int64_t(subtable.at));
+        if (farthest != MaxTree::kNone)
+            m_direct.Set(i, farthest - int64_t(WrittenBefore(i)));
+    }
+
+    const Gpos& m_merged;
+    const MergedHead& m_head;
+    const CopiedTail& m_tail;
+    const LookupPlaces& m_places;
+    std::vector<LookupForm>& m_forms;
+    const size_t m_listsEnd;
+    std::vector<size_t> m_sizes;
+    // The sizes of the lookups written anew, summed as a Fenwick tree.
+    std::vector<size_t> m_written;
+    size_t m_total = 0;
+    size_t m_last = SIZE_MAX;
+    // The lookups kept where they lie, by their places.
+    std::vector<size_t> m_kept;
+    MaxTree m_direct;
+    PlacedCopies m_copies;
+    bool m_first = true;
+};
+
+// Whether every place the layouts ask of the tail moves with it.
+bool TailMoves(const LookupPlaces& places, const std::vector<LookupForm>& forms)
+{
+    for (size_t i = 0; i < forms.size(); ++i) {
+        if ((forms[i] == LookupForm::AsRead || forms[i] == LookupForm::InPlace) && !places.own[i].moves)
+            return false;
+        for (const TailPlace& subtable : places.subtables[i])
+            if (!subtable.moves)
+                return false;
+    }
+    return true;
+}
+
 // Writes the merged lists and the lookups' subtables from the tables they
 // lie in (`blobList`: the source, then the subtables written anew), each
-// lookup in the best form its offsets reach.
-std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList)
+// lookup in the best form its offsets reach, found as `search` says.
+std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
+                                          GposFormSearch search)
 {
     // Most edits fit with the source copied whole from its first byte still
     // used, which needs no walk of the table; only where something is then
     // out of reach are the bytes no kept lookup reaches left out.
+    const MergedHead head = WriteMergedHead(merged);
     std::vector<LookupForm> forms = FirstForms(merged);
     bool worsened = false;
     bool overflow = false;
-    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, nullptr, worsened, overflow))
+    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, nullptr, worsened, overflow))
         return table;
     // A lookup's form only worsens from try to try, and what a worse form
     // holds of the source is within what the first one reached: one walk
-    // serves every try.
+    // and one copy of what it reached serve every try. The forms are laid
+    // out by their sizes until none worsens, and the table written once.
     forms = FirstForms(merged);
-    const GposReach reach = SourceInUse(merged, blobList.front(), forms);
+    const CopiedTail tail = CopyTail(merged, blobList, forms, SourceInUse(merged, blobList.front(), forms));
+    const LookupPlaces places = PlacesInTail(merged, tail, forms);
+    if (search == GposFormSearch::BySizes && TailMoves(places, forms)) {
+        FormLayouts layouts(merged, head, tail, places, forms);
+        for (LaidOut laid = LaidOut::Worsened; laid != LaidOut::Fits;) {
+            laid = layouts.Next();
+            if (laid == LaidOut::Overflows)
+                return std::nullopt;
+        }
+    }
+    worsened = false;
+    overflow = false;
+    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, &tail, worsened, overflow))
+        return table;
+    // Should the writing find what the sizes did not, every try is written.
+    forms = FirstForms(merged);
     for (;;) {
         worsened = false;
         overflow = false;
-        std::optional<QByteArray> table = TryWriteMergedGpos(merged, blobList, forms, &reach, worsened, overflow);
+        std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, &tail, worsened, overflow);
         if (table || overflow || !worsened)
             return table;
     }
@@ -1382,7 +1729,7 @@ void NoteFreedHeads(Gpos& gpos, const QByteArray& source)
 
 } // namespace
 
-std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
+std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFormSearch search)
 {
     std::vector<Part> lost;
     std::set<size_t> rewritten;
@@ -1416,5 +1763,5 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan)
     RemoveLostFeatures(gpos);
     DropReleasedLookups(gpos, copied);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, blobs);
+    return WriteMergedGpos(gpos, blobs, search);
 }

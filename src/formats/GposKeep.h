@@ -100,4 +100,12 @@ struct GposLookupEditPlan {
 // features name, last, a lookup an earlier save added (ExtensibleLookup)
 // extends it instead. Nothing when a 16-bit offset of the lists would not
 // fit.
-std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan);
+//
+// Near the reach of the table's offsets a lookup's form worsens until every
+// offset reaches: the forms are found from the sizes they take, and the
+// table written once (`BySizes`), or the table is written at every try
+// (`ByWriting`), which finds the same forms and the same table at many
+// times the cost; it serves to hold the first to it.
+enum class GposFormSearch { BySizes, ByWriting };
+std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan,
+                                          GposFormSearch search = GposFormSearch::BySizes);

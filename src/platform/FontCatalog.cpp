@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 namespace {
@@ -126,11 +127,8 @@ InstalledFace faceOf(FcPattern* pattern)
     return face;
 }
 
-} // namespace
-
-namespace FontCatalog {
-
-std::vector<InstalledFace> Faces()
+// Every installed face, read from fontconfig, sorted by family then full name.
+std::vector<InstalledFace> listedFaces()
 {
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
@@ -149,11 +147,58 @@ std::vector<InstalledFace> Faces()
     return faces;
 }
 
+// What fontconfig last listed, kept until the configuration it came from is
+// replaced (fontconfig brings itself up to date by making a new one) or this
+// process adds or withdraws a font: listing every installed face costs far
+// more than the questions that read it, which each document and font name
+// asks again.
+struct ListedFaces {
+    std::mutex lock;
+    std::shared_ptr<const std::vector<InstalledFace>> faces;
+    FcConfig* config = nullptr;
+};
+
+ListedFaces& listed()
+{
+    static ListedFaces cache;
+    return cache;
+}
+
+void forgetListedFaces()
+{
+    ListedFaces& cache = listed();
+    const std::lock_guard<std::mutex> hold(cache.lock);
+    cache.faces.reset();
+    cache.config = nullptr;
+}
+
+std::shared_ptr<const std::vector<InstalledFace>> cachedFaces()
+{
+    ListedFaces& cache = listed();
+    const std::lock_guard<std::mutex> hold(cache.lock);
+    FcConfig* const config = FcConfigGetCurrent();
+    if (!cache.faces || cache.config != config) {
+        cache.faces = std::make_shared<const std::vector<InstalledFace>>(listedFaces());
+        cache.config = config;
+    }
+    return cache.faces;
+}
+
+} // namespace
+
+namespace FontCatalog {
+
+std::vector<InstalledFace> Faces()
+{
+    return *cachedFaces();
+}
+
 bool FindFace(const QString& faceName, InstalledFace& face)
 {
     if (faceName.isEmpty())
         return false;
-    const std::vector<InstalledFace> faces = Faces();
+    const std::shared_ptr<const std::vector<InstalledFace>> held = cachedFaces();
+    const std::vector<InstalledFace>& faces = *held;
     // A name as written first; then as fontconfig compares names, without
     // case and blanks ("IPAex Mincho" is IPAexMincho).
     for (const bool loosely : {false, true}) {
@@ -202,6 +247,7 @@ bool AddApplicationFont(const QString& path)
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         qtId = QFontDatabase::addApplicationFont(path);
     applicationFonts().insert(path, qtId);
+    forgetListedFaces();
     return true;
 }
 
@@ -218,6 +264,7 @@ bool RemoveApplicationFont(const QString& path)
     // add back the ones still in use.
     FcConfigAppFontClear(nullptr);
     addBackApplicationFonts();
+    forgetListedFaces();
     return true;
 }
 
@@ -226,6 +273,7 @@ void Reload()
     FcInitReinitialize();
     refreshQtFontList();
     addBackApplicationFonts();
+    forgetListedFaces();
 }
 
 } // namespace FontCatalog

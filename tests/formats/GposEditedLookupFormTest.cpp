@@ -156,6 +156,8 @@ TEST_P(EditedLookupForm, KeepsItsTypeWhereItsOffsetsReach)
 
     const std::optional<QByteArray> written = WriteEditedGpos(plan);
     ASSERT_TRUE(written);
+    // The forms found from their sizes are those every try finds by writing.
+    EXPECT_EQ(written, WriteEditedGpos(plan, GposFormSearch::ByWriting));
     EXPECT_EQ(SingleLookupAsRead(*written), SingleLookupAsRead(source.bytes));
     EXPECT_EQ(SingleLookupAsRead(*written), "type 1 | glyph 1 advance -5");
     const WrittenLookup edited = LookupAsWritten(*written, 1);

@@ -13,6 +13,8 @@
 #include <QFontDatabase>
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 class InstalledFonts : public PrivateFontConfigTest {};
@@ -164,6 +166,56 @@ TEST_F(InstalledFonts, TemporaryInstallationComesAndGoes)
     EXPECT_FALSE(QFileInfo::exists(installed));
     EXPECT_FALSE(listed());
     EXPECT_TRUE(doc.m_TempFontPaths.isEmpty());
+}
+
+// The catalogue is asked for every document and face name; what it answers
+// after a font comes or goes is what a fresh listing gives, however often it
+// was asked before the change.
+TEST_F(InstalledFonts, TheCatalogueFollowsEveryWayAFontComesOrGoes)
+{
+    const QString added = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    ASSERT_TRUE(QFileInfo::exists(added)) << "fonts-dejavu-core is installed with the test packages";
+    const auto listedFiles = [] {
+        QSet<QString> files;
+        for (const InstalledFace& face : FontCatalog::Faces())
+            files.insert(QFileInfo(face.file).fileName());
+        return files;
+    };
+    const auto findsAdded = [] {
+        InstalledFace face;
+        return FontCatalog::FindFace(QStringLiteral("DejaVu Sans Mono"), face)
+               && QFileInfo(face.file).fileName() == QStringLiteral("DejaVuSansMono.ttf");
+    };
+    const QString linkedCopy = QDir(fontFolder()).filePath(QStringLiteral("DejaVuSansMono.ttf"));
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        bool listed;
+    } steps[] = {
+        {"as configured", [] {}, false},
+        {"added for this process", [&] { ASSERT_TRUE(FontCatalog::AddApplicationFont(added)); }, true},
+        {"withdrawn again", [&] { ASSERT_TRUE(FontCatalog::RemoveApplicationFont(added)); }, false},
+        {"linked into the folder and reloaded",
+         [&] {
+             ASSERT_TRUE(QFile::link(added, linkedCopy));
+             FontCatalog::Reload();
+         },
+         true},
+        {"taken out of the folder and reloaded",
+         [&] {
+             ASSERT_TRUE(QFile::remove(linkedCopy));
+             FontCatalog::Reload();
+         },
+         false},
+    };
+    for (const auto& step : steps) {
+        // Asked before the change, so that a kept answer would be the old one.
+        listedFiles();
+        step.change();
+        EXPECT_EQ(listedFiles().contains(QStringLiteral("DejaVuSansMono.ttf")), step.listed) << step.step;
+        EXPECT_EQ(findsAdded(), step.listed) << step.step;
+        EXPECT_TRUE(listedFiles().contains(QStringLiteral("ipaexg.ttf"))) << step.step;
+    }
 }
 
 TEST_F(InstalledFonts, ACopyThatCannotBeDeletedIsRetriedLater)
