@@ -53,7 +53,7 @@ QRect SavedPlaceAtRealSize(QWidget& window, const QRect& saved)
 {
     const QRect real = AtLeastSize(window, saved);
     const QMargins frame = WindowFrameMargins(window, nullptr);
-    if (const std::optional<QRect> place = SavedPlaceOnTheScreens(real, frame))
+    if (const std::optional<QRect> place = SavedPlaceOnTheScreens(real, frame, MinimumSizeOf(window)))
         return *place;
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)

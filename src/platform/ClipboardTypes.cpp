@@ -22,12 +22,12 @@ struct KnownTypes {
     bool changed = true;
     QElapsedTimer sinceRead; // from the end of the last read
     qint64 pauseMs = 0;
-    // The owner asked in a read followed by a long pause (0: none known).
-    uint32_t slowOwner = 0;
+    // The client asked in a read followed by a long pause (0: none known).
+    uint64_t slowOwner = 0;
     // Whether the owner of the change last read let a read time out.
     std::shared_ptr<bool> timedOut = std::make_shared<bool>(false);
-    // The client that owned the change last read (0: none known).
-    uint32_t owner = 0;
+    // The ownership of the change last read (window 0: none known).
+    ClipboardOwnership owner;
     // Another X client's data as that read found it; null when the toolkit
     // reads it (this program's own copy, or no X).
     std::shared_ptr<XSelectionData> foreign;
@@ -95,7 +95,7 @@ void ReadTypes(QClipboard::Mode mode, const QDeadlineTimer& deadline)
     QClipboard* clipboard = WatchedClipboard(mode);
     // A change that comes while the owner is asked is read next time.
     known.changed = false;
-    const uint32_t owner = ClipboardOwnerId(mode);
+    const ClipboardOwnership owner = ClipboardOwnerNow(mode);
     QElapsedTimer took;
     took.start();
     known.timedOut = std::make_shared<bool>(false);
@@ -113,7 +113,7 @@ void ReadTypes(QClipboard::Mode mode, const QDeadlineTimer& deadline)
                         : known.types.isEmpty() ? 0
                                                 : took.elapsed() * ClipboardTypes::kSlowReadPauseFactor;
     known.pauseMs = std::max<qint64>(ClipboardTypes::kReadPauseMs, slow);
-    known.slowOwner = known.pauseMs > ClipboardTypes::kReadPauseMs ? owner : 0;
+    known.slowOwner = known.pauseMs > ClipboardTypes::kReadPauseMs ? owner.client : 0;
     known.owner = owner;
     known.sinceRead.start();
 }
@@ -121,15 +121,16 @@ void ReadTypes(QClipboard::Mode mode, const QDeadlineTimer& deadline)
 // Whether a paste reads the list again. The primary selection changes with
 // every stretch of text selected anywhere, and the toolkit tells of a change
 // also when the owner stays: an owner that let a read time out is asked
-// nothing more until another client owns the selection.
+// nothing more while it holds the selection it held then. Any new ownership
+// is asked once, also one of a new client with the same window id.
 bool ReadDueForPaste(QClipboard::Mode mode)
 {
     const KnownTypes& known = Known(mode);
     if (!known.changed)
         return false;
-    if (mode != QClipboard::Selection || !*known.timedOut || known.owner == 0)
+    if (mode != QClipboard::Selection || !*known.timedOut || !known.owner.Known())
         return true;
-    return ClipboardOwnerId(mode) != known.owner;
+    return !ClipboardOwnerNow(mode).SameAs(known.owner);
 }
 
 QDeadlineTimer ActionDeadline()
@@ -175,7 +176,7 @@ int MsUntilReadDue()
     qint64 pause = known.pauseMs;
     // Another owner than the slow one is no sign of a slow answer.
     if (pause > kReadPauseMs && known.sinceRead.elapsed() < pause && known.slowOwner != 0
-        && ClipboardOwnerId() != known.slowOwner)
+        && ClipboardOwnerNow().client != known.slowOwner)
         pause = kReadPauseMs;
     return int(std::max<qint64>(0, pause - known.sinceRead.elapsed()));
 }
@@ -190,7 +191,7 @@ void ForgetForTesting()
         known.pauseMs = 0;
         known.slowOwner = 0;
         known.timedOut = std::make_shared<bool>(false);
-        known.owner = 0;
+        known.owner = {};
         known.foreign.reset();
     }
 }

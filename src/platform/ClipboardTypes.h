@@ -13,8 +13,9 @@
 // a change at once. Either way a read is one request: an owner that never
 // answers costs one time-out for each of its changes, and none for a click or
 // a key. Another X client is read by the program's own reader
-// (XSelectionReader), each read bounded as a whole, and an owner is known by
-// its client, whatever window it takes the clipboard from.
+// (XSelectionReader), each read bounded as a whole. The pause after a slow
+// read holds the slow client, whatever window it takes the clipboard from,
+// until it ends or another client comes between (ClipboardOwnership).
 
 #include <QByteArray>
 #include <QClipboard>

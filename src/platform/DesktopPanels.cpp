@@ -145,6 +145,20 @@ PanelStrutCache& ThePanelStrutCache()
     return cache;
 }
 
+// Whether Qt is kept from the window manager's work area: over several
+// monitors it gives each its whole rectangle as its free area when it
+// starts, but cuts the one work area, which spans them all, from every
+// monitor once the work area changes (a panel comes up), so that a panel on
+// one monitor shortens the monitor beside it for Qt's menus and dialogs.
+// The work area's change is then kept from it, and every monitor keeps its
+// area as at the start; the program cuts the panels itself (FreeAreaOf).
+// Unless the user told Qt to take the work area.
+bool WorkAreaKeptFromQt()
+{
+    static const bool relied = !qEnvironmentVariableIsEmpty("QT_RELY_ON_NET_WORKAREA_ATOM");
+    return !relied && QGuiApplication::screens().size() > 1;
+}
+
 // Drops what was read when the window manager lists other windows or
 // recomputes its work area (a panel's strut changed, a monitor came or went).
 class PanelChangeWatcher : public QAbstractNativeEventFilter {
@@ -158,11 +172,12 @@ public:
         if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window == m_root
-            && (change->atom == m_atoms.clientList || change->atom == m_atoms.workArea
-                || change->atom == m_atoms.desktopGeometry))
+        if (change->window != m_root)
+            return false;
+        if (change->atom == m_atoms.clientList || change->atom == m_atoms.workArea
+            || change->atom == m_atoms.desktopGeometry)
             ThePanelStrutCache().current = false;
-        return false;
+        return change->atom == m_atoms.workArea && m_atoms.workArea != XCB_ATOM_NONE && WorkAreaKeptFromQt();
     }
 
 private:

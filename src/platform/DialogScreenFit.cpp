@@ -303,7 +303,7 @@ bool DialogScreenKeeper::eventFilter(QObject* watched, QEvent* event)
         FitToItsScreen(*dialog, true);
         // The frame the window manager draws may be taller than the one the
         // place was reckoned with.
-        KeepClearOfPanelsOnceFramed(*dialog, dialog->geometry());
+        KeepOnTheScreensOnceFramed(*dialog, dialog->geometry());
         if (!placedBefore)
             dialog->setProperty(kPlacedForShow, true);
     } else if (type == QEvent::ShowToParent && dialog->property(kPlacedForShow).toBool()) {

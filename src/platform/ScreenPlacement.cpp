@@ -24,12 +24,12 @@ QMargins& ScreenPanelsForTesting()
 
 QRect FreeAreaOf(const QScreen& screen)
 {
-    QRect free = screen.availableGeometry();
-    // Over several monitors Qt leaves the X desktop's panels in; they are
-    // taken out here, each from the monitor it is on.
-    if (const std::optional<QRect> lessPanels = ScreenLessPanelStrips(screen))
-        if (const QRect common = free.intersected(*lessPanels); !common.isEmpty())
-            free = common;
+    // On X the monitor less the panels' struts that lie on it, as the
+    // program reads them: Qt leaves the panels in over several monitors, and
+    // once the window manager's one work area changes it cuts that from
+    // every monitor, the panel's reach from a monitor beside it too.
+    const std::optional<QRect> lessPanels = ScreenLessPanelStrips(screen);
+    const QRect free = lessPanels && !lessPanels->isEmpty() ? *lessPanels : screen.availableGeometry();
     return free.marginsRemoved(ScreenPanelsForTesting());
 }
 
@@ -86,6 +86,44 @@ bool WhollyOnTheScreens(const QRect& outer)
     return uncovered.isEmpty();
 }
 
+int64_t AreaOf(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : int64_t(rect.width()) * rect.height();
+}
+
+// The screen a window placed at `place` is fitted to, that can be no
+// smaller than `least` (frame included): the one showing the place where
+// its free area holds that, else, of those whose free area holds it, the
+// one that shows most of the place, then the nearest; the one showing the
+// place where none holds it. Null when no screen shows the place.
+QScreen* ScreenToFit(const QRect& place, QSize least)
+{
+    QScreen* showing = ScreenShowing(place);
+    const auto holds = [least](const QScreen* screen) {
+        const QSize room = FreeAreaOf(*screen).size();
+        return least.width() <= room.width() && least.height() <= room.height();
+    };
+    if (!showing || holds(showing))
+        return showing;
+    QScreen* best = nullptr;
+    int64_t bestShown = -1;
+    int64_t bestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (!holds(screen))
+            continue;
+        const QRect area = FreeAreaOf(*screen);
+        const int64_t shown = AreaOf(area.intersected(place));
+        const QPoint apart = area.center() - place.center();
+        const int64_t distance = int64_t(apart.x()) * apart.x() + int64_t(apart.y()) * apart.y();
+        if (shown > bestShown || (shown == bestShown && distance < bestDistance)) {
+            best = screen;
+            bestShown = shown;
+            bestDistance = distance;
+        }
+    }
+    return best ? best : showing;
+}
+
 // The window's size, no larger than the area leaves it once its frame is
 // drawn, and never empty.
 QSize SizeInsideArea(QSize size, const QRect& area, const QMargins& frame)
@@ -137,15 +175,6 @@ void KeepFrameInsideArea(QWidget& window, const QRect& area)
 }
 
 namespace {
-
-// Whether any part of the rectangle lies on a screen but outside its free area.
-bool UnderAPanel(const QRect& rect)
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-        return (QRegion(screen->geometry()) - QRegion(FreeAreaOf(*screen))).intersects(rect);
-    });
-}
 
 // Runs a fit at the window's next exposure, then goes; where the window
 // manager has not framed the window by then (its frame is not known yet),
@@ -222,18 +251,20 @@ void FitOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit)
         new FitOnceExposed(window, fit);
 }
 
-void KeepFrameClearOfPanels(QWidget& window, const QRect& place)
+void KeepFrameOnTheScreens(QWidget& window, const QRect& place)
 {
-    if (const QScreen* screen = ScreenShowing(place); screen && UnderAPanel(window.frameGeometry()))
+    const QRect frame = window.frameGeometry();
+    const QSize least = window.minimumSize() + (frame.size() - window.size());
+    if (const QScreen* screen = ScreenToFit(place, least); screen && !WhollyOnTheScreens(frame))
         KeepFrameInsideArea(window, FreeAreaOf(*screen));
 }
 
-void KeepClearOfPanelsOnceFramed(QWidget& window, const QRect& place)
+void KeepOnTheScreensOnceFramed(QWidget& window, const QRect& place)
 {
     const auto fit = [place](QWidget& framed) {
         // A window maximized or full screen is the window manager's to place.
         if (framed.windowState() == Qt::WindowNoState)
-            KeepFrameClearOfPanels(framed, place);
+            KeepFrameOnTheScreens(framed, place);
     };
     if (const QWindow* handle = window.windowHandle(); handle && handle->isExposed())
         fit(window);
@@ -260,7 +291,7 @@ void PlaceOverOwner(QWidget& window, const QWidget* owner)
     const QRect over = ownerWindow ? ownerWindow->frameGeometry() : area;
     window.setScreen(screen);
     window.setGeometry(CentredInsideArea(window.size(), over, area, WindowFrameMargins(window, ownerWindow)));
-    KeepClearOfPanelsOnceFramed(window, window.geometry());
+    KeepOnTheScreensOnceFramed(window, window.geometry());
 }
 
 void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size, QPoint step)
@@ -272,12 +303,12 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
     }
     window.setScreen(screen);
     window.setGeometry(AtCornerInsideArea(size, step, FreeAreaOf(*screen), WindowFrameMargins(window, owner)));
-    KeepClearOfPanelsOnceFramed(window, window.geometry());
+    KeepOnTheScreensOnceFramed(window, window.geometry());
 }
 
-std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& frame)
+std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& frame, QSize least)
 {
-    const QScreen* screen = ScreenShowing(saved);
+    const QScreen* screen = ScreenToFit(saved, least.grownBy(frame));
     if (!screen)
         return std::nullopt;
     if (WhollyOnTheScreens(saved.marginsAdded(frame)))
@@ -287,7 +318,8 @@ std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& 
 
 void PlaceFrameOnTheScreens(QWidget& window, const QRect& place)
 {
-    if (const std::optional<QRect> fitted = SavedPlaceOnTheScreens(place, WindowFrameMargins(window, nullptr)))
+    const QMargins frame = WindowFrameMargins(window, nullptr);
+    if (const std::optional<QRect> fitted = SavedPlaceOnTheScreens(place, frame, window.minimumSize()))
         window.setGeometry(*fitted);
 }
 
@@ -298,12 +330,13 @@ void PlaceFrameInsideArea(QWidget& window, const QRect& place, const QRect& area
 
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner)
 {
-    QScreen* screen = ScreenShowing(saved);
-    const std::optional<QRect> place = SavedPlaceOnTheScreens(saved, WindowFrameMargins(window, owner));
-    if (!screen || !place)
+    const std::optional<QRect> place =
+        SavedPlaceOnTheScreens(saved, WindowFrameMargins(window, owner), window.minimumSize());
+    QScreen* screen = place ? ScreenShowing(*place) : nullptr;
+    if (!screen)
         return false;
     window.setScreen(screen);
     window.setGeometry(*place);
-    KeepClearOfPanelsOnceFramed(window, window.geometry());
+    KeepOnTheScreensOnceFramed(window, window.geometry());
     return true;
 }

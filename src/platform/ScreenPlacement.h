@@ -69,17 +69,18 @@ void KeepFrameInsideArea(QWidget& window, const QRect& area);
 // fit's own.
 void FitOnceFramed(QWidget& window, const std::function<void(QWidget&)>& fit);
 
-// Moves a shown window whose frame lies under a panel inside the free area of
-// the screen showing the place, made smaller where its frame does not fit;
-// left alone when no screen shows the place, or hanging over a screen's
-// outer edge.
-void KeepFrameClearOfPanels(QWidget& window, const QRect& place);
+// Moves a shown window whose frame does not lie wholly on the screens' free
+// areas (under a panel, past a monitor's edge, into the dead area between
+// monitors of unequal size) inside the free area of the screen the place is
+// fitted to (as SavedPlaceOnTheScreens chooses it), made smaller where its
+// frame does not fit; left alone when no screen shows the place.
+void KeepFrameOnTheScreens(QWidget& window, const QRect& place);
 
 // Moves a window placed at that place, once the window manager has framed
-// it, as KeepFrameClearOfPanels does: the frame it draws may be taller than
-// the one its place was reckoned with. A window maximized meanwhile is left
-// alone.
-void KeepClearOfPanelsOnceFramed(QWidget& window, const QRect& place);
+// it, as KeepFrameOnTheScreens does: the frame it draws may be taller than
+// the one its place was reckoned with, or than none where no window lent it
+// one. A window maximized meanwhile is left alone.
+void KeepOnTheScreensOnceFramed(QWidget& window, const QRect& place);
 
 // The screen a window opened from `owner` belongs on: the one showing the
 // owner's window, else the one the owner is on, else the primary screen;
@@ -102,15 +103,17 @@ void PlaceAtOwnersScreenCorner(QWidget& window, const QWidget* owner, QSize size
 // as it was while, frame included, it lies wholly on the screens' free areas
 // (astride two of them too); else fitted to the free area of the screen
 // showing it, as a first place is, so that a monitor made smaller or a place
-// saved past the desktop's edge leaves no part of it on no screen. Nothing
-// when no screen shows it.
-std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& frame);
+// saved past the desktop's edge leaves no part of it on no screen. A screen
+// whose free area cannot hold the window at its least size (`least`, its
+// frame not counted) gives way to the one nearest it that can: there the
+// window would run past the screen's edge. Nothing when no screen shows it.
+std::optional<QRect> SavedPlaceOnTheScreens(const QRect& saved, const QMargins& frame, QSize least = QSize());
 
 // Puts a shown window at `place` (its frame not counted) as
 // SavedPlaceOnTheScreens fits it with the frame the window has now: as it is
 // while the frame lies wholly on the screens' free areas, else inside the
-// free area of the screen showing the place, made smaller where its frame
-// does not fit; left alone when no screen shows the place. Reckoned from the
+// free area of the screen it chooses, made smaller where its frame does not
+// fit; left alone when no screen shows the place. Reckoned from the
 // place alone, never from where the window system last said the window was:
 // just after a show that report may be one of a size or place asked for
 // before, still on its way, and a fit from it would miss the window's last.

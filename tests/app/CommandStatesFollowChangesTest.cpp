@@ -677,6 +677,41 @@ QByteArray SquarePng()
     return bytes;
 }
 
+// An X client that never answers lets its copy's read time out, and then
+// ends; the next client, given its slot by the server and so the very window
+// id it owned the clipboard from, copies a picture before the program has
+// read the clipboard emptied: the long pause after the time-out held the
+// hung client alone, so 貼り付け comes on as promptly as after any copy, and
+// pastes the picture. Needs the X platform, as above.
+TEST_F(CommandStatesFollowChanges, ANewXClientInTheSlotOfAnOwnerThatHungIsReadAtOnce)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(comesTo(kPasteId, false));
+    XClipboardOwner::Answers never;
+    never.never = true;
+    auto hung = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"image/png"}}, false, never);
+    ASSERT_TRUE(hung->Running());
+    // The one read waits out the toolkit's time-out before this returns.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->Requests() > 0; }, 30000)) << "the copy was never asked";
+    settle();
+    ASSERT_GT(ClipboardTypes::MsUntilReadDue(), ClipboardTypes::kOwnerTimeOutMs) << "the long pause after the time-out";
+    const xcb_window_t slot = hung->Window();
+    ASSERT_TRUE(EndAndWaitUntilUnowned(hung, QClipboard::Clipboard));
+    XClipboardOwner::Answers picture;
+    picture.contents = {{"image/png", SquarePng()}};
+    auto next = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"image/png"}}, false,
+                                                  picture);
+    ASSERT_TRUE(next->Running());
+    ASSERT_EQ(next->Window(), slot) << "the server gave the new client another slot: nothing to show here";
+    EXPECT_TRUE(comesTo(kPasteId, true)) << "the new client's copy waited out the hung one's pause";
+    const size_t before = outline().size();
+    click(kPasteId);
+    settle();
+    EXPECT_GT(outline().size(), before) << "the picture was pasted";
+}
+
 // An X client that answers each request a second late: 貼り付け comes on
 // once its type list has come, the clicks and keys after it ask nothing,
 // and a click on 貼り付け asks only for the picture, which it traces.

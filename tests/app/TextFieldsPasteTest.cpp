@@ -396,4 +396,43 @@ TEST_F(TextFieldsOfTheWindows, AnXClientOwningTheXSelectionThatNeverAnswersIsAsk
     EXPECT_EQ(owner->Requests(), 1);
 }
 
+// Another X client owns the primary selection and never answers, and then
+// ends; the next client, given its slot by the server and so the very window
+// id it owned the selection from, selects text: a middle click asks the new
+// owner and pastes its text, whatever the hung one left behind. Needs the X
+// platform, as above.
+TEST_F(TextFieldsOfTheWindows, ANewXClientInTheSlotOfAnXSelectionOwnerThatHungIsAskedByAMiddleClick)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    const QString display = qEnvironmentVariable("DISPLAY");
+    XClipboardOwner::Answers never;
+    never.never = true;
+    never.selection = "PRIMARY";
+    auto hung = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}}, false,
+                                                  never);
+    ASSERT_TRUE(hung->Running());
+    QComboBox* box = zoomBox();
+    ASSERT_NE(box, nullptr);
+    const QString before = box->currentText();
+    MiddleClick(*box);
+    ASSERT_EQ(hung->Requests(), 1);
+    ASSERT_EQ(box->currentText(), before);
+    const xcb_window_t slot = hung->Window();
+    ASSERT_TRUE(EndAndWaitUntilUnowned(hung, QClipboard::Selection));
+    XClipboardOwner::Answers text;
+    text.selection = "PRIMARY";
+    text.contents = {{"UTF8_STRING", QStringLiteral("あ").toUtf8()}};
+    auto next = std::make_unique<XClipboardOwner>(display, std::vector<std::vector<QByteArray>>{{"UTF8_STRING"}}, false,
+                                                  text);
+    ASSERT_TRUE(next->Running());
+    ASSERT_EQ(next->Window(), slot) << "the server gave the new client another slot: nothing to show here";
+    // The new owner's change reaches the program as an event.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        MiddleClick(*box);
+        return box->currentText().contains(QStringLiteral("あ"));
+    }, 10000)) << box->currentText().toStdString();
+    EXPECT_GE(next->Requests(), 1) << "the new owner was never asked";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,12 +127,16 @@ bool MarkWindowManagerState(WId window, const std::vector<const char*>& states)
     return !xcb_connection_has_error(x.connection);
 }
 
-WholeEdgeDock::WholeEdgeDock(const QRect& place, const std::vector<uint32_t>& strut)
-    : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+namespace {
+
+// Maps a dock over the place on a connection of its own, with its struts
+// (property name and values); past the window manager when `unmanaged`.
+// Whether it was mapped.
+bool MapDock(xcb_connection_t* c, const QRect& place, bool unmanaged,
+             const std::vector<std::pair<const char*, std::vector<uint32_t>>>& struts)
 {
-    xcb_connection_t* c = m_connection.get();
-    if (!c || xcb_connection_has_error(c) || strut.size() != 4)
-        return;
+    if (!c || xcb_connection_has_error(c))
+        return false;
     const auto atom = [c](const char* name) {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &std::free);
@@ -139,17 +144,42 @@ WholeEdgeDock::WholeEdgeDock(const QRect& place, const std::vector<uint32_t>& st
     };
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t dock = xcb_generate_id(c);
-    const uint32_t overrideRedirect = 1;
+    const uint32_t overrideRedirect = unmanaged ? 1 : 0;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, screen->root, int16_t(place.x()), int16_t(place.y()),
                       uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
     const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut.data());
+    for (const auto& [name, values] : struts)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, atom(name), XCB_ATOM_CARDINAL, 32, uint32_t(values.size()),
+                            values.data());
     xcb_map_window(c, dock);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    m_mapped = !xcb_connection_has_error(c);
+    return !xcb_connection_has_error(c);
+}
+
+} // namespace
+
+WholeEdgeDock::WholeEdgeDock(const QRect& place, const std::vector<uint32_t>& strut)
+    : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+{
+    m_mapped = strut.size() == 4 && MapDock(m_connection.get(), place, true, {{"_NET_WM_STRUT", strut}});
 }
 
 // Its connection closed, the server destroys the dock.
 WholeEdgeDock::~WholeEdgeDock() = default;
+
+PanelAtTheBottom::PanelAtTheBottom(const QRect& place) : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+{
+    xcb_connection_t* c = m_connection.get();
+    if (!c || xcb_connection_has_error(c))
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto reach = uint32_t(screen->height_in_pixels - place.top());
+    m_mapped = MapDock(c, place, false,
+                       {{"_NET_WM_STRUT", {0, 0, 0, reach}},
+                        {"_NET_WM_STRUT_PARTIAL",
+                         {0, 0, 0, reach, 0, 0, 0, 0, 0, 0, uint32_t(place.left()), uint32_t(place.right())}}});
+}
+
+PanelAtTheBottom::~PanelAtTheBottom() = default;

@@ -41,3 +41,21 @@ private:
     std::shared_ptr<struct xcb_connection_t> m_connection;
     bool m_mapped = false;
 };
+
+// A desktop's panel that comes up while the program runs, over that place:
+// a dock the window manager manages (and so counts in its work area),
+// reserving its stretch of the X screen's bottom edge with a partial strut
+// (_NET_WM_STRUT_PARTIAL) beside the whole-edge one, as panels set both.
+// Gone with the object.
+class PanelAtTheBottom {
+public:
+    explicit PanelAtTheBottom(const QRect& place);
+    ~PanelAtTheBottom();
+    PanelAtTheBottom(const PanelAtTheBottom&) = delete;
+    PanelAtTheBottom& operator=(const PanelAtTheBottom&) = delete;
+    bool Mapped() const { return m_mapped; }
+
+private:
+    std::shared_ptr<struct xcb_connection_t> m_connection;
+    bool m_mapped = false;
+};

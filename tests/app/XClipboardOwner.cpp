@@ -1,5 +1,9 @@
 #include "XClipboardOwner.h"
 
+#include "platform/ClipboardOwner.h"
+
+#include <QDeadlineTimer>
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -153,6 +157,7 @@ void XClipboardOwner::Serve(const QByteArray& display)
         xcb_flush(connection);
     };
     take();
+    m_window = window;
     // Owned once the server has taken the request.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     m_running = true;
@@ -164,6 +169,7 @@ void XClipboardOwner::Serve(const QByteArray& display)
             const xcb_window_t old = window;
             window = NewWindow(connection, screen);
             take();
+            m_window = window;
             xcb_destroy_window(connection, old);
             xcb_flush(connection);
             lastTaken = std::chrono::steady_clock::now();
@@ -210,4 +216,16 @@ void XClipboardOwner::Serve(const QByteArray& display)
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
     xcb_disconnect(connection);
+}
+
+bool EndAndWaitUntilUnowned(std::unique_ptr<XClipboardOwner>& owner, QClipboard::Mode mode, int timeoutMs)
+{
+    owner.reset();
+    const QDeadlineTimer deadline(timeoutMs);
+    while (ClipboardOwnerNow(mode).Known()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }

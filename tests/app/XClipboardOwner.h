@@ -12,10 +12,12 @@
 // from a new window of its own every so often, answered or not.
 
 #include <QByteArray>
+#include <QClipboard>
 #include <QString>
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -65,6 +67,8 @@ public:
     long PartsTaken() const { return m_partsTaken; }
     // Times it took the selection again from a new window.
     long Retakes() const { return m_retakes; }
+    // The window it owns the selection from.
+    xcb_window_t Window() const { return m_window; }
 
 private:
     void Serve(const QByteArray& display);
@@ -85,5 +89,13 @@ private:
     std::atomic<long> m_requests{0};
     std::atomic<long> m_partsTaken{0};
     std::atomic<long> m_retakes{0};
+    std::atomic<xcb_window_t> m_window{XCB_WINDOW_NONE};
     std::thread m_thread;
 };
+
+// Ends the owner and waits, with no turn of the event loop (so that the
+// program reads nothing meanwhile), until the server has closed its client
+// and the selection has no owner; its slot is then free for the next client
+// that connects, which gets the very window ids it had. False when the
+// selection still had an owner after the time.
+bool EndAndWaitUntilUnowned(std::unique_ptr<XClipboardOwner>& owner, QClipboard::Mode mode, int timeoutMs = 10000);

@@ -1,0 +1,170 @@
+// Every window the program places itself, on the monitors the user has,
+// under a window manager on two monitors of different heights with a panel
+// along the top of the taller (primary) one: the tool windows opened at
+// places saved off the monitors come up with their whole frame on them,
+// title bar included (the main window's places are
+// MainWindowPlaceUnderAWindowManager's), and a panel that comes up at the
+// bottom of one monitor takes nothing from the other. Needs a window
+// manager: TestsOnAPrivateXDisplay runs it under one.
+
+#include "ToolWindowRoutes.h"
+#include "WindowManagerState.h"
+
+#include "sheets/ModalDriver.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class WindowsOnTheMonitorsUnderAWindowManager : public ToolWindowsTest {
+protected:
+    void SetUp() override
+    {
+        ToolWindowsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIntValue("KIVREL_TEST_PANEL") <= 0)
+            GTEST_SKIP() << "needs a window manager and its panel: TestsOnAPrivateXDisplay runs it under one";
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        ASSERT_EQ(screens.size(), 2) << "two monitors";
+        m_taller = QGuiApplication::primaryScreen();
+        m_shorter = screens[0] == m_taller ? screens[1] : screens[0];
+        ASSERT_GT(m_taller->geometry().height(), m_shorter->geometry().height());
+        ASSERT_EQ(m_shorter->geometry().left(), m_taller->geometry().right() + 1) << "the shorter one on the right";
+        main().showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Framed(&main(), true); }, 5000)) << "the main window is framed";
+        m_frame = main().windowHandle()->frameMargins();
+    }
+
+    QScreen* m_taller = nullptr;
+    QScreen* m_shorter = nullptr;
+    // The frame the window manager draws around a window.
+    QMargins m_frame;
+};
+
+// Places saved where the frame the window manager draws would leave the
+// monitors: at the top edge of the monitor without a panel (the title bar
+// above it), past the right edge of the desktop, and reaching one pixel
+// below the shorter monitor into the dead area beside the taller one. Each
+// tool window comes up with its whole frame on the monitors' free areas.
+TEST_F(WindowsOnTheMonitorsUnderAWindowManager, EveryToolWindowFromAPlaceOffTheMonitorsLiesWhollyOnThem)
+{
+    const QRect shorter = m_shorter->geometry();
+    // Client rectangles whose frame reaches past the monitors.
+    const int height = 260;
+    const struct {
+        const char* what;
+        QRect place;
+    } places[] = {
+        {"at the top edge of the shorter monitor", QRect(shorter.left() + 100, -5, 420, height)},
+        {"past the right edge of the desktop", QRect(shorter.right() - 200, 150, 420, height)},
+        {"one pixel into the dead area below the shorter monitor",
+         QRect(shorter.left() - 210, shorter.bottom() + 2 - m_frame.bottom() - height, 420, height)},
+    };
+    for (const ToolWindow& tool : toolWindows(m_frame))
+        for (const auto& row : places) {
+            SCOPED_TRACE(std::string(tool.name) + ", " + row.what);
+            ASSERT_FALSE(OnTheFreeAreas(row.place.marginsAdded(m_frame))) << "the place lies on the monitors";
+            tool.save(row.place);
+            QWidget* window = tool.open();
+            ASSERT_NE(window, nullptr) << "the window did not come up";
+            const QRect frame = frameAtRest(window, true);
+            EXPECT_TRUE(OnTheFreeAreas(frame)) << "the frame " << ToolPlaceText(frame) << " is off the monitors";
+            window->close();
+            settle();
+        }
+}
+
+// A window placed before its frame was known (no window lent it one, as
+// 文字一覧 has none), so that the frame the window manager draws leaves the
+// monitors: its title bar above the monitor without a panel, or its bottom
+// edge a pixel into the dead area below the shorter monitor. Once framed it
+// is moved on, whole. (This window manager keeps a title bar on the
+// monitors when it first maps a window; the window is moved there after.)
+TEST_F(WindowsOnTheMonitorsUnderAWindowManager, AFrameLeftOffTheMonitorsIsMovedOnOnceFramed)
+{
+    const QRect shorter = m_shorter->geometry();
+    ASSERT_GT(m_frame.top(), 0);
+    ASSERT_GT(m_frame.bottom(), 0);
+    const struct {
+        const char* what;
+        QRect place;
+    } rows[] = {
+        {"its title bar above the shorter monitor", QRect(shorter.left() + 100, 0, 400, 200)},
+        {"its bottom edge in the dead area below the shorter monitor",
+         QRect(shorter.left() - 200, shorter.bottom() + 1 - 200, 400, 200)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QWidget window(nullptr, Qt::Window);
+        window.setGeometry(shorter.left() + 100, 200, 400, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(&window, true); }, 5000)) << "the window was not framed";
+        window.setGeometry(row.place);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == row.place; }, 5000))
+            << ToolPlaceText(window.geometry());
+        ASSERT_FALSE(OnTheFreeAreas(window.frameGeometry())) << ToolPlaceText(window.frameGeometry());
+        KeepOnTheScreensOnceFramed(window, window.geometry());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OnTheFreeAreas(window.frameGeometry()); }, 5000))
+            << "the frame " << ToolPlaceText(window.frameGeometry()) << " is off the monitors";
+    }
+}
+
+// A panel comes up at the bottom of the shorter monitor while the program
+// runs: that monitor loses the panel's strip, the taller one beside it
+// nothing, though the window manager's one work area now ends above the
+// panel. A dialog over the main window low on the taller monitor opens over
+// it, and the ヘルプ menu opens downward.
+TEST_F(WindowsOnTheMonitorsUnderAWindowManager, APanelComingUpOnOneMonitorTakesNothingFromTheOther)
+{
+    const QRect shorter = m_shorter->geometry();
+    const QRect tallerArea = FreeAreaOf(*m_taller);
+    constexpr int kPanelHeight = 40;
+    const QRect strip(shorter.left(), shorter.bottom() + 1 - kPanelHeight, shorter.width(), kPanelHeight);
+    auto panel = std::make_unique<PanelAtTheBottom>(strip);
+    ASSERT_TRUE(panel->Mapped());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FreeAreaOf(*m_shorter).bottom() == strip.top() - 1; }, 5000))
+        << "the panel's strip was not taken off its monitor: " << ToolPlaceText(FreeAreaOf(*m_shorter));
+    EXPECT_EQ(ToolPlaceText(FreeAreaOf(*m_taller)), ToolPlaceText(tallerArea)) << "the taller monitor lost some of its area";
+
+    // The main window low on the taller monitor, below where the panel's
+    // reach would end.
+    const QRect low(200, tallerArea.bottom() - 350, 700, 250);
+    main().setGeometry(low);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().geometry() == low; }, 5000)) << ToolPlaceText(main().geometry());
+    QRect dialogFrame;
+    WhenModal([&](QWidget* dialog) {
+        QTest::qWaitFor([&] { return Framed(dialog, true); }, 5000);
+        settle();
+        dialogFrame = dialog->frameGeometry();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    ASSERT_TRUE(chooseMenuItem({QStringLiteral("ヘルプ(&H)"), QStringLiteral("バージョン情報(&A)...")}));
+    ASSERT_TRUE(dialogFrame.isValid()) << "バージョン情報 did not come up";
+    EXPECT_TRUE(tallerArea.contains(dialogFrame)) << ToolPlaceText(dialogFrame);
+    EXPECT_TRUE(dialogFrame.contains(main().frameGeometry().center()))
+        << "バージョン情報 " << ToolPlaceText(dialogFrame) << " was pushed off the main window "
+        << ToolPlaceText(main().frameGeometry());
+
+    QMenu* help = nullptr;
+    for (QAction* action : main().menuBar()->actions())
+        if (action->text() == QStringLiteral("ヘルプ(&H)"))
+            help = action->menu();
+    ASSERT_NE(help, nullptr);
+    const QRect title = main().menuBar()->actionGeometry(help->menuAction());
+    const QPoint under = main().menuBar()->mapToGlobal(title.bottomLeft());
+    main().menuBar()->setActiveAction(help->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 5000)) << "the ヘルプ menu did not open";
+    settle();
+    EXPECT_GE(help->geometry().top(), under.y()) << "the ヘルプ menu opened upward: " << ToolPlaceText(help->geometry());
+    help->close();
+    settle();
+}
+
+} // namespace
