@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -31,9 +32,10 @@ QByteArray TableWords(std::initializer_list<uint16_t> words)
 }
 
 // A GPOS whose kern (under DFLT) names one pair lookup: first glyphs 1-3
-// all name one set, 5 by -10 and 6 by -20. `gap` bytes that nothing points
-// at go before every structure but the header, and after the last.
-QByteArray PaddedGpos(size_t gap)
+// all name one set, 5 by -10 and 6 by -20 (or, with `ownSets`, each a copy
+// of it). `gap` bytes that nothing points at go before every structure but
+// the header, and after the last.
+QByteArray PaddedGpos(size_t gap, bool ownSets = false)
 {
     QByteArray out = TableWords({1, 0, 0, 0, 0});
     const auto place = [&](const QByteArray& bytes) {
@@ -51,7 +53,9 @@ QByteArray PaddedGpos(size_t gap)
     const size_t lookup = place(TableWords({2, 0, 1, 0}));
     const size_t subtable = place(TableWords({1, 0, 0x0004, 0, 3, 0, 0, 0}));
     const size_t coverage = place(TableWords({1, 3, 1, 2, 3}));
-    const size_t pairSet = place(TableWords({2, 5, uint16_t(-10), 6, uint16_t(-20)}));
+    std::vector<size_t> pairSets;
+    for (size_t k = 0; k < (ownSets ? 3u : 1u); ++k)
+        pairSets.push_back(place(TableWords({2, 5, uint16_t(-10), 6, uint16_t(-20)})));
     out.append(QByteArray(qsizetype(gap), '\x5A'));
     PutTableWord(out, 4, scriptList);
     PutTableWord(out, 6, featureList);
@@ -63,21 +67,24 @@ QByteArray PaddedGpos(size_t gap)
     PutTableWord(out, lookup + 6, subtable - lookup);
     PutTableWord(out, subtable + 2, coverage - subtable);
     for (size_t k = 0; k < 3; ++k)
-        PutTableWord(out, subtable + 10 + 2 * k, pairSet - subtable);
+        PutTableWord(out, subtable + 10 + 2 * k, pairSets[ownSets ? k : 0] - subtable);
     return out;
 }
 
-std::vector<GPOS_PairEntry> KernStore(const QByteArray& gpos)
+std::vector<GPOS_PairEntry> KernStore(const QByteArray& gpos, uint64_t* spent = nullptr)
 {
     const ByteReader table(gpos);
     ByteReader header = table;
     header.skip(4);
     ReadBudget budget = GposReadBudget(table);
+    const uint64_t before = budget.left();
     LayoutLists lists;
     ReadLayoutLists(header, table, lists, budget);
     GposFeatureData data;
     ReadGposFeatureLookups(table, lists, MakeSfntTag("kern"), 100, data, budget);
     EXPECT_EQ(data.unreadSubtables, 0u);
+    if (spent)
+        *spent = before - budget.left();
     return PairStore(data.pairSets, false);
 }
 
@@ -142,10 +149,15 @@ TEST(GposPairStore, FirstGlyphsNamingOneSetShareOneList)
     }
 }
 
-// Read from a subtable, the set every first glyph names is one list.
-TEST(GposPairStore, ASetReadForManyFirstGlyphsIsHeldOnce)
+// Read from a subtable, the set every first glyph names is one list; each
+// name still pays for the set's records, as three sets of their own would.
+TEST(GposPairStore, ASetReadForManyFirstGlyphsIsHeldOnceAndPaidForByEachName)
 {
-    const std::vector<GPOS_PairEntry> store = KernStore(PaddedGpos(0));
+    uint64_t shared = 0;
+    uint64_t own = 0;
+    const std::vector<GPOS_PairEntry> store = KernStore(PaddedGpos(0), &shared);
+    EXPECT_EQ(KernStore(PaddedGpos(0, true), &own), store);
+    EXPECT_EQ(shared, own);
     ASSERT_EQ(store.size(), 3u);
     EXPECT_EQ(DistinctLists(store), 1u);
 }
