@@ -248,7 +248,7 @@ std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubta
 class SourceGpos {
 public:
     explicit SourceGpos(const QByteArray& source)
-        : m_table(source), m_lists(ReadTableLayoutLists(m_table)), m_budget(source.size())
+        : m_table(source), m_lists(ReadTableLayoutLists(m_table)), m_budget(GposReadBudget(m_table))
     {
     }
 
