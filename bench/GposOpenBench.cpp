@@ -6,12 +6,20 @@
 // time (`open_ms`) and the process's peak resident memory (`peak_MB`), the
 // medians of the runs. KIVREL_BENCH_OPEN_BESIDE=<another build> opens the
 // same font with that build's kivrel_first_open too, the two in turn
-// (`beside_open_ms`, `beside_peak_MB`).
+// (`beside_open_ms`, `beside_peak_MB`). The measure of the bytes a table's
+// lookups reach, which the open and every save plan (each key's question)
+// take, is timed alone on the same tables and the largest installed faces.
 
+#include "BenchFonts.h"
 #include "FreshProcess.h"
+#include "formats/GposReadBudget.h"
+#include "model/KivrelDoc.h"
+#include "platform/AppFolders.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -103,5 +111,34 @@ BENCHMARK_CAPTURE(BM_GposOpen, pair_set_per_first, "gpos-pair-set-per-first.otf"
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+void BM_GposReachedLength(benchmark::State& state, QString font)
+{
+    static QTemporaryDir root;
+    AppFolders::setUserRootOverride(root.path());
+    CKivrelDoc doc;
+    doc.m_LoadContext.byAutomation = true;
+    doc.m_LoadContext.automationFace = 0;
+    if (!QFile::exists(font) || !doc.LoadFontFile(font) || doc.m_GPOSSaved.table.isEmpty()) {
+        state.SkipWithError("the font is missing or has no GPOS");
+        return;
+    }
+    const ByteReader table(doc.m_GPOSSaved.table);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GposReachedLength(table));
+    state.counters["table_KB"] = double(table.size()) / 1024;
+    state.counters["reached_KB"] = double(GposReachedLength(table)) / 1024;
+}
+
+BENCHMARK_CAPTURE(BM_GposReachedLength, pair_set_per_first,
+                  QStringLiteral(KIVREL_FIXTURE_DIR "/gpos-pair-set-per-first.otf"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GposReachedLength, shared_set_padded,
+                  QStringLiteral(KIVREL_FIXTURE_DIR "/gpos-shared-set-padded.otf"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GposReachedLength, noto_sans_cjk,
+                  QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GposReachedLength, haranoaji_mincho, BenchHaranoAjiPath())->Unit(benchmark::kMicrosecond);
 
 } // namespace
