@@ -1,6 +1,7 @@
 #include "formats/GposLookupEdits.h"
 
 #include "formats/BigEndianRecords.h"
+#include "formats/GposReadBudget.h"
 #include "formats/GposReader.h"
 #include "formats/GposSubtableCodec.h"
 #include "formats/LayoutContextLookups.h"
@@ -247,7 +248,7 @@ std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubta
 class SourceGpos {
 public:
     explicit SourceGpos(const QByteArray& source)
-        : m_table(source), m_lists(ReadTableLayoutLists(m_table)), m_budget(source.size())
+        : m_table(source), m_lists(ReadTableLayoutLists(m_table)), m_budget(GposReadBudget(m_table))
     {
     }
 
@@ -1499,7 +1500,8 @@ private:
         const LayoutLists& lists = m_gpos.lists();
         std::vector<size_t> positions;
         std::set<std::pair<uint16_t, size_t>> extensionTargets;
-        ReadBudget budget(m_gpos.table().size());
+        // The open's budget, so that the class sets it skipped are skipped here too.
+        ReadBudget budget = GposReadBudget(m_gpos.table());
         ForEachFeatureSubtable(lists, FindStoreFeature(lists, tag), [&](uint16_t type, size_t position) {
             if (type == kEditExtensionPos) {
                 try {

@@ -1,5 +1,6 @@
 #include "formats/GposPairSystems.h"
 
+#include "formats/GposReadBudget.h"
 #include "formats/GposReader.h"
 
 #include <algorithm>
@@ -26,11 +27,12 @@ std::vector<PairSystemsLangSys> EveryLanguageSystem(const LayoutLists& lists)
     return systems;
 }
 
-bool FeatureHoldsPair(const ByteReader& table, const LayoutLists& lists, int feature, uint32_t numGlyphs,
-                      uint16_t first, uint16_t second)
+// `reached` is the table's GposReachedLength, measured once for every feature.
+bool FeatureHoldsPair(const ByteReader& table, uint64_t reached, const LayoutLists& lists, int feature,
+                      uint32_t numGlyphs, uint16_t first, uint16_t second)
 {
     GposFeatureData data;
-    ReadBudget budget(table.size());
+    ReadBudget budget{size_t(reached)};
     try {
         ReadGposFeatureIndexLookups(table, lists, feature, numGlyphs, data, budget);
     } catch (const ByteReadError&) {
@@ -51,7 +53,7 @@ ClassSetsPerLanguageSystem(const ByteReader& table, const LayoutLists& lists, ui
 {
     std::map<int, std::vector<KerningClassPairValues>> perFeature;
     std::map<std::pair<uint32_t, uint32_t>, std::vector<KerningClassPairValues>> perSystem;
-    ReadBudget budget(table.size());
+    ReadBudget budget = GposReadBudget(table);
     for (const PairSystemsLangSys& entry : EveryLanguageSystem(lists)) {
         const int feature = FeatureOfLangSys(lists, *entry.langSys, tag);
         if (feature < 0)
@@ -112,6 +114,7 @@ std::vector<GposLanguageSystem> LanguageSystemsKerningPair(const QByteArray& sou
         return {};
     }
     const std::vector<PairSystemsLangSys> systems = EveryLanguageSystem(lists);
+    const uint64_t reached = GposReachedLength(table);
     std::map<int, bool> holds;
     std::vector<GposLanguageSystem> holding;
     std::vector<GposLanguageSystem> featured;
@@ -124,7 +127,7 @@ std::vector<GposLanguageSystem> LanguageSystemsKerningPair(const QByteArray& sou
         featured.push_back(entry.system);
         auto known = holds.find(feature);
         if (known == holds.end())
-            known = holds.emplace(feature, FeatureHoldsPair(table, lists, feature, numGlyphs, first, second)).first;
+            known = holds.emplace(feature, FeatureHoldsPair(table, reached, lists, feature, numGlyphs, first, second)).first;
         if (known->second)
             holding.push_back(entry.system);
     }

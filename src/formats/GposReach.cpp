@@ -36,7 +36,8 @@ constexpr unsigned kValueFormatBits = 8;
 
 } // namespace
 
-GposReach::GposReach(const QByteArray& table) : m_bytes(table), m_budget(ReadBudget(size_t(table.size())).left())
+GposReach::GposReach(const QByteArray& table, bool keepOffsets)
+    : m_bytes(table), m_budget(ReadBudget(size_t(table.size())).left()), m_keepOffsets(keepOffsets)
 {
     m_seen.reserve(size_t(table.size()) / 16);
 }
@@ -114,7 +115,8 @@ void GposReach::Child(Node node, size_t base, size_t field, uint32_t param)
     const uint16_t offset = ByteReader(m_bytes).u16At(field);
     if (offset == 0)
         return;
-    m_offsets.push_back({field, base, base + offset, false});
+    if (m_keepOffsets)
+        m_offsets.push_back({field, base, base + offset, false});
     Visit(node, base + offset, param);
 }
 
@@ -246,7 +248,8 @@ void GposReach::Subtable(uint16_t type, size_t at)
         if (format != 1 || realType == 9)
             throw UnknownForm();
         Own(at, 8);
-        m_offsets.push_back({at + 4, at, at + offset, true});
+        if (m_keepOffsets)
+            m_offsets.push_back({at + 4, at, at + offset, true});
         Visit(Node::Subtable, at + offset, realType);
         return;
     }

@@ -39,7 +39,9 @@ struct GposOffsetField {
 
 class GposReach {
 public:
-    explicit GposReach(const QByteArray& table);
+    // A reach that only measures (`keepOffsets` false) does not list the
+    // offset fields, which a table of 16-bit offsets has millions of.
+    explicit GposReach(const QByteArray& table, bool keepOffsets = true);
 
     void AddLookup(size_t at);
     void AddSubtable(uint16_t type, size_t at);
@@ -72,6 +74,7 @@ private:
     QByteArray m_bytes;
     uint64_t m_budget = 0;
     bool m_exhausted = false;
+    bool m_keepOffsets = true;
     // Structures walked, by place, kind and what the kind was read with
     // (a table is at most 4 GB long, so place and kind share one word).
     struct Seen {

@@ -4,8 +4,10 @@
 #include "formats/ReadOrSkip.h"
 #include "formats/SfntDirectory.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -103,28 +105,43 @@ void ReadPairFormat1(const ByteReader& table, size_t position, ByteReader& in, u
     const size_t recordSize = 2 + first.Size() + second.Size();
     const std::vector<size_t> setPositions = ReadCountedSetPositions(table, position, in, pairSetCount, budget);
     std::vector<GPOS_Pairdata> sets(pairSetCount);
+    // Pair sets may share one offset: each name pays for the set's records,
+    // and the pairs are read and held once, for every name of them.
+    struct ReadSet {
+        size_t index = 0;
+        uint16_t count = 0;
+    };
+    std::unordered_map<size_t, ReadSet> read;
     for (size_t i = 0; i < sets.size(); ++i) {
         GPOS_Pairdata& set = sets[i];
+        const auto [known, added] = read.try_emplace(setPositions[i], ReadSet{i, 0});
+        if (!added) {
+            budget.spend(known->second.count);
+            set.pairs = sets[known->second.index].pairs;
+            continue;
+        }
         // A pair set that lies outside the table holds no pair; the others
         // of the subtable still read.
         ReadOrSkip([&] {
             ByteReader pairs = ReaderAt(table, setPositions[i]);
-            // Pair sets may share one offset; each copy is paid for.
             const uint16_t count = pairs.u16();
             budget.spend(count);
+            known->second.count = count;
             // The whole set is checked at once.
             const uint8_t* record = pairs.bytes(count * recordSize).data();
-            set.pairs.reserve(count);
+            std::vector<GPOS_Pairdata2> held;
+            held.reserve(count);
             for (uint16_t k = 0; k < count; ++k, record += recordSize) {
                 const uint16_t glyph = BigEndianU16(record);
                 const uint8_t* values = record + 2;
                 const uint8_t* secondValues = values + first.Size();
                 if (glyph < numGlyphs)
-                    set.pairs.push_back({glyph, first.Field(values, 0), first.Field(values, 1), first.Field(values, 2),
-                                         first.Field(values, 3),
-                                         {second.Field(secondValues, 0), second.Field(secondValues, 1),
-                                          second.Field(secondValues, 2), second.Field(secondValues, 3)}});
+                    held.push_back({glyph, first.Field(values, 0), first.Field(values, 1), first.Field(values, 2),
+                                    first.Field(values, 3),
+                                    {second.Field(secondValues, 0), second.Field(secondValues, 1),
+                                     second.Field(secondValues, 2), second.Field(secondValues, 3)}});
             }
+            set.pairs = std::move(held);
         });
     }
     // A covered glyph without a pair set is passed over; a set that no glyph
@@ -310,17 +327,48 @@ std::vector<GPOS_SingleAdjustment> SingleAdjustmentStore(std::vector<GPOS_data> 
 
 std::vector<GPOS_PairEntry> PairStore(const std::vector<GPOS_Pairdata>& pairSets, bool vertical)
 {
-    size_t count = 0;
-    for (const GPOS_Pairdata& set : pairSets)
-        count += set.pairs.size();
-    std::vector<KernFlatData> flat;
-    flat.reserve(count);
+    // Each set read once is turned into store pairs once, sorted by second
+    // glyph, and every first glyph that names it alone shares that one list.
+    std::unordered_map<const void*, GposPairList> lists;
+    const auto listOf = [&](const GPOS_Pairdata& set) -> const GposPairList& {
+        const auto [known, added] = lists.try_emplace(set.pairs.Identity());
+        if (added) {
+            std::vector<GPOS_PairValue> pairs;
+            pairs.reserve(set.pairs.size());
+            for (const GPOS_Pairdata2& pair : set.pairs)
+                pairs.push_back({pair.second, vertical ? pair.YAdvance : pair.XAdvance});
+            std::stable_sort(pairs.begin(), pairs.end(),
+                             [](const GPOS_PairValue& a, const GPOS_PairValue& b) { return a.second < b.second; });
+            known->second = GposPairList(std::move(pairs));
+        }
+        return known->second;
+    };
+    // The sets that hold pairs, by first glyph, in the order read.
+    std::vector<const GPOS_Pairdata*> held;
     for (const GPOS_Pairdata& set : pairSets) {
-        for (const GPOS_Pairdata2& pair : set.pairs)
-            flat.push_back({set.first, pair.second, vertical ? pair.YAdvance : pair.XAdvance});
+        if (!set.pairs.empty())
+            held.push_back(&set);
     }
-    SortKernFlatData(flat);
+    std::stable_sort(held.begin(), held.end(),
+                     [](const GPOS_Pairdata* a, const GPOS_Pairdata* b) { return a->first < b->first; });
     std::vector<GPOS_PairEntry> store;
-    BuildPairStoreFromFlat(flat, store);
+    for (size_t begin = 0, end = 0; begin < held.size(); begin = end) {
+        const uint16_t first = held[begin]->first;
+        for (end = begin + 1; end < held.size() && held[end]->first == first;)
+            ++end;
+        if (end - begin == 1) {
+            store.push_back({first, listOf(*held[begin])});
+            continue;
+        }
+        // Several subtables give the glyph pairs: one list of them all.
+        std::vector<GPOS_PairValue> merged;
+        for (size_t k = begin; k < end; ++k) {
+            const GposPairList& list = listOf(*held[k]);
+            merged.insert(merged.end(), list.begin(), list.end());
+        }
+        std::stable_sort(merged.begin(), merged.end(),
+                         [](const GPOS_PairValue& a, const GPOS_PairValue& b) { return a.second < b.second; });
+        store.push_back({first, GposPairList(std::move(merged))});
+    }
     return store;
 }

@@ -7,6 +7,7 @@
 // glyph the font does not have.
 
 #include "formats/ByteReader.h"
+#include "formats/CopyOnWriteList.h"
 #include "formats/GposRecords.h"
 #include "formats/LayoutLists.h"
 
@@ -37,10 +38,11 @@ struct GPOS_Pairdata2 {
     GposValueFields secondValues{};
 };
 
-// A pair set of a pair adjustment subtable of format 1.
+// A pair set of a pair adjustment subtable of format 1. First glyphs that
+// name one set share its pairs.
 struct GPOS_Pairdata {
     uint16_t first = 0;
-    std::vector<GPOS_Pairdata2> pairs;
+    CopyOnWriteList<GPOS_Pairdata2> pairs;
 };
 
 // What one feature's lookups gathered.
@@ -80,6 +82,7 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
                                  uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);
 
 // What gathered single adjustments and pair sets become in the document's
-// stores: sorted by glyph, the vertical values for 'vpal' and 'vkrn'.
+// stores: sorted by glyph, the vertical values for 'vpal' and 'vkrn'. First
+// glyphs that name one pair set, and no other, share one list of pairs.
 std::vector<GPOS_SingleAdjustment> SingleAdjustmentStore(std::vector<GPOS_data> singles, bool vertical);
 std::vector<GPOS_PairEntry> PairStore(const std::vector<GPOS_Pairdata>& pairSets, bool vertical);

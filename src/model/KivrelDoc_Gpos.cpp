@@ -5,6 +5,7 @@
 #include "formats/GposKeep.h"
 #include "formats/GposLookupEdits.h"
 #include "formats/GposPairSystems.h"
+#include "formats/GposReadBudget.h"
 #include "formats/GposReader.h"
 #include "formats/SfntImage.h"
 #include "model/KerningCapacity.h"
@@ -30,8 +31,9 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     ByteReader header = table;
     layout.majorVersion = header.u16();
     layout.minorVersion = header.u16();
-    // One budget for the lists and every feature read from them.
-    ReadBudget budget(table.size());
+    // One budget for the lists and every feature read from them, grown with
+    // what the table's lookups reach.
+    ReadBudget budget = GposReadBudget(table);
     const auto bytes = table.data();
     const QByteArray asRead(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     try {

@@ -250,19 +250,39 @@ print(len({u16(at + 10 + 2 * k) for k in range(u16(at + 8))}))
 }
 
 // Each of the 125 pair subtables names one set of 7,999 pairs for all its
-// 30 first glyphs. A pair retyped for the space gives the space a set of its
-// own; the 29 others keep naming the one set, so the subtable stays one and
-// within its offsets, and every other first glyph shapes as read.
+// 30 first glyphs, in the file and in memory. A pair retyped for the space
+// gives the space a set (and a list) of its own; the 29 others keep naming
+// the one set, so the subtable stays one and within its offsets, and every
+// other first glyph shapes as read.
 TEST_F(GposStoresWhereHeld, APairRetypedInASetManyFirstGlyphsNameCopiesTheSetForThatGlyphAlone)
 {
     Open("gpos-pair-set-per-first.otf");
     const uint16_t space = Glyph(u' ');
+    // In memory too the 30 first glyphs of a subtable share one list, the
+    // store as read with them.
+    const auto list = [&](uint16_t first) {
+        const int index = m_doc.FindKernIndex(first);
+        EXPECT_GE(index, 0) << first;
+        return index < 0 ? nullptr : m_doc.m_kern[size_t(index)].pairs.Identity();
+    };
+    const void* shared = list(space);
+    ASSERT_NE(shared, nullptr);
+    for (uint16_t first = space + 1; first < space + 30; ++first)
+        EXPECT_EQ(list(first), shared) << first;
+    EXPECT_NE(list(space + 30), shared);
     std::vector<GPOS_kern2> pairs;
     ASSERT_TRUE(m_doc.GetKernPairs(space, pairs));
     const auto exclamation = std::find_if(pairs.begin(), pairs.end(), [&](const GPOS_kern2& p) { return p.second == Glyph(u'!'); });
     ASSERT_NE(exclamation, pairs.end());
     exclamation->value = -9;
     m_doc.SetKernPairs(space, pairs);
+    EXPECT_NE(list(space), shared);
+    for (uint16_t first = space + 1; first < space + 30; ++first)
+        EXPECT_EQ(list(first), shared) << first;
+    for (const GPOS_kern& entry : m_doc.m_GPOSSaved.stores.kern) {
+        if (entry.first >= space && entry.first < space + 30)
+            EXPECT_EQ(entry.pairs.Identity(), shared) << entry.first;
+    }
     const QString saved = Save("per-first.otf");
     const QString read = FixturePath("gpos-pair-set-per-first.otf");
     const QString kern = QStringLiteral("--features=kern");
