@@ -286,22 +286,19 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
         if (type == kExtensionPos) {
             // Extension subtables may all stand for the same subtable.
             bool resolved = false;
-            if (!ReadSubtableOrSkip([&] { resolved = ResolveExtension(table, position, type, position); }))
-                ++data.unreadSubtables;
+            data.CountUnread(ReadSubtableOrSkip([&] { resolved = ResolveExtension(table, position, type, position); }));
             if (!resolved || !extensionTargets.insert({type, position}).second)
                 return true;
         }
         // A subtable that reaches outside the table (its Coverage, a
         // ClassDef, an Extension's target) or past its budget adds nothing;
         // the rest of the feature still reads.
-        const bool read = ReadSubtableOrSkip([&] {
+        data.CountUnread(ReadSubtableOrSkip([&] {
             if (type == kSinglePos)
                 ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
             else if (type == kPairPos)
                 ReadPairPosSubtable(table, position, numGlyphs, axis, budget, data.pairSets, data.classSets);
-        });
-        if (!read)
-            ++data.unreadSubtables;
+        }));
         return true;
     });
 }

@@ -100,7 +100,7 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
         // A subtable that reaches outside the table (an Extension's target,
         // its Coverage, a set) or past its budget adds nothing; the rest of
         // the feature still reads.
-        const bool read = ReadSubtableOrSkip([&] {
+        data.CountUnread(ReadSubtableOrSkip([&] {
             if (type == kExtensionSubst) {
                 // Extension subtables may all stand for the same subtable.
                 ResolveExtension(table, position, type);
@@ -114,9 +114,7 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
                 ReadAlternateSubstSubtable(table, position, numGlyphs, budget, sets);
                 alternateSubtables.push_back(std::move(sets));
             }
-        });
-        if (!read)
-            ++data.unreadSubtables;
+        }));
         return alternateSubtables.size() < size_t(kMaxAlternateSubtables);
     });
     for (auto& sets : alternateSubtables)

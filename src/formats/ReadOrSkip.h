@@ -19,17 +19,28 @@ void ReadOrSkip(Read read)
     }
 }
 
+// What stopped the read of one subtable, if anything.
+enum class SubtableRead {
+    Read,
+    // A record lies outside the table.
+    Damaged,
+    // The table's budget was spent: the table expands past what its size
+    // may hold, which a valid table may do.
+    PastBudget,
+};
+
 // Runs `read` for one subtable of a feature: whatever stops it, a record
 // outside the table or the table's budget spent, costs that subtable only.
 // What it spent stays spent, so the budget still bounds the whole table.
-// False when the subtable could not be read.
 template <typename Read>
-bool ReadSubtableOrSkip(Read read)
+SubtableRead ReadSubtableOrSkip(Read read)
 {
     try {
         read();
-        return true;
+        return SubtableRead::Read;
+    } catch (const ReadBudgetExceeded&) {
+        return SubtableRead::PastBudget;
     } catch (const ByteReadError&) {
-        return false;
+        return SubtableRead::Damaged;
     }
 }

@@ -444,8 +444,11 @@ public:
     // cause: the table's size and damage when the font's table is past its
     // budget (GposChangeVerdict::PastBudget), else GposCapacityRefusal.
     QString GposRefusal(const QString& refused) const;
-    // The cause alone, ending in "ため、" as GposRefusal's does.
+    // The cause alone, ending in "ため、" as GposRefusal's does: lists that
+    // could not be read, in words of damage or of size, come first.
     QString GposRefusalCause() const;
+    // Why the lists of the font's GPOS could not be read, ending in "ため、".
+    QString GposListsCause() const;
     // Whether the font's table as read was found past its budget.
     bool GposPastBudget() const;
     // Whether a save could not write the stores as they stand

@@ -38,9 +38,10 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     const QByteArray asRead(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     try {
         ReadLayoutLists(header, table, layout.lists, budget);
-    } catch (const ByteReadError&) {
+    } catch (const ByteReadError& error) {
         // Lists that cannot be read, or that expand past the budget, cost
         // only the stores: the font opens, and its GPOS is kept as read.
+        m_GPOSDamage.listsPastBudget = dynamic_cast<const ReadBudgetExceeded*>(&error) != nullptr;
         m_GPOS = GposLayout{};
         m_palt.clear();
         m_vpal.clear();
@@ -59,6 +60,8 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
         ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), numGlyphs, data, budget);
         if (data.unreadSubtables != 0)
             m_GPOSDamage.features.push_back(MakeSfntTag(tag));
+        if (data.pastBudgetSubtables != 0)
+            m_GPOSDamage.pastBudget.push_back(MakeSfntTag(tag));
         return data;
     };
     GposFeatureData palt = gather("palt");
@@ -92,8 +95,11 @@ const char* const kGposOverflow = "カーニングやプロポーショナルメ
 const char* const kGposPastBudget =
     "フォントのGPOSテーブルは、共有するデータを何度も指していて、読み解くとテーブルの大きさに見合わないほど大きくなるため"
     "（壊れているおそれがあります）、変更を保存できるか確かめられません。そのため、";
-const char* const kGposListsDamaged =
-    "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、"
+const char* const kGposListsDamagedCause = "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、";
+const char* const kGposListsPastBudgetCause =
+    "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が共有するデータを何度も指していて、"
+    "読み解くとテーブルの大きさに見合わないほど大きくなるため、";
+const char* const kGposListsLost =
     "カーニングとプロポーショナルメトリクスを読み込めませんでした。\n"
     "GPOSテーブルは読み込んだまま保存します。カーニングやプロポーショナルメトリクスを変更しても保存できません。";
 
@@ -387,7 +393,7 @@ bool CKivrelDoc::GposStoresOverCapacity() const
 QString CKivrelDoc::GposOverCapacityNotice() const
 {
     if (m_GPOSSaved.listsDamaged)
-        return QString::fromUtf8(kGposListsDamaged);
+        return GposListsCause() + QString::fromUtf8(kGposListsLost);
     if (!GposStoresOverCapacity())
         return QString();
     if (GposPastBudget())
@@ -406,8 +412,17 @@ QString CKivrelDoc::GposCapacityRefusal(const QString& refused)
            refused;
 }
 
+QString CKivrelDoc::GposListsCause() const
+{
+    return QString::fromUtf8(m_GPOSDamage.listsPastBudget ? kGposListsPastBudgetCause : kGposListsDamagedCause);
+}
+
 QString CKivrelDoc::GposRefusalCause() const
 {
+    // A table whose lists could not be read is kept as read: no change to
+    // the stores can be written into it, whatever their size.
+    if (m_GPOSSaved.listsDamaged)
+        return GposListsCause();
     if (GposPastBudget())
         return QString::fromUtf8(kGposPastBudget);
     return GposCapacityRefusal(QString());
@@ -521,7 +536,7 @@ bool CKivrelDoc::RebuildGPOSForSave()
         return true;
     }
     if (!PlanGpos(m_GPOSSaved.table)) {
-        KvMessageBox(m_GPOSSaved.listsDamaged ? QString::fromUtf8(kGposListsDamaged)
+        KvMessageBox(m_GPOSSaved.listsDamaged ? GposListsCause() + QString::fromUtf8(kGposListsLost)
                      : GposPastBudget()        ? GposRefusal(QStringLiteral("フォントを保存しませんでした。"))
                                                : QString::fromUtf8(kGposOverflow));
         return false;

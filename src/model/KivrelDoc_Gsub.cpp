@@ -35,7 +35,7 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     ReadBudget budget(table.size());
     try {
         ReadLayoutLists(header, table, layout.lists, budget);
-    } catch (const ByteReadError&) {
+    } catch (const ByteReadError& error) {
         // Lists that cannot be read, or that expand past the budget, cost
         // only the vertical forms and alternates read from them; the table
         // itself is carried as read.
@@ -45,6 +45,7 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
         m_aaltSingles.clear();
         m_aaltAlternates.clear();
         m_GSUBDamage.lists = true;
+        m_GSUBDamage.listsPastBudget = dynamic_cast<const ReadBudgetExceeded*>(&error) != nullptr;
         return;
     }
 
@@ -55,6 +56,8 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
         ReadGsubFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data, budget);
         if (data.unreadSubtables != 0)
             m_GSUBDamage.features.push_back(MakeSfntTag(tag));
+        if (data.pastBudgetSubtables != 0)
+            m_GSUBDamage.pastBudget.push_back(MakeSfntTag(tag));
         return data;
     };
     const GsubFeatureData vert = gather("vert");

@@ -14,9 +14,14 @@ struct LayoutReadDamage {
     // The lists cannot be read, or expand past the table's budget: nothing
     // was read from the table.
     bool lists = false;
+    // The lists were lost because they expand past the table's budget, not
+    // because they lie outside the table.
+    bool listsPastBudget = false;
     // The features, in the order read, some of whose subtables could not be
-    // read.
+    // read: they lie outside the table (`features`), or expand past its
+    // budget (`pastBudget`).
     std::vector<uint32_t> features;
+    std::vector<uint32_t> pastBudget;
 };
 
 // What the user is told of the damage, in the program's words; empty when

@@ -164,10 +164,12 @@ void CGroupKerningPage::OnInitDialog()
     m_vertical = m_pDoc->m_vkrnClasses;
     // A document that can be saved shows the file's class numbers; its
     // class-0 glyphs stay covered through edits (RebuildSetFromClasses).
-    for (auto* sets : {&m_horizontal, &m_vertical}) {
+    for (auto [sets, asRead] : {std::pair{&m_horizontal, &m_horizontalAsRead}, std::pair{&m_vertical, &m_verticalAsRead}}) {
+        asRead->read = *sets;
         if (!m_pDoc->m_bEditable)
             for (KerningClassPairValues& set : *sets)
                 ExpandFirstClassZero(set);
+        asRead->shown = *sets;
         if (sets->empty())
             sets->emplace_back();
     }
@@ -228,7 +230,7 @@ void CGroupKerningPage::LoadSetClasses(int index)
     if (index < 0 || size_t(index) >= Sets().size())
         return;
     const uint32_t count = m_pDoc->m_maxp.numGlyphs;
-    m_first = LoadSideClasses(Sets()[size_t(index)].firstClasses, count);
+    m_first = LoadFirstSideClasses(Sets()[size_t(index)], count);
     m_second = LoadSideClasses(Sets()[size_t(index)].secondClasses, count);
 }
 
@@ -530,23 +532,12 @@ void CGroupKerningPage::OnDeleteSet()
     UpdatePreview();
 }
 
-namespace {
-
-// The sets as the document's stores would take them.
-std::vector<KerningClassPairValues> ClassSetsForStore(std::vector<KerningClassPairValues> sets, uint32_t glyphCount)
-{
-    PrepareClassSetsForStore(sets, glyphCount);
-    return sets;
-}
-
-} // namespace
-
 void CGroupKerningPage::PutWorkInto(GposStoreSnapshot& stores) const
 {
     if (!m_bInitialised)
         return;
-    stores.kernClasses = ClassSetsForStore(m_horizontal, m_pDoc->m_maxp.numGlyphs);
-    stores.vkrnClasses = ClassSetsForStore(m_vertical, m_pDoc->m_maxp.numGlyphs);
+    stores.kernClasses = ClassSetsForStore(m_horizontal, m_horizontalAsRead, m_pDoc->m_maxp.numGlyphs);
+    stores.vkrnClasses = ClassSetsForStore(m_vertical, m_verticalAsRead, m_pDoc->m_maxp.numGlyphs);
 }
 
 bool CGroupKerningPage::FitsInFont(const KerningClassPairValues& edited) const
@@ -559,18 +550,16 @@ bool CGroupKerningPage::FitsInFont(const KerningClassPairValues& edited) const
     auto& sets = m_bVertical ? vertical : horizontal;
     if (m_nCurrentSet >= 0 && size_t(m_nCurrentSet) < sets.size())
         sets[size_t(m_nCurrentSet)] = edited;
-    stores.kernClasses = ClassSetsForStore(std::move(horizontal), m_pDoc->m_maxp.numGlyphs);
-    stores.vkrnClasses = ClassSetsForStore(std::move(vertical), m_pDoc->m_maxp.numGlyphs);
+    stores.kernClasses = ClassSetsForStore(horizontal, m_horizontalAsRead, m_pDoc->m_maxp.numGlyphs);
+    stores.vkrnClasses = ClassSetsForStore(vertical, m_verticalAsRead, m_pDoc->m_maxp.numGlyphs);
     return m_pDoc->GposStoresFit(std::move(stores));
 }
 
 bool CGroupKerningPage::OnApply()
 {
     const uint32_t count = m_pDoc->m_maxp.numGlyphs;
-    PrepareClassSetsForStore(m_horizontal, count);
-    PrepareClassSetsForStore(m_vertical, count);
-    m_pDoc->m_kernClasses = m_horizontal;
-    m_pDoc->m_vkrnClasses = m_vertical;
+    m_pDoc->m_kernClasses = ClassSetsForStore(m_horizontal, m_horizontalAsRead, count);
+    m_pDoc->m_vkrnClasses = ClassSetsForStore(m_vertical, m_verticalAsRead, count);
     WriteSettingDword(kGroupKerningSection, QStringLiteral("Vertical"), m_bVertical ? 1 : 0);
     return CPropertyPage::OnApply();
 }

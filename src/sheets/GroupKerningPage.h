@@ -88,6 +88,8 @@ private:
     bool m_bGuard = false;
     std::vector<KerningClassPairValues> m_horizontal;
     std::vector<KerningClassPairValues> m_vertical;
+    ClassSetsAsRead m_horizontalAsRead;
+    ClassSetsAsRead m_verticalAsRead;
     SetSideClasses m_first;
     SetSideClasses m_second;
     int m_nCurrentSet = 0;

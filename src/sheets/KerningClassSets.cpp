@@ -1,6 +1,7 @@
 #include "sheets/KerningClassSets.h"
 
 #include <algorithm>
+#include <optional>
 
 SetSideClasses LoadSideClasses(const std::vector<OTL_ClassRangeRecord>& ranges, uint32_t glyphCount)
 {
@@ -11,6 +12,19 @@ SetSideClasses LoadSideClasses(const std::vector<OTL_ClassRangeRecord>& ranges, 
             side.map[glyph] = range.classValue;
     for (uint32_t glyph = 0; glyph < glyphCount; ++glyph)
         side.groups[side.map[glyph]].push_back(uint16_t(glyph));
+    return side;
+}
+
+SetSideClasses LoadFirstSideClasses(const KerningClassPairValues& set, uint32_t glyphCount)
+{
+    SetSideClasses side = LoadSideClasses(set.firstClasses, glyphCount);
+    std::vector<uint16_t>& classZero = side.groups[0];
+    classZero.clear();
+    for (uint16_t glyph : set.coverage)
+        if (glyph < glyphCount && side.map[glyph] == 0)
+            classZero.push_back(glyph);
+    std::sort(classZero.begin(), classZero.end());
+    classZero.erase(std::unique(classZero.begin(), classZero.end()), classZero.end());
     return side;
 }
 
@@ -197,4 +211,32 @@ void PrepareClassSetsForStore(std::vector<KerningClassPairValues>& sets, uint32_
     std::erase_if(sets, [](const KerningClassPairValues& set) { return !KeepsSet(set); });
     for (KerningClassPairValues& set : sets)
         RenumberSet(set, glyphCount);
+}
+
+std::vector<KerningClassPairValues> ClassSetsForStore(const std::vector<KerningClassPairValues>& sets,
+                                                      const ClassSetsAsRead& asRead, uint32_t glyphCount)
+{
+    std::vector<KerningClassPairValues> stored;
+    std::vector<bool> taken(asRead.shown.size(), false);
+    const size_t known = std::min(asRead.shown.size(), asRead.read.size());
+    // Sets deleted before it move a set's place; each shown set answers once.
+    const auto shownAs = [&](const KerningClassPairValues& set, size_t place) -> std::optional<size_t> {
+        if (place < known && !taken[place] && asRead.shown[place] == set)
+            return place;
+        for (size_t index = 0; index < known; ++index)
+            if (!taken[index] && asRead.shown[index] == set)
+                return index;
+        return std::nullopt;
+    };
+    for (size_t place = 0; place < sets.size(); ++place) {
+        if (const std::optional<size_t> index = shownAs(sets[place], place)) {
+            taken[*index] = true;
+            stored.push_back(asRead.read[*index]);
+            continue;
+        }
+        std::vector<KerningClassPairValues> made{sets[place]};
+        PrepareClassSetsForStore(made, glyphCount);
+        stored.insert(stored.end(), made.begin(), made.end());
+    }
+    return stored;
 }

@@ -18,6 +18,9 @@ struct SetSideClasses {
     KerningGroupTable groups;
 };
 SetSideClasses LoadSideClasses(const std::vector<OTL_ClassRangeRecord>& ranges, uint32_t glyphCount);
+// The first side of a set: as LoadSideClasses, but class 0 holds only the
+// covered glyphs no range takes, the only glyphs its pairs kern.
+SetSideClasses LoadFirstSideClasses(const KerningClassPairValues& set, uint32_t glyphCount);
 // The map of edited groups: every glyph of group k gets k, all others 0.
 std::vector<uint16_t> MapFromGroups(const KerningGroupTable& groups, uint32_t glyphCount);
 
@@ -48,3 +51,15 @@ std::pair<int, bool> SetClassPair(KerningClassPairValues& set, uint16_t firstCla
 // For the document's stores: drops the sets that kern nothing and numbers
 // the classes with glyphs 1, 2, ... in their order.
 void PrepareClassSetsForStore(std::vector<KerningClassPairValues>& sets, uint32_t glyphCount);
+
+// The sets of one orientation as the document held them when the page took
+// them (`read`), and as the page first showed them (`shown`, one to one).
+struct ClassSetsAsRead {
+    std::vector<KerningClassPairValues> read;
+    std::vector<KerningClassPairValues> shown;
+};
+// The page's sets for the document's stores: a set the user left as it was
+// shown goes back as read, whatever its shape; the sets the user changed or
+// made are prepared as PrepareClassSetsForStore does.
+std::vector<KerningClassPairValues> ClassSetsForStore(const std::vector<KerningClassPairValues>& sets,
+                                                      const ClassSetsAsRead& asRead, uint32_t glyphCount);

@@ -23,13 +23,26 @@ namespace {
 const char* const kGsubListsLost =
     "フォントのGSUBテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、"
     "縦書き用の字形と異体字を読み込めませんでした。\nGSUBテーブルは読み込んだまま保存します。";
-const char* const kGsubAaltLost = "フォントのGSUBテーブルの次の機能は、一部のサブテーブルが壊れていて読めないため、"
-                                  "その縦書き用の字形や異体字を読み込めませんでした。\n"
-                                  "GSUBテーブルは読み込んだまま保存します。\n\naalt（異体字）";
-const char* const kGposKernLost = "フォントのGPOSテーブルの次の機能は、一部のサブテーブルが壊れていて読めないため、"
-                                  "そのカーニングやプロポーショナルメトリクスを読み込めませんでした。\n"
-                                  "カーニングやプロポーショナルメトリクスを変更しなければ、GPOSテーブルは読み込んだまま保存します。"
-                                  "\n\nkern（カーニング）";
+// The same losses told in words of size, for valid tables that expand past
+// what their size may hold.
+const char* const kGsubListsTooLarge =
+    "フォントのGSUBテーブルは、用字系・機能・ルックアップの一覧が共有するデータを何度も指していて、"
+    "読み解くとテーブルの大きさに見合わないほど大きくなるため、縦書き用の字形と異体字を読み込めませんでした。\n"
+    "GSUBテーブルは読み込んだまま保存します。";
+const char* const kGsubAaltTooLarge =
+    "フォントのGSUBテーブルの次の機能は、一部のサブテーブルが共有するデータを何度も指していて、"
+    "読み解くとテーブルの大きさに見合わないほど大きくなるため、その縦書き用の字形や異体字を読み込めませんでした。\n"
+    "GSUBテーブルは読み込んだまま保存します。\n\naalt（異体字）";
+const char* const kGposKernTooLarge =
+    "フォントのGPOSテーブルの次の機能は、一部のサブテーブルが共有するデータを何度も指していて、"
+    "読み解くとテーブルの大きさに見合わないほど大きくなるため、そのカーニングやプロポーショナルメトリクスを読み込めませんでした。\n"
+    "カーニングやプロポーショナルメトリクスを変更しなければ、GPOSテーブルは読み込んだまま保存します。"
+    "\n\nkern（カーニング）";
+const char* const kGposListsTooLarge =
+    "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が共有するデータを何度も指していて、"
+    "読み解くとテーブルの大きさに見合わないほど大きくなるため、"
+    "カーニングとプロポーショナルメトリクスを読み込めませんでした。\n"
+    "GPOSテーブルは読み込んだまま保存します。カーニングやプロポーショナルメトリクスを変更しても保存できません。";
 const char* const kGposListsLost =
     "フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、"
     "カーニングとプロポーショナルメトリクスを読み込めませんでした。\n"
@@ -129,15 +142,47 @@ TEST_P(LayoutBudgetRoute, TheKerningSheetSaysWhatItCannotReach)
 }
 
 const BudgetCase kBudgetCases[] = {
-    {"GposListsPastTheBudget", "amp-scripts.otf", std::nullopt, nullptr, kGposListsLost, ""},
+    {"GposListsPastTheBudget", "amp-scripts.otf", std::nullopt, nullptr, kGposListsTooLarge, ""},
     {"GposListOffsetPastTheTable", "gpos-lists.otf", SfntTag::GPOS, nullptr, kGposListsLost, ""},
-    {"GposPairSetsPastTheBudget", "budget-pair-sets.otf", std::nullopt, nullptr, kGposKernLost, "-50"},
-    {"GsubListsPastTheBudget", "amp-scripts-gsub.otf", std::nullopt, kGsubListsLost, nullptr, ""},
+    {"GposPairSetsPastTheBudget", "budget-pair-sets.otf", std::nullopt, nullptr, kGposKernTooLarge, "-50"},
+    {"GsubListsPastTheBudget", "amp-scripts-gsub.otf", std::nullopt, kGsubListsTooLarge, nullptr, ""},
     {"GsubListOffsetPastTheTable", "gsub-lists.otf", SfntTag::GSUB, kGsubListsLost, nullptr, ""},
-    {"GsubAlternateSetsPastTheBudget", "budget-alternate-sets.otf", std::nullopt, kGsubAaltLost, nullptr, ""},
+    {"GsubAlternateSetsPastTheBudget", "budget-alternate-sets.otf", std::nullopt, kGsubAaltTooLarge, nullptr, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutBudgetRoute, ::testing::ValuesIn(kBudgetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After the notice of lists the open could not read, a pair typed is
+// refused in the words of that cause, damage or size, never of capacity.
+class GposListsLostRoute : public LayoutBudgetRoute {};
+
+TEST_P(GposListsLostRoute, APairTypedIsRefusedForWhyTheListsWereLost)
+{
+    const BudgetCase& c = GetParam();
+    const QString cause = QString::fromUtf8(c.atKerning).section(QStringLiteral("ため、"), 0, 0) + QStringLiteral("ため、");
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        ASSERT_TRUE(ShownOnce(0, QString::fromUtf8(c.atKerning)));
+        recorder().clear();
+        TypeInto(sheet, 1385, QStringLiteral("あい"));
+        TypeInto(sheet, 1372, QStringLiteral("-9"));
+        const auto messages = recorder().messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.startsWith(cause + QStringLiteral("あ と い のペアは追加しませんでした。")))
+            << messages[0].text.toStdString();
+        EXPECT_FALSE(messages[0].text.contains(QStringLiteral("格納容量"))) << messages[0].text.toStdString();
+        EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString());
+        recorder().clear();
+        Click(sheet, "cancel");
+    });
+}
+
+const BudgetCase kListsLostCases[] = {
+    {"GposListsPastTheBudget", "amp-scripts.otf", std::nullopt, nullptr, kGposListsTooLarge, ""},
+    {"GposListOffsetPastTheTable", "gpos-lists.otf", SfntTag::GPOS, nullptr, kGposListsLost, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GposListsLostRoute, ::testing::ValuesIn(kListsLostCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class PairSetsPastTheBudget : public KerningSheetOnFrameTest {
@@ -156,7 +201,7 @@ TEST_F(PairSetsPastTheBudget, APairBesideTheDamagedSubtableIsEditedAndSaved)
         RunKerningSheetFromMenu([&](QWidget* sheet) {
             // Named the first time the sheet opens, not again.
             if (time == 0)
-                EXPECT_TRUE(ShownOnce(0, QString::fromUtf8(kGposKernLost)));
+                EXPECT_TRUE(ShownOnce(0, QString::fromUtf8(kGposKernTooLarge)));
             else
                 EXPECT_TRUE(NothingShown());
             recorder().clear();

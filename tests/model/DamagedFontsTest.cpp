@@ -100,14 +100,15 @@ TEST_F(DamagedFontsTest, LayoutPartsPastTheBudgetCostOnlyThemselves)
         bool gposListsLost;
         bool gsubListsLost;
         std::vector<uint32_t> gsubFeaturesLost;
+        std::vector<uint32_t> gposFeaturesLost;
         size_t kernPairs; // あ-い −50 and palt on あ, as the font holds them
         bool paltRead;
         bool alternatesRead; // あ's alternates い and う, and its vertical form い
     } cases[] = {
-        {"amp-scripts.otf", true, false, {}, 0, false, false},
-        {"amp-scripts-gsub.otf", false, true, {}, 0, false, false},
-        {"budget-pair-sets.otf", false, false, {}, 1, true, false},
-        {"budget-alternate-sets.otf", false, false, {MakeSfntTag("aalt")}, 0, false, true},
+        {"amp-scripts.otf", true, false, {}, {}, 0, false, false},
+        {"amp-scripts-gsub.otf", false, true, {}, {}, 0, false, false},
+        {"budget-pair-sets.otf", false, false, {}, {MakeSfntTag("kern")}, 1, true, false},
+        {"budget-alternate-sets.otf", false, false, {MakeSfntTag("aalt")}, {}, 0, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -116,7 +117,13 @@ TEST_F(DamagedFontsTest, LayoutPartsPastTheBudgetCostOnlyThemselves)
         ASSERT_TRUE(Open(doc, c.file));
         EXPECT_EQ(doc.m_GPOSSaved.listsDamaged, c.gposListsLost);
         EXPECT_EQ(doc.m_GSUBDamage.lists, c.gsubListsLost);
-        EXPECT_EQ(doc.m_GSUBDamage.features, c.gsubFeaturesLost);
+        // Lost to the budget, not to damage: the user is told of their size.
+        EXPECT_EQ(doc.m_GPOSDamage.listsPastBudget, c.gposListsLost);
+        EXPECT_EQ(doc.m_GSUBDamage.listsPastBudget, c.gsubListsLost);
+        EXPECT_EQ(doc.m_GSUBDamage.pastBudget, c.gsubFeaturesLost);
+        EXPECT_EQ(doc.m_GPOSDamage.pastBudget, c.gposFeaturesLost);
+        EXPECT_TRUE(doc.m_GSUBDamage.features.empty());
+        EXPECT_TRUE(doc.m_GPOSDamage.features.empty());
         const uint16_t a = doc.GetGlyphIndex(u'あ', 0, CodeKind::Unicode, 0);
         const uint16_t i = doc.GetGlyphIndex(u'い', 0, CodeKind::Unicode, 0);
         const uint16_t u = doc.GetGlyphIndex(u'う', 0, CodeKind::Unicode, 0);

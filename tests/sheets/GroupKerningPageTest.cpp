@@ -127,14 +127,14 @@ TEST_F(GroupKerningPageTest, ClassZeroHoldingGlyphsKeepsTheFilesNumbersUnlessThe
     set.firstClasses = {{G(u'L'), G(u'L'), 1}, {G(u'T'), G(u'T'), 2}};
     set.secondClasses = {{G(u'V'), G(u'W'), 1}};
     set.values = {{0, 1, -5}, {1, 1, -45}, {2, 1, -30}};
-    const int unranged = int(m_doc->m_maxp.numGlyphs) - 2;
     struct Case {
         bool editable;
         QStringList numbers;
         std::vector<int> firstCounts; // glyphs listed for each row's first group
     };
     const Case cases[] = {
-        {true, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, {unranged, 1, 1}},
+        // Class 0 of the first side lists what it kerns: the covered A.
+        {true, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, {1, 1, 1}},
         // A font that cannot be saved shows class 0 as a group of its own.
         {false, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, {1, 1, 1}},
     };

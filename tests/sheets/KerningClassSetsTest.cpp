@@ -66,6 +66,49 @@ TEST(KerningClassSets, OnlySetsThatKernNothingAreRemoved)
     EXPECT_EQ(sets[1].firstClasses.size(), 2u);
 }
 
+// Sets the user left as shown go back as read, whatever their shape: one
+// left class (class 0, no ranges) whose records hold no advance, class
+// numbers with gaps. The page's rules apply to the sets changed or added,
+// and a set deleted before others does not move their match.
+TEST(KerningClassSets, SetsLeftAsShownAreStoredAsRead)
+{
+    KerningClassPairValues oneLeftClass;
+    oneLeftClass.coverage = {2, 5};
+    oneLeftClass.secondClasses = {{4, 4, 1}};
+    const KerningClassPairValues sparse = SampleSet();
+    KerningClassPairValues placeholder; // what a page adds for a new set
+    ClassSetsAsRead asRead{{oneLeftClass, sparse}, {oneLeftClass, sparse}};
+
+    EXPECT_EQ(ClassSetsForStore({oneLeftClass, sparse}, asRead, 10),
+              (std::vector<KerningClassPairValues>{oneLeftClass, sparse}));
+    EXPECT_EQ(ClassSetsForStore({sparse}, asRead, 10), (std::vector<KerningClassPairValues>{sparse}));
+    EXPECT_EQ(ClassSetsForStore({oneLeftClass, sparse, placeholder}, asRead, 10),
+              (std::vector<KerningClassPairValues>{oneLeftClass, sparse}));
+
+    KerningClassPairValues retyped = sparse;
+    retyped.values[0].value = -51;
+    const std::vector<KerningClassPairValues> stored = ClassSetsForStore({oneLeftClass, retyped}, asRead, 10);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], oneLeftClass);
+    EXPECT_EQ(stored[1].values, (std::vector<ClassPairValues>{{1, 1, -51}, {1, 2, -20}, {2, 2, -40}}));
+
+    // A font shown otherwise than read (class 0 expanded) goes back as read.
+    KerningClassPairValues expanded = sparse;
+    ExpandFirstClassZero(expanded);
+    EXPECT_EQ(ClassSetsForStore({expanded}, ClassSetsAsRead{{sparse}, {expanded}}, 10),
+              (std::vector<KerningClassPairValues>{sparse}));
+}
+
+TEST(KerningClassSets, FirstClassZeroListsTheCoveredGlyphsNoRangeTakes)
+{
+    KerningClassPairValues set = SampleSet();
+    EXPECT_EQ(LoadFirstSideClasses(set, 10).groups.at(0), (std::vector<uint16_t>{8}));
+    set.coverage = {2, 3, 5};
+    const SetSideClasses first = LoadFirstSideClasses(set, 10);
+    EXPECT_TRUE(first.groups.at(0).empty());
+    EXPECT_EQ(first.groups.at(7), (std::vector<uint16_t>{5}));
+}
+
 TEST(KerningClassSets, RebuildFromEditedGroupsDropsPairsOfEmptiedClasses)
 {
     KerningClassPairValues set = SampleSet();
