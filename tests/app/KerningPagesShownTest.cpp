@@ -32,11 +32,11 @@ void ShowClassPage(QWidget* sheet, bool vertical)
     QTest::mouseClick(Control<QRadioButton>(page, vertical ? 1237 : 1236), Qt::LeftButton);
     // Every pair of every set selected, as a user browsing them does.
     auto* sets = Control<QListWidget>(page, 1397);
-    auto* pairs = Control<QTreeWidget>(page, 1398);
+    auto* pairs = Control<QAbstractItemView>(page, 1398);
     for (int set = 0; set < sets->count(); ++set) {
         sets->setCurrentRow(set);
-        for (int row = 0; row < pairs->topLevelItemCount(); ++row)
-            pairs->setCurrentItem(pairs->topLevelItem(row));
+        for (int row = 0; row < RowCount(pairs); ++row)
+            pairs->setCurrentIndex(pairs->model()->index(row, 0));
     }
 }
 
@@ -107,19 +107,19 @@ TEST_F(ClassOneLeft, LeftGroupZeroListsTheCoveredGlyphs)
         auto* page = sheet->findChild<CGroupKerningPage*>();
         ASSERT_NE(page, nullptr);
         auto* sets = Control<QListWidget>(page, 1397);
-        auto* pairs = Control<QTreeWidget>(page, 1398);
-        auto* firstGlyphs = Control<QListWidget>(page, 1400);
+        auto* pairs = Control<QAbstractItemView>(page, 1398);
+        auto* firstGlyphs = Control<QAbstractItemView>(page, 1400);
         ASSERT_EQ(sets->count(), 2);
         for (int set = 0; set < sets->count(); ++set) {
             sets->setCurrentRow(set);
-            if (pairs->topLevelItemCount() == 0)
+            if (RowCount(pairs) == 0)
                 continue; // placement alone: no advance to list
-            ASSERT_EQ(pairs->topLevelItem(0)->text(0), QStringLiteral("0"));
-            pairs->setCurrentItem(pairs->topLevelItem(0));
-            ASSERT_EQ(firstGlyphs->count(), 2) << set;
+            ASSERT_EQ(CellText(pairs, 0, 0), QStringLiteral("0"));
+            pairs->setCurrentIndex(pairs->model()->index(0, 0));
+            ASSERT_EQ(RowCount(firstGlyphs), 2) << set;
             for (const auto& [row, glyph] : {std::pair{0, G(u'あ')}, std::pair{1, G(u'か')}})
-                EXPECT_TRUE(firstGlyphs->item(row)->text().startsWith(QString::number(glyph) + QLatin1Char(' ')))
-                    << set << " " << firstGlyphs->item(row)->text().toStdString();
+                EXPECT_TRUE(CellText(firstGlyphs, row, 0).startsWith(QString::number(glyph) + QLatin1Char(' ')))
+                    << set << " " << CellText(firstGlyphs, row, 0).toStdString();
         }
     });
 }
