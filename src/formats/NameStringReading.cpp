@@ -40,6 +40,12 @@ RecordTest InLanguage(uint16_t platform, EditedNameLanguage language, const Name
     };
 }
 
+// A record of the platform under the language ID, whatever its text.
+RecordTest WithLanguageId(uint16_t platform, uint16_t languageID)
+{
+    return [platform, languageID](const sfnt_NameRecord& r) { return r.platformID == platform && r.languageID == languageID; };
+}
+
 RecordTest AnyLanguageOf(uint16_t platform)
 {
     return [platform](const sfnt_NameRecord& r) { return r.platformID == platform; };
@@ -75,8 +81,13 @@ NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool 
                                                InLanguage(kPlatformMac, kJapanese, table),
                                                InLanguage(kPlatformUnicode, kJapanese, table)});
     pair.english = ReadEnglishNameString(table, nameID);
+    // Where no record's text is English, the English records as the font
+    // gives them (the full name in Cyrillic, say) before another language's.
+    constexpr uint16_t kWindowsEnglish = 0x409, kMacEnglish = 0;
     if (pair.english.isEmpty())
-        pair.english = FirstGiven(table, nameID, {AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});
+        pair.english = FirstGiven(table, nameID, {WithLanguageId(kPlatformWindows, kWindowsEnglish),
+                                                  WithLanguageId(kPlatformMac, kMacEnglish),
+                                                  AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});
     if (pair.japanese.isEmpty() && copyEnglish)
         pair.japanese = pair.english;
     return pair;

@@ -12,9 +12,11 @@
 // Japanese: the Windows Japanese record, else the Macintosh Japanese one,
 // else one of the Unicode platform in Japanese (NameRecordLanguage: by its
 // tag or its text). English: the Windows English record, else the Macintosh
-// English one, each only where its text is English, else a Macintosh record
-// of any language, else a Windows one of any language, else one of the
-// Unicode platform in English. Of several records a rule finds, one in the
+// English one, each only where its text is English, else one of the Unicode
+// platform in English where no Macintosh or Windows record gives the name,
+// else the Windows English record whatever its text, else the Macintosh
+// English one, else a Macintosh record of any language, else a Windows one
+// of any language. Of several records a rule finds, one in the
 // encoding a save writes comes before one in another encoding, and the later
 // in table order before the earlier; a record whose bytes its own encoding
 // cannot read gives no name at all (a save would otherwise write what was

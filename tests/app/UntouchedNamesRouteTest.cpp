@@ -211,6 +211,9 @@ const char* const kUntouchedNameFonts[] = {
     "names-trailing-spaces.otf",
     // Real names: (c) and (tm) signs, Hangul among them.
     "noto-names.otf",
+    // An English family and full name in Japanese, in Macintosh records
+    // alone: the English fields show them.
+    "names-en-mac-japanese.otf",
 };
 
 // The routes through the sheet that end with its OK; `marks` when the route
@@ -307,13 +310,15 @@ TEST_P(UntouchedNamesRoute, OkWithNothingTypedKeepsEveryNameByteForByte)
 // show them, no English record is made of them), or under its tag "ja";
 // in Korean, Thai or Cyrillic there, or in Japanese in a Macintosh record
 // marked English (no English record is made of them either); a notice too
-// long for the copy a save would add on the other platform; and a long
-// string several records share, which the font stores once.
+// long for the copy a save would add on the other platform; a long string
+// several records share, which the font stores once; and English records
+// whose text is not English (Windows), beside Japanese ones.
 const char* const kNamesAsHeldFonts[] = {
     "names-unicode-ja-maker.otf", "names-unicode-ja.otf",      "names-unicode-ja-latin.otf",
     "names-langtag-ja.otf",       "names-unicode-other.otf",   "names-mac-ja-english.otf",
     "names-huge-notice-win.otf",  "names-huge-notice-mac.otf", "names-shared-licence.otf",
-    "names-shared-notice.otf",
+    "names-shared-notice.otf",    "names-en-cyrillic.otf",     "names-en-korean.otf",
+    "names-en-japanese.otf",
 };
 
 const char kTypedFullName[] = "KivrelTyped-Name";
@@ -405,6 +410,56 @@ TEST_P(NamesAsHeldRoute, EveryRecordIsSavedAsReadButThoseOfWhatWasTyped)
         if (!saved.contains(line))
             EXPECT_TRUE(changedKeys.contains(key(line))) << "lost: " << line.toStdString();
     }
+}
+
+// Fonts whose only English family and full name are in another script than
+// the Latin one, beside the Japanese ones: the English fields show the
+// English records as read, never the Japanese ones.
+struct NonLatinEnglishCase {
+    const char* font;
+    const char* family;
+    const char* fullName;
+
+    friend void PrintTo(const NonLatinEnglishCase& c, std::ostream* os) { *os << c.font; }
+};
+
+const NonLatinEnglishCase kNonLatinEnglishCases[] = {
+    {"names-en-cyrillic.otf", "Шрифт", "Шрифт Regular"},
+    {"names-en-korean.otf", "키브렐 시험", "키브렐 시험 보통"},
+    {"names-en-japanese.otf", "キブレルテスト", "キブレルテスト 標準"},
+    {"names-en-mac-japanese.otf", "キブレルマック", "キブレルマック 標準"},
+};
+
+class NonLatinEnglishRoute : public FontInformationRoute, public ::testing::WithParamInterface<NonLatinEnglishCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NonLatinEnglishRoute, ::testing::ValuesIn(kNonLatinEnglishCases),
+                         [](const auto& info) {
+                             return QString::fromUtf8(info.param.font).section(u'.', 0, 0).remove(u'-').toStdString();
+                         });
+
+QString NameFieldText(QWidget* dialog, int control)
+{
+    auto* field = dialog->findChild<QLineEdit*>(QString::number(control));
+    return field ? field->text() : QStringLiteral("(no field %1)").arg(control);
+}
+
+TEST_P(NonLatinEnglishRoute, TheEnglishFieldsShowTheEnglishRecordsAsRead)
+{
+    const NonLatinEnglishCase& c = GetParam();
+    CKivrelDoc* doc = OpenWithView(c.font);
+    ASSERT_NE(doc, nullptr);
+    const QString japanese = QStringLiteral("キブレル試験小");
+    QStringList shown;
+    FontInformation([this, &shown](QWidget* sheet) {
+        shown << NameFieldText(sheet, 1029) << NameFieldText(sheet, 1030);
+        NameTable(sheet, [&shown](QWidget* table) {
+            shown << NameFieldText(table, 1038) << NameFieldText(table, 1039) << NameFieldText(table, 1044) << NameFieldText(table, 1045);
+        });
+    });
+    const QString family = QString::fromUtf8(c.family), fullName = QString::fromUtf8(c.fullName);
+    EXPECT_EQ(shown, (QStringList{japanese, fullName, japanese, family, japanese, fullName}));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(recorder().empty()) << LastMessage();
 }
 
 // A Japanese full name typed on the names page, then OK there or after 詳細:

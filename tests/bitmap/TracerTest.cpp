@@ -79,7 +79,7 @@ TEST(TracerShapes, SquareWithHoleGivesOuterAndInnerContours)
     const Traced traced = TraceImage(HollowSquare());
     ASSERT_TRUE(traced.ok);
     ASSERT_EQ(traced.contours.size(), 2u);
-    EXPECT_EQ(traced.contours[0].size(), 24u);
+    ASSERT_EQ(traced.contours[0].size(), 24u);
     EXPECT_EQ(traced.contours[0].front(), CGlyphPoint(0, 0, 0x101));
     ASSERT_EQ(traced.contours[1].size(), 12u);
     EXPECT_EQ(traced.contours[1].front(), CGlyphPoint(5, 2, 0x101));

@@ -147,7 +147,7 @@ TEST_F(InputCodeDialog, HistoriesMoveToTheFrontAndKeepTheirLimits)
     EXPECT_EQ(Stored("CodeList_UNI"), QStringLiteral("45,47,46,44,43,42"));
     for (const char* code : {"30", "31", "32", "33"})
         Enter(CodeKind::ShiftJis, QString::fromLatin1(code));
-    EXPECT_EQ(ReadCombinedHistory().size(), 10u);
+    ASSERT_EQ(ReadCombinedHistory().size(), 10u);
     EXPECT_EQ(ReadCombinedHistory().front(), (CombinedHistoryEntry{1, 0x33, 0, 0}));
     uint32_t size = 0;
     ReadSettingDword(kSection, QStringLiteral("CodeListHistrySize"), size);

@@ -1,5 +1,7 @@
 #include "common/MessageRecorder.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 int firstButtonAnswer(unsigned type)
@@ -33,6 +35,16 @@ int MessageRecorder::showWithCheckBox(const MessageRequest& request, bool& ticke
         m_checkBoxes.pop_front();
     }
     return show(request);
+}
+
+const MessageRequest& MessageRecorder::last() const
+{
+    if (m_messages.empty()) {
+        ADD_FAILURE() << "no message box was shown";
+        static const MessageRequest none{};
+        return none;
+    }
+    return m_messages.back();
 }
 
 void MessageRecorder::scriptCheckBoxes(std::initializer_list<bool> ticked)

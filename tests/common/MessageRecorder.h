@@ -23,7 +23,9 @@ public:
 
     const std::vector<MessageRequest>& messages() const { return m_messages; }
     bool empty() const { return m_messages.empty(); }
-    const MessageRequest& last() const { return m_messages.back(); }
+    // The last box shown; with none shown, the test fails here and an empty
+    // request stands in, so that the checks after it fail instead of crashing.
+    const MessageRequest& last() const;
 
     // The recorder the test main installed.
     static MessageRecorder& instance();

@@ -109,7 +109,7 @@ TEST(GuideCommands, DeleteAsksOnceForLockedGuidesAndNoKeepsOnlyThem)
     EXPECT_TRUE(lists.horizontal.empty());
 
     EXPECT_TRUE(DeleteGuides(lists, {0, -1}, [] { return true; }));
-    EXPECT_EQ(lists.vertical.size(), 1u);
+    ASSERT_EQ(lists.vertical.size(), 1u);
     EXPECT_EQ(lists.vertical[0].offset, 20);
 
     asked = 0;

@@ -113,7 +113,7 @@ TEST(SvgImportConversion, OpenFiguresJoinEndToEndOrCloseOrVanish)
     // A figure joined in front (its first point meeting the other's first).
     const auto front = JoinedImport("<path d=\"M100 0 L200 0 L200 100\"/><path d=\"M100 0 L0 0 L0 100\"/>");
     ASSERT_EQ(front.size(), 1u);
-    EXPECT_EQ(front[0].size(), 5u);
+    ASSERT_EQ(front[0].size(), 5u);
     EXPECT_EQ(front[0][0].x, 0);
     EXPECT_TRUE(front[0][0].HasFlag(PointFlag::ContourStart));
 }

@@ -123,7 +123,7 @@ TEST(CollectionFaceName, FacesSharingANameTableReadItOnce)
     const auto faces = FullNamesOfFaces(bytes);
     ASSERT_TRUE(faces);
     ASSERT_EQ(faces->size(), 2000u);
-    EXPECT_EQ(faces->back().size(), 5001);
+    ASSERT_EQ(faces->back().size(), 5001);
     EXPECT_EQ(faces->back().back(), QStringLiteral("Kivrel Full Name"));
     const ByteReader reader(bytes);
     SfntCollection collection;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr uint16_t kMaker = 8;
@@ -91,6 +93,42 @@ TEST(NameRecordLanguage, AnEnglishUnicodeRecordIsFoundPastOneInAnotherScript)
     NameTable table;
     table.records = {MakerRecord({0, 3, 0, "Kivrel Works"}), MakerRecord({0, 4, 0, "키브렐 제작소"})};
     EXPECT_EQ(ReadEnglishNameString(table, kMaker), QStringLiteral("Kivrel Works"));
+}
+
+// Where no record gives the name in English text, the English field shows
+// the Windows English record as the font gives it, else the Macintosh
+// English one; another language's record only where the font has neither.
+TEST(NameRecordLanguage, TheEnglishRecordAsReadComesBeforeAnotherLanguages)
+{
+    const struct {
+        const char* label;
+        std::vector<KeyedText> records; // in table order
+        const char* english;
+    } cases[] = {
+        {"Windows English in Cyrillic, Japanese", {{3, 1, 0x409, "Шрифт"}, {3, 1, 0x411, "シュリフト"}}, "Шрифт"},
+        {"Windows English in Korean, Japanese", {{3, 1, 0x409, "키브렐 제작소"}, {3, 1, 0x411, "キブレル製作所"}}, "키브렐 제작소"},
+        {"Windows English in Japanese, Japanese", {{3, 1, 0x409, "キブレル"}, {3, 1, 0x411, "キブレル製作所"}}, "キブレル"},
+        {"Windows English in Greek, Japanese, Chinese",
+         {{3, 1, 0x409, "Κίβρελ"}, {3, 1, 0x411, "キブレル製作所"}, {3, 1, 0x804, "思源黑体"}},
+         "Κίβρελ"},
+        {"Windows English in Cyrillic, Macintosh Japanese", {{1, 1, 11, "キブレル製作所"}, {3, 1, 0x409, "Шрифт"}}, "Шрифт"},
+        {"Windows English in Cyrillic, Macintosh English in Japanese script",
+         {{1, 1, 0, "キブレル"}, {3, 1, 0x409, "Шрифт"}},
+         "Шрифт"},
+        {"Macintosh English in Japanese script, Japanese on both platforms",
+         {{1, 1, 0, "キブレル"}, {1, 1, 11, "キブレル製作所"}, {3, 1, 0x411, "キブレル製作所"}},
+         "キブレル"},
+        {"Windows English in Cyrillic, Macintosh English in Latin", {{1, 0, 0, "Café Kivrel"}, {3, 1, 0x409, "Шрифт"}}, "Café Kivrel"},
+        {"Japanese alone", {{1, 1, 11, "キブレル製作所"}, {3, 1, 0x411, "キブレル商会"}}, "キブレル製作所"},
+        {"Korean and Japanese", {{3, 1, 0x411, "キブレル製作所"}, {3, 1, 0x412, "키브렐 제작소"}}, "키브렐 제작소"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        NameTable table;
+        for (const KeyedText& keyed : c.records)
+            table.records.push_back(MakerRecord(keyed));
+        EXPECT_EQ(ReadNameStringPair(table, kMaker, false).english, QString::fromUtf8(c.english));
+    }
 }
 
 struct JapaneseTextCase {

@@ -51,7 +51,7 @@ TEST(OutlineArena, CarvedOutlinesEditCopyAndMoveLikeHeapOnes)
     carved.push_back(CGlyphPoint(7, 7, PointFlag::OnCurve)); // grows: moves to the heap
     carved.erase(carved.begin());
     copy.insert(copy.begin() + 3, CGlyphPoint(1, 2, 0));
-    EXPECT_EQ(carved.size(), 40u);
+    ASSERT_EQ(carved.size(), 40u);
     EXPECT_EQ(carved.front(), source[1]);
     EXPECT_EQ(carved.back(), CGlyphPoint(7, 7, PointFlag::OnCurve));
     EXPECT_EQ(copy.size(), 41u);

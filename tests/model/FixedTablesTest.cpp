@@ -87,7 +87,7 @@ TEST(MetricsTables, LongMetricsAndTrailingBearingsFollowTheCounts)
             {"maxp", Words({0x0000, 0x5000, 3})}, {"vhea", Hhea(500, -500, c.numLong)}, {"vmtx", hmtx.data()}});
         CKivrelDoc doc;
         ReadFontTables(doc, file);
-        EXPECT_EQ(doc.m_hmtx.hMetrics.size(), c.numLong);
+        ASSERT_EQ(doc.m_hmtx.hMetrics.size(), c.numLong);
         EXPECT_EQ(doc.m_hmtx.leftSideBearing.size(), c.trailing);
         EXPECT_EQ(doc.m_vmtx.vMetrics.size(), c.numLong);
         EXPECT_EQ(doc.m_vmtx.topSideBearing.size(), c.trailing);

@@ -175,7 +175,7 @@ TEST(DocumentHelpers, NonStandardGlyphNamesGrowAt254Glyphs)
 {
     QList<QByteArray> names;
     CKivrelDoc::AddNonStandardGlyphNames(253, names);
-    EXPECT_EQ(names.size(), 24);
+    ASSERT_EQ(names.size(), 24);
     EXPECT_EQ(names.front(), QByteArray("Delta"));
     EXPECT_EQ(names.back(), QByteArray("uni2215"));
     names.clear();

@@ -29,7 +29,7 @@ TEST(LazyVector, ReadingThroughAConstVectorBuildsOnce)
     EXPECT_TRUE(values.Pending());
     EXPECT_EQ(builds, 0);
     const LazyVector<int>& view = values;
-    EXPECT_EQ(view.size(), 3u);
+    ASSERT_EQ(view.size(), 3u);
     EXPECT_EQ(view[0], 3);
     EXPECT_EQ(std::vector<int>(view.begin(), view.end()), (std::vector<int>{3, 1, 2}));
     EXPECT_FALSE(values.Pending());

@@ -58,7 +58,7 @@ TEST_F(UndoHistory, NewEditAfterUndoDropsTheRedoState)
     EXPECT_TRUE(doc.CanRedoGlyph(kGlyph));
     MovePoint(1, -5);
 
-    EXPECT_EQ(history().m_Snapshots.size(), 3u);
+    ASSERT_EQ(history().m_Snapshots.size(), 3u);
     EXPECT_EQ(history().m_Position, 2);
     EXPECT_EQ(history().m_Snapshots.back(), glyph());
     EXPECT_FALSE(doc.CanRedoGlyph(kGlyph));
@@ -143,7 +143,7 @@ TEST_F(UndoHistory, SaveUndoStartsAHistoryThatWasNeverStarted)
 {
     doc.m_CharData[1].m_Outline = {CGlyphPoint(0, 0, 0x0301)};
     EXPECT_EQ(doc.SaveUndo(1), 0);
-    EXPECT_EQ(doc.m_CharDataUndoRedo[1].m_Snapshots.size(), 1u);
+    ASSERT_EQ(doc.m_CharDataUndoRedo[1].m_Snapshots.size(), 1u);
     EXPECT_EQ(doc.m_CharDataUndoRedo[1].m_Snapshots[0], doc.m_CharData[1]);
     EXPECT_FALSE(doc.CanUndoGlyph(1));
 }

@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -210,38 +213,62 @@ TEST_F(PreviewPropertyDialogs, AnOtherFontNeedsAChoice)
     EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("フォントを選択してください。"));
 }
 
+// Every family name fontconfig knows, in every language a face gives.
+QStringList EveryInstalledFamilyName()
+{
+    QProcess list;
+    list.start(QStringLiteral("fc-list"), {QStringLiteral("--format=%{family}\\n")});
+    if (!list.waitForFinished(60000))
+        return {};
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        names += line.split(u',');
+    return names;
+}
+
 // The frame's face is found in the list by any of its names, exactly: never
 // a longer family that begins with it, and a face held by its other name is
 // its own entry. OK with nothing touched keeps the face as the frame named it.
+// The names that begin a listed family are tried only where no installed
+// face has them (fonts-noto-mono gives "Noto Sans Mono").
 TEST_F(PreviewPropertyDialogs, TheFramesFaceIsSelectedByAnyOfItsNamesExactly)
 {
-    const struct {
-        const char* face;
-        const char* selected; // empty: nothing, and OK asks for a font
-    } cases[] = {
-        {"Noto Sans Mono CJK JP", "Noto Sans Mono CJK JP"},
-        {"Noto Serif CJK JP", "Noto Serif CJK JP"},
-        {"IPAexMincho", "IPAex明朝"},
-        {"IPAex明朝", "IPAex明朝"},
-        {"Noto Sans Mono", ""},
-        {"Noto Sans", ""},
-        {"Noto Sans CJK", ""},
+    const QStringList installed = EveryInstalledFamilyName();
+    ASSERT_TRUE(installed.contains(QStringLiteral("Noto Sans Mono CJK JP"))) << "fc-list lists no Noto Sans Mono CJK JP";
+    struct Case {
+        QString face;
+        QString selected; // empty: nothing, and OK asks for a font
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.face);
+    std::vector<Case> cases = {
+        {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans Mono CJK JP")},
+        {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Serif CJK JP")},
+        {QStringLiteral("IPAexMincho"), QStringLiteral("IPAex明朝")},
+        {QStringLiteral("IPAex明朝"), QStringLiteral("IPAex明朝")},
+    };
+    int beginnings = 0;
+    for (const char* beginning : {"Noto", "Noto Sans", "Noto Sans Mono", "Noto Sans Mono CJK", "Noto Sans CJK", "Noto Serif CJK"}) {
+        const QString face = QString::fromUtf8(beginning);
+        if (!installed.contains(face, Qt::CaseInsensitive)) {
+            cases.push_back({face, QString()});
+            ++beginnings;
+        }
+    }
+    ASSERT_GT(beginnings, 0) << "every beginning of the listed families is installed as a face of its own";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face.toStdString());
         MessageRecorder::instance().clear();
         CGlyphPreview1SizeMultiCodeWakuPropertyDlg dialog;
         dialog.m_bOtherFont = true;
-        dialog.m_strFaceName = QString::fromUtf8(c.face);
+        dialog.m_strFaceName = c.face;
         dialog.OnInitDialog();
-        const bool listed = *c.selected != 0;
+        const bool listed = !c.selected.isEmpty();
         EXPECT_EQ(dialog.fontCombo()->currentIndex() >= 0, listed);
         if (listed)
-            EXPECT_EQ(dialog.fontCombo()->currentText(), QString::fromUtf8(c.selected));
+            EXPECT_EQ(dialog.fontCombo()->currentText(), c.selected);
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, listed);
         if (listed)
-            EXPECT_EQ(dialog.m_strFaceName, QString::fromUtf8(c.face));
+            EXPECT_EQ(dialog.m_strFaceName, c.face);
         else
             EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("フォントを選択してください。"));
     }
