@@ -205,7 +205,7 @@ std::optional<GlyphPreviewChar> CPreviewGlyphRenderer::CharacterIn(const Face& f
         const unsigned glyph = ch.nGlyph < font.cids.size() ? face.cids.GlyphOfCid(font.cids[ch.nGlyph]) : 0;
         if (glyph == 0)
             return std::nullopt;
-        return GlyphPreviewChar{0, 0, glyph};
+        return GlyphPreviewChar{0, 0, uint16_t(glyph)};
     }
     GlyphPreviewChar character{0, 0, ch.nGlyph};
     if (!m_characterOf || !m_characterOf(ch.nGlyph, character.nCode, character.nSelector) || character.nCode == 0)
