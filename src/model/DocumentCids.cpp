@@ -1,10 +1,9 @@
 #include "model/DocumentCids.h"
 
 #include "formats/CffCharset.h"
-#include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
 
-#include <numeric>
+#include <algorithm>
 
 CharacterCollection DocumentCollection(const CKivrelDoc& doc)
 {
@@ -17,25 +16,16 @@ CharacterCollection DocumentCollection(const CKivrelDoc& doc)
 
 std::vector<uint16_t> DocumentGlyphCids(const CKivrelDoc& doc)
 {
-    const sfnt_TableDirectoryEntry* cff = doc.FindTable(SfntTag::CFF);
-    if (!cff || doc.m_bTrueTypeSource || !IsCidKeyedCff(doc.m_CFF))
+    if (!doc.FindTable(SfntTag::CFF) || doc.m_bTrueTypeSource || !IsCidKeyedCff(doc.m_CFF))
         return {};
     const size_t count = std::min<size_t>(doc.m_CharData.size(), 0x10000);
-    if (!doc.HoldsFontFile() && doc.GetPathName().isEmpty()) {
-        std::vector<uint16_t> identity(count);
-        std::iota(identity.begin(), identity.end(), uint16_t(0));
-        return identity;
-    }
-    FontFileView file;
-    if (!doc.OpenFontFile(file))
+    const bool unsaved = !doc.HoldsFontFile() && doc.GetPathName().isEmpty();
+    if (!unsaved && !doc.HasCharsetCids())
         return {};
-    std::vector<uint16_t> cids;
-    try {
-        if (!ParseCffCharset(file.Reader().sub(cff->offset, cff->length), doc.m_CFF.topDict.charset, int(count),
-                             true, cids))
-            return {};
-    } catch (const ByteReadError&) {
-        return {};
-    }
+    // The document read its charset as it opened; a font not yet saved
+    // numbers its glyphs by CID, which CidOfGlyph answers too.
+    std::vector<uint16_t> cids(count);
+    for (size_t glyph = 0; glyph < count; ++glyph)
+        cids[glyph] = doc.CidOfGlyph(uint16_t(glyph));
     return cids;
 }

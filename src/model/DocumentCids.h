@@ -17,5 +17,6 @@ CharacterCollection DocumentCollection(const CKivrelDoc& doc);
 
 // Each glyph's CID, indexed by glyph; empty when the font is not CID-keyed
 // or its charset cannot be read. A font not yet saved numbers its glyphs by
-// their CIDs, as every font the program makes does.
+// their CIDs, as every font the program makes does. Read from the charset
+// the document took as it opened, so asking costs no reading of the file.
 std::vector<uint16_t> DocumentGlyphCids(const CKivrelDoc& doc);
