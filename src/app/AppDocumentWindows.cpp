@@ -175,7 +175,6 @@ bool CAppDocumentWindows::AskCharacterCode(CharacterCodeEntry& entry, QWidget* p
     entry.vertical = dialog.m_bVertical != 0;
     entry.code = dialog.m_nCode;
     entry.selector = dialog.m_nSelector;
-    entry.glyph = dialog.m_nInputKind == CodeKind::Cid ? dialog.m_nCID : uint16_t(0xFFFF);
     return true;
 }
 

@@ -201,10 +201,11 @@ bool CKivrelDocAuto::ResolveShownGlyph(int codeKind, uint32_t code, bool vertica
 {
     glyph = 0xFFFF;
     if (codeKind == 4) {
+        const uint16_t cidGlyph = m_document->GlyphOfCid(code);
         if (vertical)
-            glyph = code <= 0xFFFF ? m_document->GetVertGlyph(uint16_t(code)) : 0xFFFF;
-        else if (code < m_document->m_CharData.size())
-            glyph = uint16_t(code);
+            glyph = cidGlyph != 0xFFFF ? m_document->GetVertGlyph(cidGlyph) : 0xFFFF;
+        else if (cidGlyph < m_document->m_CharData.size())
+            glyph = cidGlyph;
         return glyph != 0xFFFF;
     }
     if (!m_document->HasGlyphForCode(code, 0, codeKind))

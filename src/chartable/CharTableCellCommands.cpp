@@ -33,7 +33,7 @@ bool CCharTableWnd::GetChosenChar(ChosenChar& chosen) const
         chosen.selector = entry.selector;
         const int vertical = m_layout.m_bDispVert ? 1 : 0;
         chosen.glyph = chosen.codeKind == CodeKind::Cid
-            ? uint16_t(std::min<uint32_t>(entry.code, 0xFFFF))
+            ? m_pDoc->GlyphOfCid(entry.code)
             : m_pDoc->GetGlyphIndex(entry.code, entry.selector, chosen.codeKind, vertical);
     } else {
         const CharTableCell cell = m_layout.CellAt(m_nMenuColumn, m_nMenuRow);
@@ -182,5 +182,5 @@ void CCharTableWnd::OnShowHorizontal()
         return;
     const uint16_t horizontal = m_pDoc->GetHorizontalFromVert(glyph);
     if (horizontal != 0xFFFF)
-        OpenGlyph(glyph, CodeKind::Cid, horizontal);
+        OpenGlyph(m_pDoc->CidOfGlyph(glyph), CodeKind::Cid, horizontal);
 }

@@ -79,7 +79,7 @@ void CCharTableWnd::GoToGlyph(uint16_t glyph)
         if (code != 0)
             m_layout.ScrollToCode(code);
     } else if (kind == CodeKind::Cid) {
-        m_layout.ScrollToCode(glyph);
+        m_layout.ScrollToCode(m_pDoc->CidOfGlyph(glyph));
     }
     UpdateScrollBars();
     SyncRangeCombo();

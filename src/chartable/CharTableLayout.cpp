@@ -53,6 +53,11 @@ int CCharTableLayout::GlyphCount() const
     return m_pDoc ? int(m_pDoc->m_CharData.size()) : 0;
 }
 
+int CCharTableLayout::CidCount() const
+{
+    return m_pDoc && !m_pDoc->m_CharData.empty() ? int(m_pDoc->LastCid()) + 1 : 0;
+}
+
 bool CCharTableLayout::IsType1Document() const
 {
     return m_pDoc && m_pDoc->m_bType1Mode;
@@ -83,7 +88,7 @@ void CCharTableLayout::CalcRowCount()
     else if (m_nCodeKind == CodeKind::Jis)
         m_nRowCount = wide ? int(m_jisRowStarts.size()) : 14;
     else if (m_nCodeKind == CodeKind::Cid)
-        m_nRowCount = (GlyphCount() + 9) / 10;
+        m_nRowCount = (CidCount() + 9) / 10;
     else
         m_nRowCount = kRowsPerPlane * (1 + int(std::count(m_bPlanePresent.begin(), m_bPlanePresent.begin() + 15, true)));
 }
@@ -95,7 +100,7 @@ void CCharTableLayout::CalcGridOrigin(int barHeight, int headerCharWidth, int he
         m_nGridTop = barHeight;
         return;
     }
-    const int digits = m_nCodeKind == CodeKind::Cid && GlyphCount() > 10000 ? 6 : 5;
+    const int digits = m_nCodeKind == CodeKind::Cid && CidCount() > 10000 ? 6 : 5;
     m_nGridLeft = CScreenDpi::ScaleX(2) + headerCharWidth * digits;
     // The column headers need a line of their own under the bar.
     m_nGridTop = std::max(3 * headerLineHeight, barHeight + headerLineHeight + 6);
@@ -184,9 +189,9 @@ CharTableCell CCharTableLayout::CellAt(int column, int row) const
     } else if (m_bDispVert) {
         if (index >= m_vertShown.size())
             return cell;
-        cell = {true, VertEntryCode(m_vertShown[index], m_nCodeKind), 0, m_vertShown[index].glyph};
+        cell = {true, VertEntryCode(m_vertShown[index], m_nCodeKind, *m_pDoc), 0, m_vertShown[index].glyph};
     } else if (m_nCodeKind == CodeKind::Cid) {
-        cell = {true, uint32_t(index), 0, uint16_t(index < 0xFFFF ? index : 0xFFFF)};
+        cell = {true, uint32_t(index), 0, m_pDoc->GlyphOfCid(uint32_t(std::min<size_t>(index, 0xFFFF)))};
     } else {
         uint32_t code = 0;
         if (m_nCodeKind == CodeKind::ShiftJis && size_t(row) < m_sjisRowStarts.size())
@@ -217,7 +222,7 @@ bool CCharTableLayout::CellHasGlyph(int column, int row) const
     } else if (m_bDispVert) {
         return true;
     } else if (m_nCodeKind == CodeKind::Cid) {
-        return int(cell.code) < GlyphCount() && (!gaiji || cell.code > 1);
+        return int(cell.glyph) < GlyphCount() && (!gaiji || cell.glyph > 1);
     } else if (!m_pDoc->HasGlyphForCode(cell.code, 0, m_nCodeKind)) {
         return false;
     }
@@ -240,7 +245,7 @@ uint32_t CCharTableLayout::ListCodeAt(int index) const
 {
     if (m_bDispOnlyCreatedChar)
         return m_createdCodes[size_t(index)];
-    return VertEntryCode(m_vertShown[size_t(index)], m_nCodeKind);
+    return VertEntryCode(m_vertShown[size_t(index)], m_nCodeKind, *m_pDoc);
 }
 
 uint32_t CCharTableLayout::GetRowFirstCode() const
@@ -259,7 +264,7 @@ uint32_t CCharTableLayout::GetRowFirstCode() const
     if (m_bDispOnlyCreatedChar)
         return first < m_createdCodes.size() ? m_createdCodes[first] : 0;
     if (m_bDispVert)
-        return first < m_vertShown.size() ? VertEntryCode(m_vertShown[first], m_nCodeKind) : 0;
+        return first < m_vertShown.size() ? VertEntryCode(m_vertShown[first], m_nCodeKind, *m_pDoc) : 0;
     if (m_nCodeKind == CodeKind::ShiftJis)
         return size_t(m_nTopRow) < m_sjisRowStarts.size() ? m_sjisRowStarts[size_t(m_nTopRow)] : 0;
     if (m_nCodeKind == CodeKind::Jis)
@@ -267,7 +272,7 @@ uint32_t CCharTableLayout::GetRowFirstCode() const
     if (m_nCodeKind == CodeKind::Unicode)
         return UnicodeRowFirstCode(m_nTopRow);
     if (m_nCodeKind == CodeKind::Cid) {
-        const int count = GlyphCount();
+        const int count = CidCount();
         return uint32_t(m_nTopRow * 10 < count ? m_nTopRow * 10 : std::max(0, count - 1));
     }
     return 0;
@@ -283,7 +288,7 @@ QString CCharTableLayout::GetTopRowLabel() const
             if (cid) {
                 const uint16_t glyph = m_pDoc->GetGlyphIndex(ch.code, 0, CodeKind::Unicode, 0);
                 if (glyph != 0xFFFF)
-                    return CidLabel(glyph, uint32_t(GlyphCount()));
+                    return CidLabel(m_pDoc->CidOfGlyph(glyph), uint32_t(CidCount()));
                 continue;
             }
             uint32_t code = ch.code;
@@ -305,7 +310,7 @@ QString CCharTableLayout::GetTopRowLabel() const
         return cid ? CidLabel(code, uint32_t(count)) : HexLabel(code);
     }
     if (cid)
-        return CidLabel(uint32_t(m_nTopRow) * 10, uint32_t(GlyphCount()));
+        return CidLabel(uint32_t(m_nTopRow) * 10, uint32_t(CidCount()));
     const uint32_t code = GetRowFirstCode();
     if (code > 0xFFFF)
         return QString::number(code, 16).toUpper();

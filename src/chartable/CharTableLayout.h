@@ -43,6 +43,9 @@ public:
     void SetUpCodeTables();
     int FontKind() const;
     int GlyphCount() const;
+    // The CIDs 0 to the font's last: the rows of the table in CID order
+    // (a subset's CIDs run past its glyph count).
+    int CidCount() const;
     bool IsType1Document() const;
 
     // ---- Modes ----

@@ -88,7 +88,7 @@ uint16_t CCharTableListCells::RowGlyph(int row) const
         return kNone;
     const CCharCode& item = (*m_pItems)[size_t(row)];
     if (m_nCodeKind == CodeKind::Cid && !m_bTextFile)
-        return uint16_t(item.code);
+        return m_pDoc->GlyphOfCid(item.code);
     return m_pDoc->GetGlyphIndex(item.code, item.selector, LookupKind(), m_bVert ? 1 : 0);
 }
 
@@ -169,6 +169,12 @@ bool CCharTableListCells::IsGlyphModified(uint16_t glyph) const
     return glyph < m_pDoc->m_CharData.size() && m_pDoc->m_CharData[glyph].m_bModified != 0;
 }
 
+uint32_t CCharTableListCells::HorizontalCid(uint16_t glyph) const
+{
+    const uint16_t horizontal = m_pDoc->GetHorizontalFromVert(glyph);
+    return horizontal == kNone ? 0x10000 : m_pDoc->CidOfGlyph(horizontal);
+}
+
 int CCharTableListCells::LeftBearing(uint16_t glyph) const
 {
     // A glyph the decoder refused shows empty, and is saved as the file
@@ -203,11 +209,11 @@ QString CCharTableListCells::GetCellText(int row, ListColumn column) const
     if (glyph == kNone)
         return {};
     switch (column) {
-    case ListColumn::Glyph: return QString::number(glyph);
+    case ListColumn::Glyph: return QString::number(m_pDoc->CidOfGlyph(glyph));
     case ListColumn::Code: return CodeText(row, glyph);
     case ListColumn::Horizontal: {
         const uint16_t horizontal = m_pDoc->GetHorizontalFromVert(glyph);
-        return horizontal == kNone ? QString() : QString::number(horizontal);
+        return horizontal == kNone ? QString() : QString::number(m_pDoc->CidOfGlyph(horizontal));
     }
     case ListColumn::Character: {
         const char32_t unicode = CharacterOf(row, glyph, nullptr);
@@ -256,12 +262,12 @@ int CCharTableListCells::Compare(int rowA, int rowB, ListColumn column) const
     if (a == kNone || b == kNone)
         return 0;
     switch (column) {
-    case ListColumn::Glyph: return Sign(a, b);
+    case ListColumn::Glyph: return Sign(m_pDoc->CidOfGlyph(a), m_pDoc->CidOfGlyph(b));
     case ListColumn::Code: {
         const int byCode = Sign(CodeSortKey(rowA, a), CodeSortKey(rowB, b));
         return byCode != 0 ? byCode : Sign((*m_pItems)[size_t(rowA)].selector, (*m_pItems)[size_t(rowB)].selector);
     }
-    case ListColumn::Horizontal: return Sign(m_pDoc->GetHorizontalFromVert(a), m_pDoc->GetHorizontalFromVert(b));
+    case ListColumn::Horizontal: return Sign(HorizontalCid(a), HorizontalCid(b));
     case ListColumn::Character: {
         uint32_t selA = 0, selB = 0;
         const int byCode = Sign(CharacterOf(rowA, a, &selA), CharacterOf(rowB, b, &selB));

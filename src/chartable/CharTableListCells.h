@@ -50,6 +50,8 @@ private:
     uint32_t CodeSortKey(int row, uint16_t glyph) const;
     uint32_t CharacterOf(int row, uint16_t glyph, uint32_t* selector) const;
     QString CodeText(int row, uint16_t glyph) const;
+    // The CID of a vertical form's horizontal glyph; past every CID for none.
+    uint32_t HorizontalCid(uint16_t glyph) const;
     int LeftBearing(uint16_t glyph) const;
     int TopBearing(int row, uint16_t glyph) const;
     bool IsGlyphModified(uint16_t glyph) const;

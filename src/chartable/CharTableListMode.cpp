@@ -98,7 +98,8 @@ void CCharTableWnd::OpenListItem(int item)
         kind = CodeKind::Unicode;
         glyph = m_pDoc->GetGlyphIndex(row.code, row.selector, kind, vertical);
     } else {
-        glyph = kind == CodeKind::Cid ? uint16_t(row.code) : m_pDoc->GetGlyphIndex(row.code, row.selector, kind, vertical);
+        glyph = kind == CodeKind::Cid ? m_pDoc->GlyphOfCid(row.code)
+                                      : m_pDoc->GetGlyphIndex(row.code, row.selector, kind, vertical);
     }
     if (glyph == 0xFFFF)
         return;

@@ -51,14 +51,14 @@ void CCharTableLayout::BuildCreatedList()
     };
     if (m_bDispVert) {
         for (const tagTATEGAKISENYO& entry : m_vertShown) {
-            const uint32_t code = VertEntryCode(entry, m_nCodeKind);
+            const uint32_t code = VertEntryCode(entry, m_nCodeKind, *m_pDoc);
             if (code != 0 && GlyphCounts(entry.glyph, marked, file))
                 append(code, entry.glyph);
         }
     } else if (m_nCodeKind == CodeKind::Cid) {
         for (int glyph = 0; glyph < GlyphCount(); ++glyph)
             if (GlyphCounts(uint16_t(glyph), marked, file))
-                append(uint32_t(glyph), uint16_t(glyph));
+                append(m_pDoc->CidOfGlyph(uint16_t(glyph)), uint16_t(glyph));
     } else {
         for (uint32_t code = 32; code <= 0xFFFF; ++code) {
             const uint16_t glyph = m_pDoc->GetGlyphIndex(code, 0, m_nCodeKind, 0);
@@ -99,7 +99,8 @@ bool CCharTableLayout::AddCreatedChar(int codeKind, uint32_t code, bool vertical
 {
     if (!m_pDoc || !m_bDispOnlyCreatedChar || (m_bDrawTextFileChar && !m_bListMode))
         return false;
-    const uint16_t glyph = codeKind == CodeKind::Cid ? uint16_t(code) : m_pDoc->GetGlyphIndex(code, 0, codeKind, vertical);
+    const uint16_t glyph =
+        codeKind == CodeKind::Cid ? m_pDoc->GlyphOfCid(code) : m_pDoc->GetGlyphIndex(code, 0, codeKind, vertical);
     if (m_bDispVert) {
         if (m_nCodeKind != CodeKind::Cid && !vertical)
             return false;
@@ -128,7 +129,7 @@ bool CCharTableLayout::AddCreatedChar(int codeKind, uint32_t code, bool vertical
         else if (m_nCodeKind == CodeKind::Unicode)
             tableCode = ConvertCodeToUnicode(tableCode, fromKind, FontKind());
         else
-            tableCode = glyph;
+            tableCode = m_pDoc->CidOfGlyph(glyph);
     }
     if (tableCode == 0 && m_nCodeKind != CodeKind::Cid)
         return false;
@@ -224,8 +225,8 @@ void CCharTableLayout::BuildListRows()
         }
     } else if (m_bDispVert) {
         for (const tagTATEGAKISENYO& entry : m_vertShown)
-            if (listed(VertEntryCode(entry, m_nCodeKind)))
-                m_listItems.emplace_back(VertEntryCode(entry, m_nCodeKind), 0);
+            if (listed(VertEntryCode(entry, m_nCodeKind, *m_pDoc)))
+                m_listItems.emplace_back(VertEntryCode(entry, m_nCodeKind, *m_pDoc), 0);
     } else if (m_nCodeKind == CodeKind::Unicode && !m_pDoc->m_cmap.format12.groups.empty()) {
         for (const sfnt_cmap_Format12_Group& group : m_pDoc->m_cmap.format12.groups)
             for (uint32_t code = std::max<uint32_t>(group.startCharCode, 32);
@@ -233,9 +234,10 @@ void CCharTableLayout::BuildListRows()
                 if (listed(code))
                     m_listItems.emplace_back(code, 0);
     } else if (m_nCodeKind == CodeKind::Cid) {
-        for (int glyph = 0; glyph < GlyphCount(); ++glyph)
-            if (listed(uint32_t(glyph)))
-                m_listItems.emplace_back(uint32_t(glyph), 0);
+        const uint32_t lastCid = m_pDoc->LastCid();
+        for (uint32_t cid = 0; cid <= lastCid; ++cid)
+            if (m_pDoc->GlyphOfCid(cid) != 0xFFFF && listed(cid))
+                m_listItems.emplace_back(cid, 0);
     } else {
         for (uint32_t code = 32; code <= 0xFFFE; ++code)
             if (m_pDoc->GetGlyphIndex(code, 0, m_nCodeKind, 0) != 0xFFFF && listed(code))

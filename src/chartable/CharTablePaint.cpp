@@ -245,7 +245,7 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
     ForEachVisibleCell([&](int column, int row, const CharTableCell& cell) {
         if (!cell.present || (!m_layout.IsPerCellMode() && !cid && cell.glyph == 0xFFFF))
             return;
-        if (cid && !m_layout.IsPerCellMode() && int(cell.code) >= m_layout.GlyphCount())
+        if (cid && !m_layout.IsPerCellMode() && int(cell.glyph) >= m_layout.GlyphCount())
             return;
         const bool isOpen = std::binary_search(open.begin(), open.end(), uint32_t(cell.glyph));
         painter.setPen(ColorFromRef(same ? (isOpen ? m_settings.crOpenSample : m_settings.crSample) : m_settings.crSampleOther));
@@ -255,8 +255,7 @@ void CCharTableWnd::DrawSamples(QPainter& painter)
         painter.save();
         painter.setClipRect(QRect(x, top, width, bandHeight), Qt::IntersectClip);
         const int baseline = top + sy + m_nSampleBaseline;
-        const size_t fontGlyph = m_layout.m_bDispVert ? cell.glyph : cell.code;
-        const uint16_t glyph = byNumber && fontGlyph < sampleGlyphs.size() ? sampleGlyphs[fontGlyph] : 0;
+        const uint16_t glyph = byNumber && cell.glyph < sampleGlyphs.size() ? sampleGlyphs[cell.glyph] : 0;
         if (byNumber && glyph == 0) {
             // The sample face has no glyph of that CID.
         } else if (byNumber) {
@@ -440,7 +439,7 @@ void CCharTableWnd::DrawTableHeaders(QPainter& painter)
     }
     const int sx = CScreenDpi::ScaleX(2);
     const int rowHeight = m_layout.GetRowHeight();
-    const uint32_t count = uint32_t(m_layout.GlyphCount());
+    const uint32_t count = uint32_t(m_layout.CidCount());
     for (int row = std::max(0, m_layout.m_nTopRow); row < m_layout.m_nRowCount && RowTop(row) < table.height(); ++row) {
         QString label;
         switch (m_layout.m_nCodeKind) {
@@ -482,7 +481,7 @@ void CCharTableWnd::DrawCodeLabels(QPainter& painter)
         }
         if (kind == CodeKind::Cid) {
             if (cell.glyph != 0xFFFF)
-                painter.drawText(band, centred, QString::number(cell.glyph));
+                painter.drawText(band, centred, QString::number(m_pDoc->CidOfGlyph(cell.glyph)));
             return;
         }
         const int fontKind = m_layout.FontKind();

@@ -131,14 +131,15 @@ bool CodeExists(const CKivrelDoc& doc, int inputKind, const CodeEntryValue& valu
     const int glyphCount = int(doc.m_CharData.size());
     const bool gaiji = doc.m_FontKind == FontKind::Gaiji;
     if (inputKind == CodeKind::Cid) {
-        const int cid = int(value.code);
-        if (cid >= glyphCount)
+        // A CID is the charset's: a subset's glyph numbers are not its CIDs.
+        const int glyph = int(doc.GlyphOfCid(value.code));
+        if (glyph >= glyphCount)
             return false;
         if (vertical)
-            return doc.HasVertGlyph(uint16_t(cid));
+            return doc.HasVertGlyph(uint16_t(glyph));
         if (doc.m_bType1Mode)
             return true;
-        return cid != 0 && (!gaiji || cid >= 2);
+        return glyph != 0 && (!gaiji || glyph >= 2);
     }
     if (gaiji && value.code < 32)
         return false;

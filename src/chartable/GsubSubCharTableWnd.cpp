@@ -36,7 +36,7 @@ QString CGsubSubCharTableWnd::TipText(int index) const
     const int fontKind = m_pDoc->m_FontKind;
     const uint32_t sjis = unicode != 0 ? ConvertCodeToSJIS(unicode, CodeKind::Unicode, fontKind) : 0;
     const uint32_t jis = sjis != 0 ? ConvertCodeToJIS(sjis, CodeKind::ShiftJis, fontKind) : 0;
-    return GsubTipText(glyph, unicode, code, selector, sjis, jis);
+    return GsubTipText(m_pDoc->CidOfGlyph(glyph), unicode, code, selector, sjis, jis);
 }
 
 bool CGsubSubCharTableWnd::SamplesByGlyphIndex() const

@@ -30,7 +30,7 @@ QString CIVSSubCharTableWnd::TipText(int index) const
     if (index < 0 || size_t(index) >= m_selectors.size())
         return {};
     const CIVSVariationSelectorInfo& entry = m_selectors[size_t(index)];
-    return IvsTipText(m_nBaseCode, entry, m_pDoc->GlyphToUnicode(entry.glyph));
+    return IvsTipText(m_nBaseCode, entry, m_pDoc->CidOfGlyph(uint16_t(entry.glyph)), m_pDoc->GlyphToUnicode(entry.glyph));
 }
 
 bool CIVSSubCharTableWnd::SamplesByGlyphIndex() const

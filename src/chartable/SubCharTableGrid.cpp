@@ -71,10 +71,10 @@ QString GridHex(uint32_t value)
 
 } // namespace
 
-QString GsubTipText(int glyph, uint32_t unicode, uint32_t sequenceCode, uint32_t sequenceSelector, uint32_t shiftJis,
+QString GsubTipText(int cid, uint32_t unicode, uint32_t sequenceCode, uint32_t sequenceSelector, uint32_t shiftJis,
                     uint32_t jis)
 {
-    QString text = QStringLiteral("CID:%1\nUnicode:").arg(glyph);
+    QString text = QStringLiteral("CID:%1\nUnicode:").arg(cid);
     if (unicode != 0)
         text += GridHex(unicode) + u'\n';
     else if (sequenceCode != 0)
@@ -86,12 +86,12 @@ QString GsubTipText(int glyph, uint32_t unicode, uint32_t sequenceCode, uint32_t
     return text;
 }
 
-QString IvsTipText(uint32_t base, const CIVSVariationSelectorInfo& entry, uint32_t glyphUnicode)
+QString IvsTipText(uint32_t base, const CIVSVariationSelectorInfo& entry, uint32_t cid, uint32_t glyphUnicode)
 {
     QString text = QStringLiteral("Unicode:%1 %2\n").arg(GridHex(base), GridHex(entry.selector));
     if (glyphUnicode != 0 && glyphUnicode != base)
         text += QStringLiteral("Unicode:%1\n").arg(GridHex(glyphUnicode));
-    text += QStringLiteral("CID:%1").arg(entry.glyph);
+    text += QStringLiteral("CID:%1").arg(cid);
     if (entry.isDefault)
         text += QStringLiteral("\nUnicode %1のデフォルト").arg(GridHex(base));
     return text;

@@ -47,11 +47,12 @@ struct SubCharTableGrid {
 // `screen`; it is never moved right or down.
 QPoint ClampPopupToScreen(QPoint pos, QSize outer, const QRect& screen);
 
-// The tip of a cell of the alternates table: the glyph, its Unicode code u
-// (or else the code and selector of its variation sequence), its Shift-JIS
-// code s and JIS code j, "----" for each that is 0.
-QString GsubTipText(int glyph, uint32_t unicode, uint32_t sequenceCode, uint32_t sequenceSelector, uint32_t shiftJis,
+// The tip of a cell of the alternates table: the glyph's CID, its Unicode
+// code u (or else the code and selector of its variation sequence), its
+// Shift-JIS code s and JIS code j, "----" for each that is 0.
+QString GsubTipText(int cid, uint32_t unicode, uint32_t sequenceCode, uint32_t sequenceSelector, uint32_t shiftJis,
                     uint32_t jis);
 // The tip of a cell of the variation-sequence table; glyphUnicode is the
-// glyph's own Unicode code (0 none), shown when it differs from the base.
-QString IvsTipText(uint32_t base, const CIVSVariationSelectorInfo& entry, uint32_t glyphUnicode);
+// glyph's own Unicode code (0 none), shown when it differs from the base;
+// cid the CID of the entry's glyph.
+QString IvsTipText(uint32_t base, const CIVSVariationSelectorInfo& entry, uint32_t cid, uint32_t glyphUnicode);

@@ -39,10 +39,12 @@ bool DropsEarlier(const tagTATEGAKISENYO& earlier, const tagTATEGAKISENYO& later
     return later.unicode == own && earlier.unicode != own;
 }
 
+// In CID order: a subset's glyph numbers need not follow its CIDs.
 void KeepEachGlyphOnce(std::vector<tagTATEGAKISENYO>& shown, const CKivrelDoc& doc)
 {
-    std::sort(shown.begin(), shown.end(),
-              [](const tagTATEGAKISENYO& a, const tagTATEGAKISENYO& b) { return a.glyph < b.glyph; });
+    std::stable_sort(shown.begin(), shown.end(), [&doc](const tagTATEGAKISENYO& a, const tagTATEGAKISENYO& b) {
+        return doc.CidOfGlyph(a.glyph) < doc.CidOfGlyph(b.glyph);
+    });
     std::vector<tagTATEGAKISENYO> kept;
     kept.reserve(shown.size());
     for (const tagTATEGAKISENYO& entry : shown) {
@@ -93,7 +95,7 @@ std::vector<tagTATEGAKISENYO> BuildVertShownList(const std::vector<tagTATEGAKISE
     return shown;
 }
 
-uint32_t VertEntryCode(const tagTATEGAKISENYO& entry, int codeKind)
+uint32_t VertEntryCode(const tagTATEGAKISENYO& entry, int codeKind, const CKivrelDoc& doc)
 {
     switch (codeKind) {
     case CodeKind::ShiftJis:
@@ -101,7 +103,7 @@ uint32_t VertEntryCode(const tagTATEGAKISENYO& entry, int codeKind)
     case CodeKind::Jis:
         return entry.jis;
     case CodeKind::Cid:
-        return entry.glyph;
+        return doc.CidOfGlyph(entry.glyph);
     default:
         return entry.unicode;
     }

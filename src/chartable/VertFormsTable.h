@@ -25,5 +25,5 @@ std::vector<tagTATEGAKISENYO> BuildVertTable(const CKivrelDoc& doc);
 std::vector<tagTATEGAKISENYO> BuildVertShownList(const std::vector<tagTATEGAKISENYO>& table, int codeKind,
                                                  const CKivrelDoc& doc);
 
-// The entry's code of that kind; the vertical glyph for CID.
-uint32_t VertEntryCode(const tagTATEGAKISENYO& entry, int codeKind);
+// The entry's code of that kind; the vertical glyph's CID for CID.
+uint32_t VertEntryCode(const tagTATEGAKISENYO& entry, int codeKind, const CKivrelDoc& doc);

@@ -85,12 +85,14 @@ PrintFont printFontOf(CKivrelDoc& doc, int codeKind, bool gaijiFile, std::shared
     PrintFont font;
     font.fontKind = doc.m_FontKind;
     font.numGlyphs = int(doc.m_CharData.size());
+    font.lastCid = doc.m_CharData.empty() ? -1 : int(doc.LastCid());
     font.gaijiFile = gaijiFile;
     font.plane2 = hasPlane2Groups(doc);
     CKivrelDoc* document = &doc;
     if (codeKind == PrintSettings::kCidOrder)
-        font.glyphOf = [document](uint32_t code) {
-            return code < document->m_CharData.size() ? uint16_t(code) : kNoPrintGlyph;
+        font.glyphOf = [document](uint32_t cid) {
+            const uint16_t glyph = document->GlyphOfCid(cid);
+            return glyph < document->m_CharData.size() ? glyph : kNoPrintGlyph;
         };
     else
         font.glyphOf = [document, codeKind](uint32_t code) {

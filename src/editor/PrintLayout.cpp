@@ -112,10 +112,10 @@ PrintCodeRange GetPrintCodeRange(const PrintSettings& settings, const PrintFont&
 {
     const bool ranged = settings.charKind == 1;
     if (settings.codeKind == PrintSettings::kCidOrder) {
-        PrintCodeRange range{0, int64_t(font.numGlyphs) - 1};
+        const int64_t lastCid = font.lastCid >= 0 ? int64_t(font.lastCid) : int64_t(font.numGlyphs) - 1;
+        PrintCodeRange range{0, lastCid};
         if (ranged)
-            range = {leadingNumber(settings.staCode, 10),
-                     std::min(leadingNumber(settings.endCode, 10), int64_t(font.numGlyphs) - 1)};
+            range = {leadingNumber(settings.staCode, 10), std::min(leadingNumber(settings.endCode, 10), lastCid)};
         return range;
     }
     const int64_t top = font.plane2 ? 0x2FFFF : 0xFFFF;

@@ -20,9 +20,12 @@ inline constexpr uint16_t kNoPrintGlyph = 0xFFFF;
 struct PrintFont {
     int fontKind = 0; // 1 and 2 are one-byte fonts, 4 a gaiji font
     int numGlyphs = 0;
+    // The highest CID the font has a glyph for (CID order); -1: the font's
+    // glyph numbers are its CIDs, the last numGlyphs - 1.
+    int lastCid = -1;
     bool gaijiFile = false; // opened through the gaiji command
     bool plane2 = false;    // the cmap maps code points of U+20000..U+2FFFF
-    // The glyph of a code of the order (the glyph id itself in CID order).
+    // The glyph of a code of the order (in CID order the glyph of the CID).
     std::function<uint16_t(uint32_t code)> glyphOf;
     // Whether the glyph has outline points; nullopt when its outline could
     // not be loaded, which ends the walk.

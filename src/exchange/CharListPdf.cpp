@@ -1,6 +1,5 @@
 #include "exchange/CharListPdf.h"
 
-#include "formats/CffCharset.h"
 #include "formats/FontFileView.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -251,12 +250,11 @@ bool MakeCharListPdfFont(const CKivrelDoc& doc, bool embed, CharListPdfFont& fon
     if (!ReadSavedCff(doc, cff))
         return false;
     const int numGlyphs = int(doc.m_CharData.size());
-    std::vector<uint16_t> ids;
-    // A font never saved has the identity charset of its template.
-    if (cff.isEmpty() || !ParseCffCharset(ByteReader(cff), doc.m_CFF.topDict.charset, numGlyphs, true, ids))
-        for (int g = 0; g < numGlyphs; ++g)
-            ids.push_back(uint16_t(g));
-    font.cids = std::move(ids);
+    // The charset the document read; a font never saved has the identity
+    // charset of its template.
+    font.cids.clear();
+    for (int g = 0; g < numGlyphs; ++g)
+        font.cids.push_back(doc.CidOfGlyph(uint16_t(g)));
     for (int g = 0; g < numGlyphs; ++g) {
         const uint32_t unicode = doc.GlyphToUnicode(uint32_t(g));
         font.unicodes.push_back(unicode);

@@ -4,7 +4,6 @@
 #include "exchange/MiddleFontSources.h"
 #include "exchange/OutlineBlend.h"
 #include "exchange/Utf16LogFile.h"
-#include "formats/CffCharset.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
 #include "platform/FileErrors.h"
@@ -27,44 +26,28 @@ struct OutputFont {
     bool onFont1 = false;
 };
 
-// Whether the CID-keyed font's charset gives glyph g the CID g.
-bool GlyphsAreTheirCids(const CKivrelDoc& font, const ByteReader& file)
-{
-    const sfnt_TableDirectoryEntry* cff = font.FindTable(SfntTag::CFF);
-    if (!cff)
-        return false;
-    std::vector<uint16_t> cids;
-    try {
-        return ParseCffCharset(file.sub(cff->offset, cff->length), font.m_CFF.topDict.charset,
-                               int(font.m_CharData.size()), true, cids)
-            && IsIdentityCharset(cids);
-    } catch (const ByteReadError&) {
-        return false;
-    }
-}
-
 // Whether glyph id n of font 1 is the template's glyph id n: an
 // Adobe-Japan1 font whose glyphs are their CIDs (a subset of one keeps its
 // CIDs under other glyph ids), or a gaiji font written as a gaiji file.
 // Every glyph of font 1, its kerning pairs' second glyphs too, goes to the
 // output's glyph of the same id.
-bool SharesTemplateOrder(const CKivrelDoc& font1, const ByteReader& file1, bool gaiji)
+bool SharesTemplateOrder(const CKivrelDoc& font1, bool gaiji)
 {
     if (font1.m_FontKind == FontKind::Gaiji)
         return gaiji;
     const CFF_TopDICT& top = font1.m_CFF.topDict;
     return font1.m_FontKind == FontKind::Japanese && CffCustomString(font1.m_CFF, top.ROSRegistry) == "Adobe" &&
-           CffCustomString(font1.m_CFF, top.ROSOrdering) == "Japan1" && GlyphsAreTheirCids(font1, file1);
+           CffCustomString(font1.m_CFF, top.ROSOrdering) == "Japan1" && font1.GlyphsAreTheirCids();
 }
 
 // The new font's base: the template of font 1's kind and supplement when
 // font 1 has its glyph order, else font 1 itself (the template would put
 // every blended outline under another character).
-bool MakeOutput(CKivrelDoc& font1, const ByteReader& file1, const QString& font1Path, bool gaiji, OutputFont& output)
+bool MakeOutput(CKivrelDoc& font1, const QString& font1Path, bool gaiji, OutputFont& output)
 {
     output.doc = std::make_unique<CKivrelDoc>();
     const QString label = QString::fromUtf8(kOutputLabel);
-    if (!SharesTemplateOrder(font1, file1, gaiji)) {
+    if (!SharesTemplateOrder(font1, gaiji)) {
         if (!ReadFontBytes(font1Path, output.image) || !output.doc->ReadFontFile(output.image, label))
             return false;
         output.onFont1 = true;
@@ -191,7 +174,7 @@ MiddleFontJobEnd RunMiddleFontJob(const MiddleFileSettings& values, MiddleFontJo
     CKivrelDoc& font1 = *sources.font1;
     const bool gaiji = IsGaijiOutputPath(values.font1Path);
     OutputFont output;
-    if (!MakeOutput(font1, sources.file1.Reader(), values.font1Path, gaiji, output))
+    if (!MakeOutput(font1, values.font1Path, gaiji, output))
         return MiddleFontJobEnd::Stopped;
     const QString outputPath = host.AskOutputPath(MiddleFileName(values.font1Path, values.rate, gaiji), gaiji);
     if (outputPath.isEmpty())

@@ -125,18 +125,23 @@ bool IsCidKeyedCff(const CffTable& cff)
     return cff.topDict.ROSRegistry != 0 || !cff.fdArray.empty();
 }
 
-bool CffCharsetReads(const ByteReader& cffTable, const CffTable& cff)
+bool ReadSourceCharset(const ByteReader& cffTable, const CffTable& cff, CffSourceCharset& charset)
 {
-    const bool cidKeyed = IsCidKeyedCff(cff);
-    std::vector<uint16_t> ids;
-    if (!ParseCffCharset(cffTable, cff.topDict.charset, int(CffCharStringCount(cff)), cidKeyed, ids))
+    charset = CffSourceCharset();
+    charset.cidKeyed = IsCidKeyedCff(cff);
+    if (!ParseCffCharset(cffTable, cff.topDict.charset, int(CffCharStringCount(cff)), charset.cidKeyed, charset.ids))
         return false;
-    if (cidKeyed)
+    if (charset.cidKeyed)
         return true;
     const size_t strings = size_t(cff.strings.GetSize());
-    return std::all_of(ids.begin(), ids.end(), [strings](uint16_t sid) {
-        return sid < kFirstCustomSid || size_t(sid - kFirstCustomSid) < strings;
-    });
+    if (!std::all_of(charset.ids.begin(), charset.ids.end(), [strings](uint16_t sid) {
+            return sid < kFirstCustomSid || size_t(sid - kFirstCustomSid) < strings;
+        }))
+        return false;
+    charset.customNames.resize(charset.ids.size());
+    for (size_t g = 0; g < charset.ids.size(); ++g)
+        charset.customNames[g] = CffCustomString(cff, charset.ids[g]);
+    return true;
 }
 
 bool IsIdentityCharset(const std::vector<uint16_t>& ids)

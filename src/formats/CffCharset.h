@@ -28,12 +28,13 @@ struct CffSourceCharset {
 bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, bool cidKeyed,
                      std::vector<uint16_t>& ids, size_t* end = nullptr);
 
-// Whether the charset of a table read by ReadCffTable (`cffTable` its bytes)
-// reads: every glyph of its CharStrings gets an id, and in a name-keyed font
-// every custom SID names a string of the table. A save writes the charset
-// as read; one that does not read would be replaced by one made up, giving
-// the glyphs other names or CIDs.
-bool CffCharsetReads(const ByteReader& cffTable, const CffTable& cff);
+// The charset of a table read by ReadCffTable (`cffTable` its bytes), an id
+// for each of its CharStrings' glyphs, with the custom names of a name-keyed
+// font; false when it does not read: a glyph without an id, or in a
+// name-keyed font a custom SID that names no string of the table. A save
+// writes the charset as read; one that does not read would be replaced by
+// one made up, giving the glyphs other names or CIDs.
+bool ReadSourceCharset(const ByteReader& cffTable, const CffTable& cff, CffSourceCharset& charset);
 
 // Whether the table is CID-keyed: it has an ROS or font DICTs.
 bool IsCidKeyedCff(const CffTable& cff);

@@ -32,14 +32,14 @@ class CCharData;
 class QWidget;
 
 // The code-entry dialog's values: in, the code kind (1 Shift-JIS, 2 JIS,
-// 3 Unicode, 4 CID) and the vertical flag; out, those and the code, its
-// variation selector (0 none) and, for kind 4, the glyph id.
+// 3 Unicode, 4 CID) and the vertical flag; out, those and the code (for
+// kind 4 the CID, which the charset turns into a glyph) and its variation
+// selector (0 none).
 struct CharacterCodeEntry {
     int codeKind = 3;
     bool vertical = false;
     uint32_t code = 0;
     uint32_t selector = 0;
-    uint16_t glyph = 0xFFFF;
 };
 
 // The gaiji code picker's values: in, the gaiji font file name, the code

@@ -5,7 +5,8 @@
 //   "あ", "U"      one character: that character (UTF-16 unit)
 //   "U3042"        "U" and hexadecimal digits: a Unicode code
 //   "S82A0"        "S" and hexadecimal digits: a Shift-JIS code (low 16 bits)
-//   "C1234"        "C" and decimal digits: a glyph index (low 16 bits)
+//   "C1234"        "C" and decimal digits: a CID (low 16 bits), the glyph
+//                  the font's charset gives it
 //   "U30G2", "C12x"  a file-name error
 //   anything else  skipped without a word (lower-case letters included)
 
@@ -16,7 +17,7 @@
 struct FolderImportTarget {
     enum class Kind { Skip, NameError, Unicode, GlyphIndex };
     Kind kind = Kind::Skip;
-    uint32_t code = 0; // the Unicode code, or the glyph index
+    uint32_t code = 0; // the Unicode code, or the CID
 };
 
 FolderImportTarget ParseFolderImportName(const QString& baseName);

@@ -273,8 +273,10 @@ public:
     // differ, a CID that crosses to another font or is shown to the user is
     // the charset's. In a font of another keying, or one whose charset does
     // not read, a glyph's number stands for its CID.
-    // Reads the charset from the bytes the document was read from.
-    void ReadGlyphCids(const ByteReader& file);
+    // Reads the CFF table's charset from the bytes the document was read
+    // from, once: each glyph's CID, and the ids and names a save starts
+    // from. False when the charset does not read.
+    bool ReadCharset(const ByteReader& file);
     uint16_t CidOfGlyph(uint16_t glyph) const;
     // The glyph of a CID; kNoGlyph where the font has none.
     uint16_t GlyphOfCid(uint32_t cid) const;
@@ -282,6 +284,8 @@ public:
     uint32_t LastCid() const;
     // A CID-keyed font whose charset read: its glyphs have CIDs of their own.
     bool HasCharsetCids() const { return m_bCharsetCids; }
+    // A CID-keyed font whose charset gives each glyph g the CID g.
+    bool GlyphsAreTheirCids() const { return m_bCharsetCids && m_GlyphCids.empty(); }
 
     // ---- Vertical forms and vertical origins ----
     // (KivrelDoc_VerticalForms.cpp, KivrelDoc_VerticalOrigins.cpp)

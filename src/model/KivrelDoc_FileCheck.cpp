@@ -136,12 +136,12 @@ bool CheckGlyph(CKivrelDoc& doc, QFile& file, uint16_t glyph, CheckRun& run)
     }
     const GlyphExtents extents = ExtentsOf(record);
     if (!HasBearingAnomaly(doc, glyph, record)) {
-        Check(run.report, run.report.WriteGlyph(glyph, extents));
+        Check(run.report, run.report.WriteGlyph(doc.CidOfGlyph(glyph), extents));
         run.extremes.Widen(extents);
         return true;
     }
     run.anomaly = true;
-    Check(run.report, run.report.WriteAnomaly(glyph, extents, doc.GetLeftSideBearing(glyph),
+    Check(run.report, run.report.WriteAnomaly(doc.CidOfGlyph(glyph), extents, doc.GetLeftSideBearing(glyph),
                                               doc.GetTopSideBearing(glyph), ComparesTopSideBearing(doc)));
     return true;
 }
@@ -172,7 +172,7 @@ CheckEnd RunFileCheck(CKivrelDoc& doc, QFile& file, CheckRun& run, CFileCheckPro
     QElapsedTimer sincePump;
     for (int glyph = 0; glyph < count; ++glyph) {
         if (progress)
-            progress->SetProgress(glyph, (glyph + 1) * 100 / count);
+            progress->SetProgress(doc.CidOfGlyph(uint16_t(glyph)), (glyph + 1) * 100 / count);
         if (glyph == 0 || sincePump.elapsed() >= kPumpIntervalMs) {
             if (!PumpPendingMessages())
                 return CheckEnd::Cancelled;

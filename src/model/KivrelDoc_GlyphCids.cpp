@@ -5,32 +5,28 @@
 
 #include <algorithm>
 
-void CKivrelDoc::ReadGlyphCids(const ByteReader& file)
+bool CKivrelDoc::ReadCharset(const ByteReader& file)
 {
+    m_SourceCharset = CffSourceCharset();
     m_GlyphCids.clear();
     m_CidGlyphs.clear();
     m_bCharsetCids = false;
     const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);
-    if (!cff || m_bTrueTypeSource || !IsCidKeyedCff(m_CFF))
-        return;
-    std::vector<uint16_t> cids;
-    try {
-        if (!ParseCffCharset(file.sub(cff->offset, cff->length), m_CFF.topDict.charset,
-                             int(CffCharStringCount(m_CFF)), true, cids))
-            return;
-    } catch (const ByteReadError&) {
-        return;
-    }
+    if (!cff || !ReadSourceCharset(file.sub(cff->offset, cff->length), m_CFF, m_SourceCharset))
+        return false;
+    if (m_bTrueTypeSource || !m_SourceCharset.cidKeyed)
+        return true;
     m_bCharsetCids = true;
     // The program's own fonts, and most others, number their glyphs by CID:
     // nothing to keep for them.
-    if (IsIdentityCharset(cids))
-        return;
-    m_GlyphCids = std::move(cids);
+    if (IsIdentityCharset(m_SourceCharset.ids))
+        return true;
+    m_GlyphCids = m_SourceCharset.ids;
     m_CidGlyphs.assign(size_t(*std::max_element(m_GlyphCids.begin(), m_GlyphCids.end())) + 1, kNoGlyph);
     // Where a charset names a CID twice, its first glyph holds it.
     for (size_t g = m_GlyphCids.size(); g-- > 0;)
         m_CidGlyphs[m_GlyphCids[g]] = uint16_t(g);
+    return true;
 }
 
 uint16_t CKivrelDoc::CidOfGlyph(uint16_t glyph) const

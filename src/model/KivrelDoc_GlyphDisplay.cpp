@@ -94,7 +94,7 @@ bool CKivrelDoc::ShowGlyph(GlyphShowRequest request)
         glyph = GetGlyphIndex(code, 0, codeKind, request.bVertical);
     } else if (code == 0) {
         codeKind = CodeKind::Cid;
-        code = glyph;
+        code = CidOfGlyph(glyph);
     }
     if (glyph == 0xFFFF || !IsValidGlyph(glyph))
         return false;
@@ -239,7 +239,7 @@ void CKivrelDoc::GoToCharacter(int bNewWindow, QWidget* parent)
             glyph = vertical != 0xFFFF ? vertical : glyph;
         }
     } else if (entry.codeKind == CodeKind::Cid) {
-        glyph = entry.glyph;
+        glyph = GlyphOfCid(entry.code);
         if (entry.vertical && glyph != 0xFFFF) {
             const uint16_t vertical = GetVertGlyph(glyph);
             glyph = vertical != 0xFFFF ? vertical : glyph;

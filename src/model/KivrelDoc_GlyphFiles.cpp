@@ -282,8 +282,9 @@ void CKivrelDoc::ImportFolderFile(const QString& file, int kind, FolderImportRep
     const bool byIndex = target.kind == Kind::GlyphIndex;
     if ((!byIndex && target.code == 0) || (byIndex && target.code == 0xFFFF))
         return;
+    // "C" and a number names a CID, which the charset turns into a glyph.
     const GlyphShowRequest request {0, target.code, byIndex ? CodeKind::Cid : CodeKind::Unicode, 0,
-                                    byIndex ? uint16_t(target.code) : uint16_t(0xFFFF)};
+                                    byIndex ? GlyphOfCid(target.code) : uint16_t(0xFFFF)};
     if (!ShowGlyph(request)) {
         // A glyph index has no Unicode code to name.
         report.AddCannotCreate(byIndex ? 0 : target.code);

@@ -34,9 +34,9 @@ bool CKivrelDoc::ResolveHistoryChar(const CharHistoryEntry& entry, GlyphShowRequ
     if (!entry.readable)
         return false;
     if (entry.kind == CodeKind::Cid) {
-        if (entry.code >= m_maxp.numGlyphs)
+        const uint16_t glyph = GlyphOfCid(entry.code);
+        if (glyph >= m_maxp.numGlyphs)
             return false;
-        const uint16_t glyph = uint16_t(entry.code);
         request.wGlyph = glyph;
         if (entry.vertical)
             return HasVertGlyph(glyph);

@@ -122,10 +122,8 @@ bool ReadCffForLoad(CKivrelDoc& doc, const ByteReader& file)
             && CffCharStringCount(doc.m_CFF) >= doc.m_maxp.numGlyphs) {
             // Every save writes the charset as read: one that cannot be read
             // is damage like any other the reader meets.
-            if (CffCharsetReads(file.sub(cff->offset, cff->length), doc.m_CFF)) {
-                doc.ReadGlyphCids(file);
+            if (doc.ReadCharset(file))
                 return true;
-            }
             ShowTableReadError("CFF");
             return false;
         }

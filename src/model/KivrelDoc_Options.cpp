@@ -194,7 +194,7 @@ void CKivrelDoc::CheckOutlineRange(uint16_t glyph, int xMin, int yMin, int xMax,
     if (m_bOutlineRangeWarned || m_PointLimitMaxX <= m_PointLimitMinX || m_PointLimitMaxY <= m_PointLimitMinY)
         return;
     if (xMin < m_PointLimitMinX || xMax > m_PointLimitMaxX || yMin < m_PointLimitMinY || yMax > m_PointLimitMaxY)
-        WarnOutsideDataRange(glyph, xMin, yMin, xMax, yMax);
+        WarnOutsideDataRange(CidOfGlyph(glyph), xMin, yMin, xMax, yMax);
 }
 
 void CKivrelDoc::WarnOutsideDataRange(int cid, int xMin, int yMin, int xMax, int yMax)

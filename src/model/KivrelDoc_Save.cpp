@@ -299,24 +299,15 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     const ByteReader table = file.sub(entry.offset, entry.length);
     // A charset that does not read (the file changed since the open, which
     // refuses one) is not replaced by one made up: the save stops.
-    if (base.charStringOffsets.size() != m_CharData.size() + 1 || !CffCharsetReads(table, base)
+    CffSourceCharset charset;
+    if (base.charStringOffsets.size() != m_CharData.size() + 1 || !ReadSourceCharset(table, base, charset)
         || !TakeDeferredSubrs(base))
         return false;
     m_CFF.charStringOffsets = std::move(base.charStringOffsets);
     m_CFF.charStringsInFile = {};
     m_CFF.charStringDataStart = base.charStringDataStart;
 
-    m_SourceCharset = CffSourceCharset();
-    m_SourceCharset.cidKeyed = IsCidKeyedCff(base);
-    if (!ParseCffCharset(table, base.topDict.charset, int(m_CharData.size()), m_SourceCharset.cidKeyed,
-                         m_SourceCharset.ids))
-        return false;
-    // A CID-keyed font's glyphs have no names.
-    if (!m_SourceCharset.cidKeyed) {
-        m_SourceCharset.customNames.resize(m_SourceCharset.ids.size());
-        for (size_t g = 0; g < m_SourceCharset.ids.size(); ++g)
-            m_SourceCharset.customNames[g] = CffCustomString(base, m_SourceCharset.ids[g]);
-    }
+    m_SourceCharset = std::move(charset);
     return true;
 }
 

@@ -73,7 +73,11 @@ void ReadWholeFontTables(CKivrelDoc& doc, const ByteReader& file)
     doc.ReadVORGTable(file);
     if (const sfnt_TableDirectoryEntry* cff = doc.FindTable(SfntTag::CFF)) {
         ReadCffTable(file, cff->offset, cff->length, doc.m_CFF);
-        doc.ReadGlyphCids(file);
+        try {
+            doc.ReadCharset(file);
+        } catch (const ByteReadError&) {
+            // A charset that does not read leaves the glyph numbers as CIDs.
+        }
     }
 }
 

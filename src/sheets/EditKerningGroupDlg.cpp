@@ -128,7 +128,10 @@ void CEditKerningGroupDlg::FillGlyphList()
             m_doc.GetGlyphUnicodeAndSelector(glyph, code, selector);
             QString text;
             m_doc.GetGlyphUnicodeString(glyph, text);
-            m_glyphList->addTopLevelItem(new QTreeWidgetItem({QString::number(glyph), code ? text : QString()}));
+            // The list shows the CID; the item keeps its glyph.
+            auto* item = new QTreeWidgetItem({QString::number(m_doc.CidOfGlyph(glyph)), code ? text : QString()});
+            item->setData(0, Qt::UserRole, glyph);
+            m_glyphList->addTopLevelItem(item);
         }
     }
     m_bGuard = false;
@@ -173,7 +176,7 @@ void CEditKerningGroupDlg::OnGlyphChosen()
     if (m_bGuard)
         return;
     const QList<QTreeWidgetItem*> selected = m_glyphList->selectedItems();
-    m_preview->SetGlyph(selected.isEmpty() ? 0xFFFF : uint16_t(selected.first()->text(0).toUInt()));
+    m_preview->SetGlyph(selected.isEmpty() ? 0xFFFF : uint16_t(selected.first()->data(0, Qt::UserRole).toUInt()));
     UpdateButtons();
 }
 
@@ -225,7 +228,7 @@ void CEditKerningGroupDlg::OnAddGlyphs()
         return;
     }
     if (const std::optional<GroupConflict> conflict = FindGroupConflict(m_groups, glyphs)) {
-        KvMessageBox(GroupConflictMessage(*conflict, *m_nCurrent));
+        KvMessageBox(GroupConflictMessage(*conflict, *m_nCurrent, m_doc.CidOfGlyph(conflict->glyph)));
         return;
     }
     const std::optional<uint16_t> last = AddGlyphsToGroup(*members, glyphs);

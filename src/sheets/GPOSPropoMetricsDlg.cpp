@@ -122,10 +122,11 @@ void CGPOSPropoMetricsDlg::FillList(bool vertical)
     for (int column = 0; column < 4; ++column)
         m_list->setColumnWidth(column, CScreenDpi::ScaleX(kColumnWidths[column]));
     const auto textOf = [this](int glyph) { return GlyphText(glyph); };
+    const auto cidOf = [this](int glyph) { return GlyphCid(glyph); };
     QTreeWidgetItem* chosen = nullptr;
     QList<QTreeWidgetItem*> items;
-    for (const PropoMetricsRow& row : PropoMetricsRows(vertical ? m_aVpal : m_aPalt, textOf)) {
-        auto* item = new QTreeWidgetItem({QString::number(row.glyph), row.text, QString::number(row.placement),
+    for (const PropoMetricsRow& row : PropoMetricsRows(vertical ? m_aVpal : m_aPalt, textOf, cidOf)) {
+        auto* item = new QTreeWidgetItem({QString::number(row.cid), row.text, QString::number(row.placement),
                                           QString::number(row.advance)});
         item->setData(0, Qt::UserRole, row.glyph);
         // The same glyph exactly: glyph 12 must not pick 120.
@@ -153,6 +154,11 @@ QString CGPOSPropoMetricsDlg::GlyphText(int glyph) const
     return text;
 }
 
+int CGPOSPropoMetricsDlg::GlyphCid(int glyph) const
+{
+    return m_pDoc && glyph >= 0 && glyph <= 0xFFFF ? m_pDoc->CidOfGlyph(uint16_t(glyph)) : glyph;
+}
+
 void CGPOSPropoMetricsDlg::ShowRowInPreview()
 {
     const QTreeWidgetItem* current = m_list->currentItem();
@@ -173,9 +179,10 @@ void CGPOSPropoMetricsDlg::OnSave()
     // The file holds the document's store, which cannot change while the list is open.
     const bool vertical = m_vertical->isChecked();
     const auto textOf = [this](int glyph) { return GlyphText(glyph); };
+    const auto cidOf = [this](int glyph) { return GlyphCid(glyph); };
     const std::vector<GPOS_SingleAdjustment>& store =
         m_pDoc ? (vertical ? m_pDoc->m_vpal : m_pDoc->m_palt) : (vertical ? m_aVpal : m_aPalt);
-    const QByteArray bytes = PropoMetricsFileBytes(vertical, PropoMetricsRows(store, textOf));
+    const QByteArray bytes = PropoMetricsFileBytes(vertical, PropoMetricsRows(store, textOf, cidOf));
     DiskFile file;
     FileException error;
     if (!file.Open(prompt.chosenPath, DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::typeBinary, &error)) {

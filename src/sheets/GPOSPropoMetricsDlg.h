@@ -43,6 +43,8 @@ private:
     void Prepare();
     void ShowRowInPreview();
     QString GlyphText(int glyph) const;
+    // The glyph's CID, as the list and the file show it.
+    int GlyphCid(int glyph) const;
 
     CKivrelDoc* m_pDoc = nullptr;
     bool m_bReady = false;

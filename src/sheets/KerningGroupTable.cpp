@@ -26,11 +26,11 @@ std::optional<GroupConflict> FindGroupConflict(const KerningGroupTable& table, c
     return std::nullopt;
 }
 
-QString GroupConflictMessage(const GroupConflict& conflict, uint16_t currentGroup)
+QString GroupConflictMessage(const GroupConflict& conflict, uint16_t currentGroup, uint16_t cid)
 {
     if (conflict.group == currentGroup)
-        return QString::asprintf("CID%dのグリフは同じグループに既に存在します。", conflict.glyph);
-    return QString::asprintf("CID%dのグリフはグループ番号%dのグリフとして既に登録されています。", conflict.glyph,
+        return QString::asprintf("CID%dのグリフは同じグループに既に存在します。", cid);
+    return QString::asprintf("CID%dのグリフはグループ番号%dのグリフとして既に登録されています。", cid,
                              conflict.group);
 }
 

@@ -26,7 +26,8 @@ struct GroupConflict {
     uint16_t group = 0;
 };
 std::optional<GroupConflict> FindGroupConflict(const KerningGroupTable& table, const std::vector<uint16_t>& glyphs);
-QString GroupConflictMessage(const GroupConflict& conflict, uint16_t currentGroup);
+// cid: the CID of the conflict's glyph, which the message names.
+QString GroupConflictMessage(const GroupConflict& conflict, uint16_t currentGroup, uint16_t cid);
 
 // Adds the glyphs in ascending order, each once; the last glyph inserted
 // (none when every glyph was there already).

@@ -47,24 +47,27 @@ QString QuotedField(const QString& text)
 
 } // namespace
 
-QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText)
+QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText,
+                                 const GlyphCidFunction& glyphCid)
 {
     QString text = vertical ? kVerticalHeader : kHorizontalHeader;
     for (const KernFlatData& pair : pairs)
         text += QStringLiteral("%1\t%2\t%3\t%4\t%5\r\n")
-                    .arg(QString::number(pair.first), QuotedField(glyphText(pair.first)),
-                         QString::number(pair.second), QuotedField(glyphText(pair.second)),
+                    .arg(QString::number(glyphCid(pair.first)), QuotedField(glyphText(pair.first)),
+                         QString::number(glyphCid(pair.second)), QuotedField(glyphText(pair.second)),
                          QString::number(pair.value));
     return QByteArray("\xFF\xFE", 2) + Utf16LEBytes(text);
 }
 
 bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document)
 {
-    const QByteArray bytes = WriteKerningListBytes(pairs, vertical, [&document](uint16_t glyph) {
+    const auto glyphText = [&document](uint16_t glyph) {
         QString text;
         document.GetGlyphUnicodeString(glyph, text);
         return text;
-    });
+    };
+    const QByteArray bytes =
+        WriteKerningListBytes(pairs, vertical, glyphText, [&document](uint16_t glyph) { return document.CidOfGlyph(glyph); });
     DiskFile file;
     FileException error;
     if (!file.Open(path, DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::typeBinary, &error)) {
@@ -149,6 +152,7 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
             glyph = document.GetGlyphIndex(code, 0, CodeKind::Unicode, 0);
         return glyph;
     };
+    context.glyphOfCid = [&document](uint32_t cid) { return document.GlyphOfCid(cid); };
     context.pastBudgetRefusal = [&document](const QString& refused) {
         return document.GposPastBudget() ? document.GposRefusal(refused) : QString();
     };
@@ -165,12 +169,21 @@ QString ComposedTextField(const QString& field)
     return RemoveSpaces(field).normalized(QString::NormalizationForm_C);
 }
 
-// The id of an id field, or the glyph of its text field when the id is 0.
+// The glyph of a CID read from a CID field; a CID past 16 bits stays as
+// read, for the range check to name.
+long long GlyphOfCidField(long long cid, const KerningImportContext& context)
+{
+    if (cid <= 0 || cid > 0xFFFF || !context.glyphOfCid)
+        return cid;
+    return context.glyphOfCid(uint32_t(cid));
+}
+
+// The glyph of an id field's CID, or of its text field when the id is 0.
 long long RowGlyph(const QStringList& row, int idField, const KerningImportContext& context)
 {
     const long long id = ReadDecimalValue(row[idField]);
     if (id != 0 || row[idField + 1].isEmpty())
-        return id;
+        return GlyphOfCidField(id, context);
     return context.lookup(ComposedTextField(row[idField + 1]));
 }
 
@@ -202,7 +215,7 @@ long long FilterGlyph(const QStringList& row, const KerningImportContext& contex
 {
     const long long id = row.isEmpty() || row[0].isEmpty() ? 0 : ReadDecimalValue(row[0]);
     if (id != 0)
-        return id;
+        return GlyphOfCidField(id, context);
     if (row.size() < 2 || RemoveSpaces(row[1]).isEmpty())
         return 0;
     return context.lookup(ComposedTextField(row[1]));
@@ -273,7 +286,7 @@ QString KerningGlyphFault(const QStringList& row, int idField, const KerningImpo
     // found by its text, whether the font holds it or not.
     const QString composed = ComposedTextField(text);
     if (composed.size() >= 2 && composed[0].isHighSurrogate() && composed[1].isLowSurrogate())
-        return QStringLiteral("%1文字「%2」はU+FFFFを超える文字のため、文字では指定できません（%1CIDにグリフ番号を書いてください）")
+        return QStringLiteral("%1文字「%2」はU+FFFFを超える文字のため、文字では指定できません（%1CIDにCIDを書いてください）")
             .arg(side, QuotedInReport(text));
     return QStringLiteral("%1文字「%2」はフォントにありません").arg(side, QuotedInReport(text));
 }

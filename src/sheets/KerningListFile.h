@@ -19,9 +19,12 @@
 class CKivrelDoc;
 
 using GlyphTextFunction = std::function<QString(uint16_t glyph)>;
+using GlyphCidFunction = std::function<uint32_t(uint16_t glyph)>;
 
-// The file's bytes for these pairs.
-QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText);
+// The file's bytes for these pairs; the CID columns hold each glyph's CID,
+// which the import reads back through the charset.
+QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText,
+                                 const GlyphCidFunction& glyphCid);
 // Writes the file; false after telling the user (a file that could not be
 // written completely is removed).
 bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document);
@@ -48,6 +51,9 @@ struct KerningImportContext {
     // The glyph of a text field (first UTF-16 unit, blanks removed); 0xFFFF
     // for none. The import hands it the field composed (NFC).
     std::function<uint16_t(const QString& text)> lookup;
+    // The glyph of a CID field's CID (the charset's; 0xFFFF for none).
+    // Unset, a CID is taken as the glyph of that number.
+    std::function<uint16_t(uint32_t cid)> glyphOfCid;
     // Whether the font can store the orientation's pairs as the page would
     // hold them after the import (GPOS addresses its pairs with 16-bit
     // offsets); unset, any list fits.

@@ -24,7 +24,7 @@ QString KerningGlyphCellText(const CKivrelDoc& document, uint16_t glyph)
 {
     QString text;
     document.GetGlyphUnicodeString(glyph, text);
-    return QStringLiteral("%1 （ %2 ）").arg(glyph).arg(text);
+    return QStringLiteral("%1 （ %2 ）").arg(document.CidOfGlyph(glyph)).arg(text);
 }
 
 void CRowListModel::RowChanged(int row)

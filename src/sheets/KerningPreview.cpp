@@ -115,7 +115,7 @@ void CKerningPreviewBase::PaintLine(QPainter& painter, const std::vector<Preview
         painter.setRenderHint(QPainter::Antialiasing, false);
         if (captions) {
             painter.setPen(Qt::black);
-            painter.drawText(cell.caption, Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("CID:%1").arg(cell.glyph));
+            painter.drawText(cell.caption, Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("CID:%1").arg(m_pDoc->CidOfGlyph(cell.glyph)));
         }
     }
 }

@@ -21,12 +21,13 @@ double Scale(const PropoPreviewInput& in, int cellSize)
 } // namespace
 
 std::vector<PropoMetricsRow> PropoMetricsRows(const std::vector<GPOS_SingleAdjustment>& store,
-                                              const std::function<QString(int)>& textOf)
+                                              const std::function<QString(int)>& textOf,
+                                              const std::function<int(int)>& cidOf)
 {
     std::vector<PropoMetricsRow> rows;
     rows.reserve(store.size());
     for (const GPOS_SingleAdjustment& entry : store)
-        rows.push_back({entry.glyph, textOf(entry.glyph), entry.placement, entry.advance});
+        rows.push_back({entry.glyph, cidOf(entry.glyph), textOf(entry.glyph), entry.placement, entry.advance});
     return rows;
 }
 
@@ -43,7 +44,7 @@ QByteArray PropoMetricsFileBytes(bool vertical, const std::vector<PropoMetricsRo
 {
     QString text = PropoMetricsColumnTitles(vertical).join(u'\t') + QStringLiteral("\r\n");
     for (const PropoMetricsRow& row : rows)
-        text += QStringLiteral("%1\t\"%2\"\t%3\t%4\r\n").arg(row.glyph).arg(row.text).arg(row.placement).arg(row.advance);
+        text += QStringLiteral("%1\t\"%2\"\t%3\t%4\r\n").arg(row.cid).arg(row.text).arg(row.placement).arg(row.advance);
     return QByteArray("\xFF\xFE", 2) + Utf16LEBytes(text);
 }
 

@@ -17,18 +17,20 @@
 
 struct PropoMetricsRow {
     int glyph = 0;
+    int cid = 0;      // what the list and the file show: the charset's CID
     QString text; // the glyph's character, empty without one
     int placement = 0;
     int advance = 0;
 };
 
-// The rows of a store, in store order.
+// The rows of a store, in store order; cidOf gives a glyph's CID.
 std::vector<PropoMetricsRow> PropoMetricsRows(const std::vector<GPOS_SingleAdjustment>& store,
-                                              const std::function<QString(int)>& textOf);
+                                              const std::function<QString(int)>& textOf,
+                                              const std::function<int(int)>& cidOf);
 // The four column titles of the list and of the file.
 QStringList PropoMetricsColumnTitles(bool vertical);
 // The saved file: a UTF-16LE byte-order mark, the titles and one line per
-// row ("id<TAB>"character"<TAB>placement<TAB>advance"), lines ending CR LF.
+// row ("cid<TAB>"character"<TAB>placement<TAB>advance"), lines ending CR LF.
 QByteArray PropoMetricsFileBytes(bool vertical, const std::vector<PropoMetricsRow>& rows);
 
 // One half of the preview: its label's box, the glyph cell's top-left

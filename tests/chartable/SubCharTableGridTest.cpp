@@ -85,12 +85,12 @@ TEST(SubCharTableTips, VariationTipLines)
     entry.selector = 0xE0100;
     entry.glyph = 1481;
     entry.isDefault = 1;
-    EXPECT_EQ(IvsTipText(0x845B, entry, 0x845B), QStringLiteral("Unicode:845B E0100\nCID:1481\nUnicode 845Bのデフォルト"));
+    EXPECT_EQ(IvsTipText(0x845B, entry, 1481, 0x845B), QStringLiteral("Unicode:845B E0100\nCID:1481\nUnicode 845Bのデフォルト"));
     entry.selector = 0xE0101;
     entry.glyph = 7652;
     entry.isDefault = 0;
-    EXPECT_EQ(IvsTipText(0x845B, entry, 0), QStringLiteral("Unicode:845B E0101\nCID:7652"));
-    EXPECT_EQ(IvsTipText(0x845B, entry, 0xFA00), QStringLiteral("Unicode:845B E0101\nUnicode:FA00\nCID:7652"));
+    EXPECT_EQ(IvsTipText(0x845B, entry, 7652, 0), QStringLiteral("Unicode:845B E0101\nCID:7652"));
+    EXPECT_EQ(IvsTipText(0x845B, entry, 7652, 0xFA00), QStringLiteral("Unicode:845B E0101\nUnicode:FA00\nCID:7652"));
 }
 
 } // namespace

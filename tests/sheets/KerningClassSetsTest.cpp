@@ -204,9 +204,9 @@ TEST(KerningGroupTable, AddingGlyphsRefusesAnyGlyphAlreadyInAGroup)
     KerningGroupTable table{{1, {10}}, {3, {21, 22}}};
     const std::optional<GroupConflict> conflict = FindGroupConflict(table, {30, 22, 40});
     ASSERT_TRUE(conflict);
-    EXPECT_EQ(GroupConflictMessage(*conflict, 1),
+    EXPECT_EQ(GroupConflictMessage(*conflict, 1, 22),
               QStringLiteral("CID22のグリフはグループ番号3のグリフとして既に登録されています。"));
-    EXPECT_EQ(GroupConflictMessage(GroupConflict{10, 1}, 1), QStringLiteral("CID10のグリフは同じグループに既に存在します。"));
+    EXPECT_EQ(GroupConflictMessage(GroupConflict{10, 1}, 1, 843), QStringLiteral("CID843のグリフは同じグループに既に存在します。"));
 
     std::vector<uint16_t> group{10, 5}; // picked order is kept
     EXPECT_EQ(AddGlyphsToGroup(group, {12, 12, 3}), std::optional<uint16_t>(3));

@@ -302,13 +302,13 @@ TEST_F(KerningListFileTest, RowsNotImportedAsWrittenAreNamedByTheirLinesInOneMes
                                      "0\t𠮷\t0\t𠮷\t-30\r\n")),
          false, true, {{A, V, -80}, {W, A, -60}},
          QStringLiteral("1行目：左側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
-                        "（左側CIDにグリフ番号を書いてください）\n"
+                        "（左側CIDにCIDを書いてください）\n"
                         "2行目：右側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
-                        "（右側CIDにグリフ番号を書いてください）\n"
+                        "（右側CIDにCIDを書いてください）\n"
                         "4行目：左側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
-                        "（左側CIDにグリフ番号を書いてください）\n"
+                        "（左側CIDにCIDを書いてください）\n"
                         "4行目：右側文字「𠮷」はU+FFFFを超える文字のため、文字では指定できません"
-                        "（右側CIDにグリフ番号を書いてください）")},
+                        "（右側CIDにCIDを書いてください）")},
         // Neither side of the row can be used: both are named.
         {"two sides the font lacks", Utf16LEBytes(QStringLiteral("0\t東\t%1\t\t-10\r\n0\tA\t0\tV\t-80\r\n").arg(past)),
          false, true, {{A, V, -80}, {W, A, -60}},

@@ -24,7 +24,7 @@ namespace {
 
 TEST(PropoMetricsFile, IsUtf16WithTabsQuotedCharactersAndCrLf)
 {
-    const std::vector<PropoMetricsRow> rows = {{843, QStringLiteral("「"), 500, -500}, {12, QString(), -3, 0}};
+    const std::vector<PropoMetricsRow> rows = {{3, 843, QStringLiteral("「"), 500, -500}, {12, 12, QString(), -3, 0}};
     const QString expected = QStringLiteral("CID\t文字\tX方向位置増減量\t文字幅増減量\r\n843\t\"「\"\t500\t-500\r\n"
                                             "12\t\"\"\t-3\t0\r\n");
     QByteArray bytes = PropoMetricsFileBytes(false, rows);
@@ -250,7 +250,7 @@ TEST_F(PropoMetricsListDialog, SavesTheTickedStoreAndSaysWhenTheFileCannotBeMade
         QString text;
         m_doc->GetGlyphUnicodeString(uint32_t(glyph), text);
         return text;
-    });
+    }, [](int glyph) { return glyph; });
     EXPECT_EQ(file.readAll(), PropoMetricsFileBytes(false, rows));
     EXPECT_TRUE(NothingShown());
 

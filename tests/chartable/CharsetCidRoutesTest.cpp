@@ -1,0 +1,179 @@
+// Within one font a CID is the one its charset gives: typed into the code
+// entry (Ctrl+T), shown and ordered by 文字一覧 in CID order, in its grid
+// and in its list. A subset of an Adobe-Japan1 font keeps its CIDs while its
+// glyphs run 0, 1, 2…; a font of another keying has no CIDs, and its glyph
+// numbers stand in for them.
+
+#include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableListCells.h"
+#include "chartable/CharTableWnd.h"
+#include "chartable/InputCodeDlg.h"
+#include "platform/CodeConversion.h"
+#include "platform/ModalRunner.h"
+#include "platform/Settings.h"
+
+#include "CharTableOnFrameFixture.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kMissing = QStringLiteral("ファイルに存在しない文字です。");
+
+struct FontKindCase {
+    const char* font;
+    uint32_t character; // a character of the font
+    uint32_t cid;       // its CID (name-keyed and Latin: its glyph number)
+    uint32_t lastCid;   // the highest CID the font has
+    uint32_t missingCid; // a CID below lastCid the font lacks, 0: none
+};
+
+// Adobe-Japan1 with glyph = CID, two subsets, name-keyed Japanese,
+// Identity-ordered and Latin.
+const FontKindCase kFontKinds[] = {
+    {"aj1-small.otf", 0x3042, 843, 15982, 0},
+    {"aj1-subset.otf", 0x3042, 843, 13699, 3},
+    {"aj1-upto999.otf", 0x4E00, 1200, 1324, 1000},
+    {"named-japanese.otf", 0x3042, 34, 36, 0},
+    {"identity.otf", 0x3042, 29, 121, 0},
+    {"latin-253.otf", 'A', 34, 252, 0},
+};
+
+class CharsetCidRoutes : public CharTableOnFrameTest {
+protected:
+    void TearDown() override
+    {
+        ModalRunner<CInputCodeDlg>::Install({});
+        DeleteRegistryTree(QString::fromLatin1(kProductSettingsKey) + QStringLiteral("\\SelectOtherChar_Unicode"));
+        CharTableOnFrameTest::TearDown();
+    }
+    // Ctrl+T, kind CID, the number typed, OK; whether the dialog accepted.
+    bool jumpToCid(uint32_t cid)
+    {
+        bool accepted = false;
+        ModalRunner<CInputCodeDlg>::Install([cid, &accepted](CInputCodeDlg& dialog) {
+            dialog.m_nInputKind = CodeKind::Cid;
+            dialog.OnInitDialog();
+            dialog.combo()->setEditText(QString::number(cid));
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->buttons().front(), Qt::LeftButton);
+            accepted = dialog.result() == QDialog::Accepted;
+            return accepted ? int(IDOK) : int(IDCANCEL);
+        });
+        pressOnView(Qt::Key_T, Qt::ControlModifier);
+        return accepted;
+    }
+    static void chooseCid(CCharTableWnd& table)
+    {
+        QComboBox* combo = table.dialogBar()->codeKindCombo();
+        const int item = combo->count() - 1;
+        ASSERT_EQ(combo->itemText(item), QStringLiteral("CID"));
+        combo->setCurrentIndex(item);
+        emit combo->activated(item);
+        settle();
+    }
+    uint16_t glyphOf(uint32_t character) const { return m_doc->GetGlyphIndex(character, 0, CodeKind::Unicode, 0); }
+};
+
+TEST_F(CharsetCidRoutes, TheCodeEntryTakesATypedCidThroughTheCharset)
+{
+    for (const FontKindCase& c : kFontKinds) {
+        SCOPED_TRACE(c.font);
+        m_doc = open(FixturePath(QString::fromLatin1(c.font)));
+        ASSERT_NE(m_doc, nullptr);
+        ASSERT_NE(view(), nullptr);
+        const uint16_t glyph = glyphOf(c.character);
+        ASSERT_NE(glyph, 0xFFFF);
+        recorder().clear();
+        EXPECT_TRUE(jumpToCid(c.cid));
+        EXPECT_EQ(view()->m_nGlyph, glyph);
+        EXPECT_TRUE(NothingShown());
+
+        // A CID the font lacks is told as a missing code, whatever glyph
+        // its number would name; so is one past the last.
+        for (const uint32_t missing : {c.missingCid, c.lastCid + 1}) {
+            if (missing == 0)
+                continue;
+            SCOPED_TRACE(missing);
+            EXPECT_FALSE(jumpToCid(missing));
+            EXPECT_TRUE(ShownOnce(0, kMissing));
+            EXPECT_EQ(view()->m_nGlyph, glyph);
+        }
+        m_app->CloseAllDocuments(true);
+        settle();
+    }
+}
+
+TEST_F(CharsetCidRoutes, TheTableInCidOrderShowsEachCidsGlyph)
+{
+    for (const FontKindCase& c : kFontKinds) {
+        SCOPED_TRACE(c.font);
+        CCharTableWnd* table = OpenTable(FixturePath(QString::fromLatin1(c.font)));
+        ASSERT_TRUE(table);
+        chooseCid(*table);
+        const CCharTableLayout& layout = table->layout();
+        EXPECT_EQ(layout.m_nRowCount, int(c.lastCid / 10 + 1));
+        const uint16_t glyph = glyphOf(c.character);
+        const CharTableCell cell = layout.CellAt(int(c.cid % 10), int(c.cid / 10));
+        EXPECT_EQ(cell.code, c.cid);
+        EXPECT_EQ(cell.glyph, glyph);
+        if (c.missingCid != 0) {
+            const CharTableCell empty = layout.CellAt(int(c.missingCid % 10), int(c.missingCid / 10));
+            EXPECT_EQ(empty.glyph, 0xFFFF);
+            EXPECT_FALSE(layout.CellHasGlyph(int(c.missingCid % 10), int(c.missingCid / 10)));
+        }
+
+        // Going to the glyph brings its CID's row to the top, and a double
+        // click there opens the glyph.
+        table->layout().m_nTopRow = 0;
+        table->GoToGlyph(glyph);
+        // (A table that fits its window does not scroll.)
+        const int topRow = std::min(int(c.cid / 10), std::max(0, layout.m_nRowCount - layout.m_nVisibleRows));
+        EXPECT_EQ(layout.m_nTopRow, layout.m_nVisibleRows == 0 ? 0 : topRow);
+        const QPoint at = table->CellRect(int(c.cid % 10), int(c.cid / 10)).center();
+        ModalRunner<CInputCodeDlg>::Install({});
+        QTest::mouseDClick(table, Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+        EXPECT_EQ(m_doc->GetActiveViewGlyph(), glyph);
+        table->close();
+        settle();
+        m_app->CloseAllDocuments(true);
+        settle();
+    }
+}
+
+TEST_F(CharsetCidRoutes, TheListInCidOrderNamesAndSortsByTheCharsetsCid)
+{
+    for (const FontKindCase& c : kFontKinds) {
+        SCOPED_TRACE(c.font);
+        m_doc = open(FixturePath(QString::fromLatin1(c.font)));
+        ASSERT_NE(m_doc, nullptr);
+        CCharTableLayout layout(m_doc);
+        layout.m_nCodeKind = CodeKind::Cid;
+        layout.m_bListMode = true;
+        layout.BuildListRows();
+        ASSERT_EQ(layout.m_listItems.size(), m_doc->m_CharData.size());
+        CCharTableListCells cells;
+        cells.m_pDoc = m_doc;
+        cells.m_pItems = &layout.m_listItems;
+        cells.m_nCodeKind = CodeKind::Cid;
+        const uint16_t glyph = glyphOf(c.character);
+        int row = -1;
+        for (int r = 0; r < cells.RowCount(); ++r)
+            if (cells.RowGlyph(r) == glyph)
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(cells.GetCellText(row, ListColumn::Glyph), QString::number(c.cid));
+        // Rows come in CID order, and the CID column sorts them so.
+        for (int r = 1; r < cells.RowCount(); ++r) {
+            EXPECT_LT(cells.GetCellText(r - 1, ListColumn::Glyph).toUInt(), cells.GetCellText(r, ListColumn::Glyph).toUInt());
+            EXPECT_LT(cells.Compare(r - 1, r, ListColumn::Glyph), 0) << r;
+        }
+        m_app->CloseAllDocuments(true);
+        settle();
+    }
+}
+
+} // namespace
