@@ -22,6 +22,8 @@
 namespace {
 
 const QString kMissing = QStringLiteral("ファイルに存在しない文字です。");
+// The character-history menu's first entry, shown in the same window.
+constexpr unsigned kHistorySameWindowFirst = 32989;
 
 struct FontKindCase {
     const char* font;
@@ -101,6 +103,14 @@ TEST_F(CharsetCidRoutes, TheCodeEntryTakesATypedCidThroughTheCharset)
             EXPECT_TRUE(ShownOnce(0, kMissing));
             EXPECT_EQ(view()->m_nGlyph, glyph);
         }
+        // The character history remembers the CID typed and goes back to its glyph.
+        m_doc->ShowGlyph({0, 0, 0, 0, 1});
+        settle();
+        ASSERT_EQ(view()->m_nGlyph, 1);
+        m_doc->OnCmdMsg(kHistorySameWindowFirst, CmdCode::Command, nullptr);
+        settle();
+        EXPECT_EQ(view()->m_nGlyph, glyph);
+        EXPECT_TRUE(NothingShown());
         m_app->CloseAllDocuments(true);
         settle();
     }
@@ -171,6 +181,37 @@ TEST_F(CharsetCidRoutes, TheListInCidOrderNamesAndSortsByTheCharsetsCid)
             EXPECT_LT(cells.GetCellText(r - 1, ListColumn::Glyph).toUInt(), cells.GetCellText(r, ListColumn::Glyph).toUInt());
             EXPECT_LT(cells.Compare(r - 1, r, ListColumn::Glyph), 0) << r;
         }
+        m_app->CloseAllDocuments(true);
+        settle();
+    }
+}
+
+TEST_F(CharsetCidRoutes, TheVerticalFormsInCidOrderGoByTheirCids)
+{
+    // The vertical 、 is CID 7887 in both; glyph 7 of the subset.
+    for (const char* font : {"aj1-small.otf", "aj1-subset.otf"}) {
+        SCOPED_TRACE(font);
+        m_doc = open(FixturePath(QString::fromLatin1(font)));
+        ASSERT_NE(m_doc, nullptr);
+        CCharTableLayout layout(m_doc);
+        layout.m_nCodeKind = CodeKind::Cid;
+        layout.m_bDispVert = true;
+        layout.m_nColumns = 10;
+        layout.BuildVertTables();
+        layout.CalcRowCount();
+        const uint16_t comma = m_doc->GetVertGlyph(glyphOf(0x3001));
+        ASSERT_NE(comma, 0xFFFF);
+        std::vector<uint32_t> codes;
+        for (int row = 0; row < layout.m_nRowCount; ++row)
+            for (int column = 0; column < layout.m_nColumns; ++column)
+                if (const CharTableCell cell = layout.CellAt(column, row); cell.present) {
+                    codes.push_back(cell.code);
+                    if (cell.glyph == comma)
+                        EXPECT_EQ(cell.code, 7887u);
+                }
+        ASSERT_FALSE(codes.empty());
+        EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+        EXPECT_NE(std::find(codes.begin(), codes.end(), 7887u), codes.end());
         m_app->CloseAllDocuments(true);
         settle();
     }

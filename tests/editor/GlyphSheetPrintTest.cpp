@@ -202,6 +202,30 @@ TEST_F(GlyphSheetPrinting, WithoutHeaderAndFooterRowsRunFromMarginToMargin)
     EXPECT_NEAR(firstInk, 17.0 / 297 * page.height(), 3);
 }
 
+// In CID order a range of CIDs prints the glyphs the charset gives them,
+// each under its CID: a subset's glyph numbers are not its CIDs.
+TEST_F(GlyphSheetPrinting, CidOrderPrintsEachCidsGlyphUnderItsCid)
+{
+    const struct {
+        const char* fixture;
+        uint32_t character;
+        int cid;
+    } cases[] = {{"aj1-small.otf", 0x3042, 843}, {"aj1-subset.otf", 0x3042, 843}, {"aj1-upto999.otf", 0x4E00, 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Open(FixturePath(QString::fromLatin1(c.fixture)), c.character);
+        settings() = PrintSettings();
+        settings().codeKind = PrintSettings::kCidOrder;
+        settings().charKind = 1;
+        settings().staCode = settings().endCode = QString::number(c.cid);
+        ASSERT_EQ(m_view->CountPrintPages(m_host.printer), 1);
+        m_view->StartPrintJob();
+        const QStringList pages = pdfPageTexts();
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(QString::number(c.cid))) << pages[0].toStdString();
+    }
+}
+
 TEST_F(GlyphSheetPrinting, GaijiFontsPrintInShiftJisAndUnicodeOrder)
 {
     Open(FixturePath("gaiji.kvl"), 0xE000);

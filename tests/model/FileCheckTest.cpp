@@ -148,6 +148,35 @@ TEST_F(FileCheck, ReportsExactlyTheWrongBearingsOfAVerticalFont)
     EXPECT_TRUE(text.startsWith(QStringLiteral("CID=    0 点数=   0 X最小=   0 Y最小=   0 X最大=   0 Y最大=   0\n")));
 }
 
+// Each line names its glyph by the CID the charset gives it: a subset's
+// glyphs run 0, 1, 2… under CIDs of their own; a name-keyed font has its
+// glyph numbers.
+TEST_F(FileCheck, EachLineNamesTheGlyphByItsCharsetsCid)
+{
+    const struct {
+        const char* fixture;
+        const char* named; // a CID the report names
+        const char* absent; // a glyph number that is no CID of the font
+    } cases[] = {
+        {"aj1-subset.otf", "CID=  843 ", "CID=    3 "},
+        {"aj1-upto999.otf", "CID= 1200 ", "CID= 1000 "},
+        {"named-japanese.otf", "CID=   34 ", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        CKivrelDoc doc;
+        ASSERT_TRUE(Open(doc, FixturePath(QString::fromLatin1(c.fixture))));
+        doc.OnFileCheck();
+        recorder().clear();
+        const QString text = ReadReport(ReportOf(doc));
+        EXPECT_EQ(text.count(QStringLiteral("CID=")), int(doc.m_CharData.size()));
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.named)));
+        if (c.absent)
+            EXPECT_FALSE(text.contains(QString::fromLatin1(c.absent)));
+        QFile::remove(ReportOf(doc));
+    }
+}
+
 TEST_F(FileCheck, LatinFontIgnoresItsVerticalMetrics)
 {
     CKivrelDoc doc;
