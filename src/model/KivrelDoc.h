@@ -274,8 +274,8 @@ public:
     // the charset's. In a font of another keying, or one whose charset does
     // not read, a glyph's number stands for its CID.
     // Reads the CFF table's charset from the bytes the document was read
-    // from, once: each glyph's CID, and the ids and names a save starts
-    // from. False when the charset does not read.
+    // from, once, with the reader the save uses on the file it writes over:
+    // each glyph's CID. False when the charset does not read.
     bool ReadCharset(const ByteReader& file);
     uint16_t CidOfGlyph(uint16_t glyph) const;
     // The glyph of a CID; kNoGlyph where the font has none.

@@ -7,21 +7,21 @@
 
 bool CKivrelDoc::ReadCharset(const ByteReader& file)
 {
-    m_SourceCharset = CffSourceCharset();
     m_GlyphCids.clear();
     m_CidGlyphs.clear();
     m_bCharsetCids = false;
     const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);
-    if (!cff || !ReadSourceCharset(file.sub(cff->offset, cff->length), m_CFF, m_SourceCharset))
+    CffSourceCharset charset;
+    if (!cff || !ReadSourceCharset(file.sub(cff->offset, cff->length), m_CFF, charset))
         return false;
-    if (m_bTrueTypeSource || !m_SourceCharset.cidKeyed)
+    if (m_bTrueTypeSource || !charset.cidKeyed)
         return true;
     m_bCharsetCids = true;
     // The program's own fonts, and most others, number their glyphs by CID:
     // nothing to keep for them.
-    if (IsIdentityCharset(m_SourceCharset.ids))
+    if (IsIdentityCharset(charset.ids))
         return true;
-    m_GlyphCids = m_SourceCharset.ids;
+    m_GlyphCids = std::move(charset.ids);
     m_CidGlyphs.assign(size_t(*std::max_element(m_GlyphCids.begin(), m_GlyphCids.end())) + 1, kNoGlyph);
     // Where a charset names a CID twice, its first glyph holds it.
     for (size_t g = m_GlyphCids.size(); g-- > 0;)

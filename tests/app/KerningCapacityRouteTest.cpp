@@ -185,11 +185,13 @@ TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
     ASSERT_EQ(horizontal.size(), 16380u);
     const uint16_t a = G(u'あ'), i = G(u'い'), wa = G(u'ヷ'), wi = G(u'ヸ');
+    // The list's CID columns hold the charset's CIDs.
+    const auto cid = [this](uint16_t glyph) { return m_doc->CidOfGlyph(glyph); };
     // あ and い have no vertical forms: the font kerns them vertically as they are.
     const uint16_t va = a, vi = i;
     ASSERT_EQ(FindKernPair(horizontal, wa, wi), -1);
-    const auto newRow = [wa, wi](QStringList& rows) {
-        rows.append(QStringLiteral("%1\t\"ヷ\"\t%2\t\"ヸ\"\t-4").arg(wa).arg(wi));
+    const auto newRow = [this, wa, wi](QStringList& rows) {
+        rows.append(QStringLiteral("%1\t\"ヷ\"\t%2\t\"ヸ\"\t-4").arg(m_doc->CidOfGlyph(wa)).arg(m_doc->CidOfGlyph(wi)));
     };
     const auto with = [](KernPairList pairs, uint16_t first, uint16_t second, int16_t value) {
         SetKernPair(pairs, first, second, value);
@@ -208,17 +210,17 @@ TEST_F(OverfullKerning, AListComesInOnlyAsFarAsASaveCanWriteIt)
         {"its own list in place of the pairs", false, false, [](QStringList&) {}, IDYES, {}, horizontal},
         {"its own list added", false, true, [](QStringList&) {}, IDYES, {}, horizontal},
         {"a value edited outside, in place", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -20); }, IDYES, {}, with(horizontal, a, i, -20)},
+         [&](QStringList& rows) { SetRowValue(rows, cid(a), cid(i), -20); }, IDYES, {}, with(horizontal, a, i, -20)},
         {"a value edited outside, added", false, true,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -21); }, IDYES, {}, with(horizontal, a, i, -21)},
+         [&](QStringList& rows) { SetRowValue(rows, cid(a), cid(i), -21); }, IDYES, {}, with(horizontal, a, i, -21)},
         {"vertical, a value edited outside", true, false,
-         [&](QStringList& rows) { SetRowValue(rows, va, vi, -9); }, IDYES, {}, with(vertical, va, vi, -9)},
+         [&](QStringList& rows) { SetRowValue(rows, cid(va), cid(vi), -9); }, IDYES, {}, with(vertical, va, vi, -9)},
         {"a new pair after them, はい", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -22); newRow(rows); }, IDYES, asked, with(horizontal, a, i, -22)},
+         [&](QStringList& rows) { SetRowValue(rows, cid(a), cid(i), -22); newRow(rows); }, IDYES, asked, with(horizontal, a, i, -22)},
         {"a new pair after them, いいえ", false, false,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -23); newRow(rows); }, IDNO, asked, horizontal},
+         [&](QStringList& rows) { SetRowValue(rows, cid(a), cid(i), -23); newRow(rows); }, IDNO, asked, horizontal},
         {"a new pair added, はい", false, true,
-         [&](QStringList& rows) { SetRowValue(rows, a, i, -24); newRow(rows); }, IDYES, asked, with(horizontal, a, i, -24)},
+         [&](QStringList& rows) { SetRowValue(rows, cid(a), cid(i), -24); newRow(rows); }, IDYES, asked, with(horizontal, a, i, -24)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +266,7 @@ TEST_F(OverfullKerning, ImportedListsSaveWithEveryPairTheyHold)
     const KernPairList horizontal = FlattenPairStore(m_doc->m_kern);
     const KernPairList vertical = FlattenPairStore(m_doc->m_vkrn);
     const uint16_t a = G(u'あ'), i = G(u'い');
+    const auto cid = [this](uint16_t glyph) { return m_doc->CidOfGlyph(glyph); };
     const auto importEdited = [&](const std::function<void(QStringList&)>& edit) {
         const QString list = m_dir.filePath(QStringLiteral("list.txt"));
         QFile::remove(list);
@@ -291,11 +294,11 @@ TEST_F(OverfullKerning, ImportedListsSaveWithEveryPairTheyHold)
     importEdited([&](QStringList& rows) {
         for (qsizetype n = rows.size() - 200; n < rows.size(); ++n) {
             QStringList fields = rows[n].split(u'\t');
-            SetKernPair(edited, uint16_t(fields[0].toUInt()), uint16_t(fields[2].toUInt()), -51);
+            SetKernPair(edited, m_doc->GlyphOfCid(fields[0].toUInt()), m_doc->GlyphOfCid(fields[2].toUInt()), -51);
             fields[4] = QStringLiteral("-51");
             rows[n] = fields.join(u'\t');
         }
-        SetRowValue(rows, a, i, -20);
+        SetRowValue(rows, cid(a), cid(i), -20);
     });
     SetKernPair(edited, a, i, -20);
     ASSERT_EQ(edited.size(), horizontal.size());

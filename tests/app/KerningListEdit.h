@@ -31,7 +31,7 @@ inline void EditListFile(const QString& path, const std::function<void(QStringLi
     file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-// The row of the pair set to `value`.
+// The row of the pair, named by its glyphs' CIDs, set to `value`.
 inline void SetRowValue(QStringList& rows, uint16_t first, uint16_t second, int value)
 {
     for (QString& row : rows) {

@@ -118,12 +118,13 @@ protected:
         AnswerFileDialog(sheet, list, false);
         QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
         EditListFile(list, [&](QStringList& rows) {
-            // A row read later decides its pair.
+            // A row read later decides its pair; the CID columns hold the
+            // charset's CIDs.
             for (const auto& [first, second, value] : written)
                 rows.append(QStringLiteral("%1\t\"%2\"\t%3\t\"%4\"\t%5")
-                                .arg(G(first))
+                                .arg(m_doc->CidOfGlyph(G(first)))
                                 .arg(QString(QChar(first)))
-                                .arg(G(second))
+                                .arg(m_doc->CidOfGlyph(G(second)))
                                 .arg(QString(QChar(second)))
                                 .arg(value));
         });

@@ -287,9 +287,10 @@ TEST_F(SplitKerningAtTheBrim, AListBringsInTheRowsASaveCanWrite)
         AnswerFileDialog(sheet, list, false);
         QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
         EditListFile(list, [&](QStringList& rows) {
-            SetRowValue(rows, a, i, -60);
-            rows.append(QStringLiteral("%1\t\"か\"\t%2\t\"き\"\t-60").arg(ka).arg(ki));
-            rows.append(QStringLiteral("%1\t\"や\"\t%2\t\"ア\"\t-30").arg(ya).arg(aa));
+            const auto cid = [this](uint16_t glyph) { return m_doc->CidOfGlyph(glyph); };
+            SetRowValue(rows, cid(a), cid(i), -60);
+            rows.append(QStringLiteral("%1\t\"か\"\t%2\t\"き\"\t-60").arg(cid(ka)).arg(cid(ki)));
+            rows.append(QStringLiteral("%1\t\"や\"\t%2\t\"ア\"\t-30").arg(cid(ya)).arg(cid(aa)));
         });
         MessageRecorder::instance().scriptAnswers({IDYES});
         AnswerFileDialog(sheet, list, true);

@@ -562,9 +562,10 @@ protected:
     }
     // The glyph's cell, scrolled into view; a table of a few glyphs has them
     // all in view and counts no visible rows.
+    // The glyph's cell in CID order, at its CID.
     QRect GlyphCell(CCharTableWnd& table, uint16_t glyph)
     {
-        table.layout().ScrollToCode(glyph);
+        table.layout().ScrollToCode(table.layout().Document()->CidOfGlyph(glyph));
         table.UpdateScrollBars();
         const CCharTableLayout& layout = table.layout();
         for (int row = layout.m_nTopRow; row < layout.m_nRowCount; ++row)

@@ -70,15 +70,17 @@ TEST_F(CharTableLayoutTest, RowCountsAndRangeListsFollowTheFontAndCodeKind)
     }
 }
 
-TEST_F(CharTableLayoutTest, CidRowsHoldTenGlyphs)
+TEST_F(CharTableLayoutTest, CidRowsHoldTenCids)
 {
+    // A kana font's glyphs have their characters' CIDs, 633 to 8316.
     CCharTableLayout& layout = Open(FixturePath("kana.otf"), CodeKind::Cid);
     EXPECT_EQ(layout.m_nColumns, 10);
-    EXPECT_EQ(layout.m_nRowCount, (layout.GlyphCount() + 9) / 10);
-    const int last = layout.GlyphCount() - 1;
-    EXPECT_TRUE(layout.CellHasGlyph(last % 10, last / 10));
+    EXPECT_EQ(layout.m_nRowCount, 8316 / 10 + 1);
+    EXPECT_TRUE(layout.CellHasGlyph(6, 831));
     EXPECT_FALSE(layout.CellHasGlyph(9, layout.m_nRowCount)); // past the last row
-    EXPECT_EQ(layout.CellAt(3, 2).glyph, 23);
+    EXPECT_EQ(layout.CellAt(3, 63).glyph, 1);
+    EXPECT_EQ(layout.CellAt(3, 2).glyph, 0xFFFF);
+    EXPECT_FALSE(layout.CellHasGlyph(3, 2));
 }
 
 TEST_F(CharTableLayoutTest, PrivateUseRangeStartsAtF040InAGaijiFont)
@@ -133,11 +135,17 @@ TEST_F(CharTableLayoutTest, NotoSansCjkHasFourPlanesOfRowsAndFiveDigitCidLabels)
 
 TEST_F(CharTableLayoutTest, CidLabelsOfASmallFontHaveThreeDigits)
 {
-    CCharTableLayout& layout = Open(FixturePath("kana.otf"), CodeKind::Cid);
+    CCharTableLayout& layout = Open(FixturePath("identity.otf"), CodeKind::Cid);
     ASSERT_GT(layout.GlyphCount(), 100);
     ASSERT_LE(layout.GlyphCount(), 1000);
     layout.m_nTopRow = 3;
     EXPECT_EQ(layout.GetTopRowLabel(), QStringLiteral("030"));
+    // A kana font's 214 glyphs have the CIDs of their characters, up to 8316.
+    CCharTableLayout& kana = Open(FixturePath("kana.otf"), CodeKind::Cid);
+    ASSERT_LE(kana.GlyphCount(), 1000);
+    EXPECT_EQ(kana.m_nRowCount, 832);
+    kana.m_nTopRow = 3;
+    EXPECT_EQ(kana.GetTopRowLabel(), QStringLiteral("0030"));
 }
 
 TEST_F(CharTableLayoutTest, ScrollToCodeLandsOnTheRowAndStaysInRange)
