@@ -118,7 +118,7 @@ TEST_F(ClassOneLeft, LeftGroupZeroListsTheCoveredGlyphs)
             pairs->setCurrentIndex(pairs->model()->index(0, 0));
             ASSERT_EQ(RowCount(firstGlyphs), 2) << set;
             for (const auto& [row, glyph] : {std::pair{0, G(u'あ')}, std::pair{1, G(u'か')}})
-                EXPECT_TRUE(CellText(firstGlyphs, row, 0).startsWith(QString::number(glyph) + QLatin1Char(' ')))
+                EXPECT_TRUE(CellText(firstGlyphs, row, 0).startsWith(QString::number(m_doc->CidOfGlyph(glyph)) + QLatin1Char(' ')))
                     << set << " " << CellText(firstGlyphs, row, 0).toStdString();
         }
     });

@@ -22,12 +22,14 @@ namespace {
 const QString kCapacity = QStringLiteral("GPOSデータがフォントの格納容量をオーバーし");
 
 // Every pair of the kana font's glyphs 1–213, more than its GPOS can hold.
-QByteArray KanaPairList()
+// The glyphs named by their CIDs, as the list's columns hold them.
+QByteArray KanaPairList(const CKivrelDoc& doc)
 {
     QByteArray text;
     for (int first = 1; first <= 213; ++first)
         for (int second = 1; second <= 213; ++second)
-            text += QByteArray::number(first) + "\t\"\"\t" + QByteArray::number(second) + "\t\"\"\t-" +
+            text += QByteArray::number(doc.CidOfGlyph(uint16_t(first))) + "\t\"\"\t" +
+                    QByteArray::number(doc.CidOfGlyph(uint16_t(second))) + "\t\"\"\t-" +
                     QByteArray::number(1 + (first + second) % 60) + "\r\n";
     return text;
 }
@@ -42,7 +44,7 @@ protected:
         m_list = m_dir.filePath(QStringLiteral("pairs.txt"));
         QFile file(m_list);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(KanaPairList());
+        file.write(KanaPairList(*m_doc));
     }
     uint16_t G(char16_t c) const { return GlyphOf(*m_doc, c); }
     // A class set of one pair: あ's class 1 before い's class 1, -30.
@@ -217,7 +219,8 @@ TEST_F(KerningCapacityRoutes, TheClassPagesUnsavedGroupsCount)
         // answered No, nothing comes in.
         QFile list(m_dir.filePath(QStringLiteral("one.txt")));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(QByteArray::number(G(u'ヷ')) + "\t\"\"\t" + QByteArray::number(G(u'ヸ')) + "\t\"\"\t-20\r\n");
+        list.write(QByteArray::number(m_doc->CidOfGlyph(G(u'ヷ'))) + "\t\"\"\t" +
+                   QByteArray::number(m_doc->CidOfGlyph(G(u'ヸ'))) + "\t\"\"\t-20\r\n");
         list.close();
         recorder().scriptAnswers({IDNO});
         AnswerFileDialog(d, list.fileName(), true);

@@ -23,13 +23,15 @@ KernFlatData RowPair(int row)
     return {uint16_t(1 + row / kSeconds), uint16_t(1 + row % kSeconds), int16_t(-1 - row % 90)};
 }
 
-// The list of the first `rows` pairs.
-QByteArray HugeList(int rows = kFirsts * kSeconds)
+// The list of the first `rows` pairs; their glyphs named by the font's
+// CIDs where one is given, else by their numbers (glyph = CID).
+QByteArray HugeList(int rows = kFirsts * kSeconds, const CKivrelDoc* doc = nullptr)
 {
+    const auto cid = [doc](uint16_t glyph) { return doc ? doc->CidOfGlyph(glyph) : glyph; };
     QByteArray text;
     for (int row = 0; row < rows; ++row) {
         const KernFlatData pair = RowPair(row);
-        text += QByteArray::number(pair.first) + "\t\"\"\t" + QByteArray::number(pair.second) + "\t\"\"\t" +
+        text += QByteArray::number(cid(pair.first)) + "\t\"\"\t" + QByteArray::number(cid(pair.second)) + "\t\"\"\t" +
                 QByteArray::number(pair.value) + "\r\n";
     }
     return text;
@@ -202,7 +204,7 @@ TEST_F(KerningListCapacityTest, AListForATablePastItsBudgetImportsNothingAndSays
     const QString path = m_dir.filePath(QStringLiteral("small.txt"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(HugeList(3));
+    file.write(HugeList(3, doc.get()));
     file.close();
     QStringList told;
     RunKerningSheet(*doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
