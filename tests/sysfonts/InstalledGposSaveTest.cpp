@@ -139,7 +139,8 @@ protected:
             m_edits.push_back({f[0], f[1] + (f[2] == QLatin1String("-") ? QString() : f[2]), f[3].toInt(),
                                f[4].toInt(), f[5]});
         }
-        ASSERT_EQ(m_edits.front().kind, QLatin1String("new")) << plan.join(u'\n').toStdString();
+        ASSERT_TRUE(!m_edits.empty() && m_edits.front().kind == QLatin1String("new"))
+            << plan.join(u'\n').toStdString();
         KerningRouteStepsTest::SetUp();
     }
     void TearDown() override
