@@ -479,15 +479,19 @@ def pick_vertical(font, avoid):
     gid = font.getGlyphID
     forms = vertical_forms(font)
     letters = [(c, gid(forms.get(cmap[ord(c)], cmap[ord(c)]))) for c in KERNED_LETTERS if ord(c) in cmap]
-    held, firsts = held_pairs(font), pair_firsts(font)
+    held = held_pairs(font)
     all_lookups = lookups(font)
-    vkrn_firsts = set()
+    # First glyphs of vkrn's pair subtables: of its pair sets, and of all.
+    vkrn_firsts, firsts = set(), set()
     for index in feature_lookup_indexes(font, 'vkrn'):
         if index < len(all_lookups):
             for sub in all_lookups[index].SubTable:
                 type_, sub = real(all_lookups[index], sub)
-                if type_ == 2 and sub.Format == 1:
-                    vkrn_firsts |= {gid(g) for g in sub.Coverage.glyphs}
+                if type_ == 2:
+                    covered = {gid(g) for g in sub.Coverage.glyphs}
+                    firsts |= covered
+                    if sub.Format == 1:
+                        vkrn_firsts |= covered
     for want_held_first in (True, False):
         for a, ga in letters:
             if want_held_first != (ga in vkrn_firsts) or (not want_held_first and ga in firsts):
@@ -617,6 +621,16 @@ def check_second(source_path, first_path, saved_path, kinds):
     was, now = moves(first_path, kept, script, 'ltr', 'kern'), moves(saved_path, kept, script, 'ltr', 'kern')
     problems += ['%s kerned %d by the first save, %d by the second' % (t, a, b)
                  for t, a, b in zip(kept, was, now) if a != b]
+    # palt's lookup may be shared with halt or vpal: the letter moves under
+    # them as it did.
+    tags = {r.FeatureTag for r in first['GPOS'].table.FeatureList.FeatureRecord}
+    for e in later:
+        for tag in sorted(tags & {'halt', 'vpal', 'vhal'} if e[0] == 'palt' else ()):
+            direction = SINGLE_FEATURES[tag]
+            was = moves(first_path, [e[1]], script_of(first, tag), direction, tag)
+            now = moves(saved_path, [e[1]], script_of(first, tag), direction, tag)
+            if was != now:
+                problems.append('%s %s moved %s by the first save, %s by the second' % (tag, e[1], was, now))
     runs = {'again': ('ltr', 'kern'), 'palt': ('ltr', 'palt'), 'vkrn': ('ttb', 'vkrn')}
     for e in later:
         direction, feature = runs[e[0]]
@@ -706,9 +720,9 @@ def compare_shaping(source_ref, saved_path, keys):
     cmap = characters_of_glyphs(source)
     edited = [cmap.get(names[k[0]], '') + (cmap.get(names[k[1]], '') if k[1] >= 0 else '') for k in keys]
     typed = edited[0]
-    # A glyph's own entry edited (palt) moves every text it is in.
+    # A glyph's own entry edited (palt) moves every text it is in, with palt.
     singles = [t for t in edited if len(t) == 1]
-    lines = [t for t in texts(source) if t not in edited and not any(c in t for c in singles)]
+    lines = [t for t in texts(source) if t not in edited]
     tags = {r.FeatureTag for r in source['GPOS'].table.FeatureList.FeatureRecord}
     runs = [(PAIR_FEATURES.get(t) or SINGLE_FEATURES[t], t) for t in sorted(tags) if t in PAIR_FEATURES or t in SINGLE_FEATURES]
     runs.append(('ltr', ''))
@@ -731,7 +745,7 @@ def compare_shaping(source_ref, saved_path, keys):
                 was = shape(source_path, face, lines_file, script, language, direction, features)
                 now = shape(saved_path, 0, lines_file, script, language, direction, features)
                 for text, a, b in zip(lines, was, now):
-                    if a != b:
+                    if a != b and not (feature == 'palt' and any(c in text for c in singles)):
                         if text not in differ and len(shown) < 8:
                             shown.append('%s/%s %s %s: %s: %s, read %s' % (script, language, direction, features, text, b, a))
                         differ.add(text)
