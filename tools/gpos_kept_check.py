@@ -1,31 +1,41 @@
 #!/usr/bin/python3
-"""A saved font's GPOS against its source, after one pair was typed.
+"""A saved font's GPOS against its source, after the edits a sweep types.
 
     gpos_kept_check.py prepare SOURCE[#FACE] OUT
         writes the face as a font of its own whose tables are the face's
         bytes, with its head's font revision made one the editor saves
         (13.0) where it is not already between 4.2 and 14.
-    gpos_kept_check.py pick SOURCE[#FACE]
-        prints the pair a sweep types: two characters whose glyphs no pair
-        lookup holds as a pair (the first held as a first glyph where the font
-        has one such), as "first-char second-char first-glyph second-glyph".
-    gpos_kept_check.py edits SOURCE[#FACE]
-        prints, one a line as "kind first-char second-char first-glyph
-        second-glyph keys", the edits a sweep makes besides the new pair: a
-        pair the font holds retyped (one of a pair set that several first
-        glyphs share, where the font has one), another held pair removed
-        ("-"), and a pair whose first glyph a class subtable covers typed.
-        Only pairs the horizontal kern feature holds with an advance alone.
-    gpos_kept_check.py retyped SOURCE[#FACE] SAVED FIRST SECOND VALUE
-        hb-shape: the held pair FIRST-SECOND retyped to VALUE moves by VALUE
-        less what the kern feature gave it as read. Prints "same" or how far
-        it moved.
-    gpos_kept_check.py lookups SOURCE[#FACE] SAVED FIRST SECOND [FIRST SECOND ...]
-        fontTools: every lookup no record of the pairs FIRST-SECOND is in is
-        the same as read; a lookup holding one keeps its type, flag, mark
-        filtering set, subtables in order with their formats, and every other
-        record; a lookup the save added holds nothing else. Prints "same" or
-        problems.
+    gpos_kept_check.py plan SOURCE[#FACE] OUT
+        prepares OUT as above and prints, one a line as "kind first-char
+        second-char first-glyph second-glyph keys", the edits of a sweep's
+        two saves, keeping them beside OUT for the checks. The first save:
+        "new", two characters whose glyphs no pair lookup holds as a pair
+        (the first held as a first glyph where the font has one such);
+        "retyped", a pair the font holds (of a pair set several first glyphs
+        share by its offset, out of glyph order where the face has one);
+        "removed", another held pair ("-"); "class", a pair whose first glyph
+        a class subtable covers. Held pairs only of the horizontal kern
+        feature with an advance alone. The second save: "again", another new
+        pair; "palt", a letter's palt advance (second-char "-", second-glyph
+        -1); "vkrn", a pair typed on the vertical page (as the glyphs it names
+        there) where the face kerns vertically or has vertical forms.
+        Prints "nogpos" for a face without GPOS.
+    gpos_kept_check.py first OUT SAVED
+        the first save: OTS takes it; fontTools finds every lookup no record
+        of the edited pairs is in the same as read, and a lookup holding one
+        with its type, flag, mark filtering set, subtables in order with
+        their formats, and every other record; a lookup the save added holds
+        nothing else; hb-shape kerns the retyped pair by the typed value
+        (a shaper's search misses a pair of an out-of-order set in the
+        source, so the save alone is shaped, with kern and without). Prints
+        "same" or problems.
+    gpos_kept_check.py second OUT FIRST SAVED KIND...
+        the second save, of the second save's edits of these kinds: OTS
+        takes it; its lookups are the source's as "first" finds them, but for
+        both saves' records, and the first save's, but for the second's; the
+        first save's pairs kern as they did there; each edit of the second
+        shapes by its typed value (palt and vkrn asked of the shaper). Prints
+        "same" or problems.
     gpos_kept_check.py shape SOURCE[#FACE] SAVED FIRST SECOND
         hb-shape: every pair and single-adjustment entry of the source that
         characters reach, under every script and language system of the font,
@@ -34,9 +44,9 @@
         shaped, of those that differ, and the first few.
 
     gpos_kept_check.py sweep FOLDER
-        both checks over the saves a sweep kept in FOLDER (the installed-font
-        save test writes them there when KIVREL_GPOS_SWEEP_KEEP names it):
-        one line a font, then the totals.
+        the lookups and the shaping over the saves a sweep kept in FOLDER
+        (the installed-font save test writes both of each face's there when
+        KIVREL_GPOS_SWEEP_KEEP names it): one line a save, then the totals.
 
 FIRST and SECOND are glyph ids of the source.
 """
@@ -136,12 +146,15 @@ def pair_firsts(font):
     return firsts
 
 
-def pick(font):
+# Letters a user kerns: kana first, then Latin, each tried in order.
+KERNED_LETTERS = 'あいうかきくさしすたちつなにぬはひふまみむ' 'AVTWYLPFavwyo'
+
+
+def pick(font, avoid=()):
     cmap = font.getBestCmap()
     gid = font.getGlyphID
     held, firsts = held_pairs(font), pair_firsts(font)
-    # Letters a user kerns: kana first, then Latin, each tried in order.
-    letters = [c for c in 'あいうかきくさしすたちつなにぬはひふまみむ' 'AVTWYLPFavwyo' if ord(c) in cmap]
+    letters = [c for c in KERNED_LETTERS if ord(c) in cmap]
     by_format1 = {}
     for lookup in lookups(font):
         for sub in lookup.SubTable:
@@ -156,7 +169,7 @@ def pick(font):
                 continue
             for b in letters:
                 gb = gid(cmap[ord(b)])
-                if (ga, gb) in held:
+                if (ga, gb) in held or (ga, gb) in avoid:
                     continue
                 # A first glyph a class subtable covers would mix the class
                 # value into what the sheet shows as read.
@@ -421,6 +434,212 @@ def compare_lookups(source, saved, keys):
                 problems.append('added L%d holds %d other records' % (i, len(other)))
     return problems
 
+# ---- the second save: another pair, palt, a vertical pair
+
+def feature_lookup_indexes(font, tag):
+    table = font['GPOS'].table
+    if table.FeatureList is None:
+        return set()
+    return {i for r in table.FeatureList.FeatureRecord if r.FeatureTag == tag for i in r.Feature.LookupListIndex}
+
+
+def has_vertical(font):
+    """The face kerns vertically or has vertical forms."""
+    tags = set()
+    for tag in ('GPOS', 'GSUB'):
+        if tag in font and font[tag].table.FeatureList is not None:
+            tags |= {r.FeatureTag for r in font[tag].table.FeatureList.FeatureRecord}
+    return bool(tags & {'vkrn', 'vert', 'vrt2'})
+
+
+def vertical_forms(font):
+    """The vertical form of each glyph that has one, by name."""
+    out = {}
+    if 'GSUB' not in font or font['GSUB'].table.FeatureList is None:
+        return out
+    table = font['GSUB'].table
+    indexes = {i for r in table.FeatureList.FeatureRecord if r.FeatureTag in ('vert', 'vrt2')
+               for i in r.Feature.LookupListIndex}
+    for index in sorted(indexes):
+        lookup = table.LookupList.Lookup[index]
+        for sub in lookup.SubTable:
+            if lookup.LookupType == 7:
+                sub = sub.ExtSubTable
+            for glyph, form in (getattr(sub, 'mapping', None) or {}).items():
+                out.setdefault(glyph, form)
+    return out
+
+
+def pick_vertical(font, avoid):
+    """A pair of letters typed on the vertical page, as the glyphs it names
+    there (each letter's vertical form where it has one): no lookup holds
+    it, and its first glyph is a first glyph of a vkrn pair subtable where
+    the face has one."""
+    cmap = font.getBestCmap()
+    gid = font.getGlyphID
+    forms = vertical_forms(font)
+    letters = [(c, gid(forms.get(cmap[ord(c)], cmap[ord(c)]))) for c in KERNED_LETTERS if ord(c) in cmap]
+    held = held_pairs(font)
+    all_lookups = lookups(font)
+    # First glyphs of vkrn's pair subtables: of its pair sets, and of all.
+    vkrn_firsts, firsts = set(), set()
+    for index in feature_lookup_indexes(font, 'vkrn'):
+        if index < len(all_lookups):
+            for sub in all_lookups[index].SubTable:
+                type_, sub = real(all_lookups[index], sub)
+                if type_ == 2:
+                    covered = {gid(g) for g in sub.Coverage.glyphs}
+                    firsts |= covered
+                    if sub.Format == 1:
+                        vkrn_firsts |= covered
+    for want_held_first in (True, False):
+        for a, ga in letters:
+            if want_held_first != (ga in vkrn_firsts) or (not want_held_first and ga in firsts):
+                continue
+            for b, gb in letters:
+                if (ga, gb) not in held and (ga, gb) not in avoid:
+                    return a, b, ga, gb
+    return None
+
+
+def palt_letter(font):
+    """The character whose palt advance the sweep types: あ, else the first
+    letter a user kerns that the face has."""
+    cmap = font.getBestCmap()
+    for c in KERNED_LETTERS:
+        if ord(c) in cmap:
+            return c, font.getGlyphID(cmap[ord(c)])
+    return None
+
+
+def plan(face_ref, out):
+    """Both saves' edits, one a line as "kind first-char second-char
+    first-glyph second-glyph keys"; kept beside OUT for the checks."""
+    prepare(face_ref, out)
+    font = TTFont(out, lazy=False)
+    if not lookups(font):
+        return ['nogpos']
+    new = pick(font)
+    if new is None:
+        return ['none']
+    edits = [('new', *new, '-12')] + list(pick_edits(font, new))
+    keys = {(e[3], e[4]) for e in edits}
+    again = pick(font, keys)
+    if again:
+        edits.append(('again', *again, '-9'))
+        keys.add(again[2:])
+    letter = palt_letter(font)
+    if letter:
+        edits.append(('palt', letter[0], '-', letter[1], -1, '-23'))
+    if has_vertical(font):
+        vertical = pick_vertical(font, keys)
+        if vertical:
+            edits.append(('vkrn', *vertical, '-11'))
+    json.dump(edits, open(out + '.plan.json', 'w'), ensure_ascii=False)
+    return ['%s %s %s %d %d %s' % e for e in edits]
+
+
+FIRST_SAVE = ('new', 'retyped', 'removed', 'class')
+
+
+def planned(source):
+    return [tuple(e) for e in json.load(open(source + '.plan.json'))]
+
+
+def edit_keys(edits):
+    return {(e[3], e[4]) for e in edits}
+
+
+def script_of(font, tag):
+    """A script whose default language system applies the feature: DFLT
+    where it does; else kern's."""
+    table = font['GPOS'].table
+    features = table.FeatureList.FeatureRecord
+    for record in sorted(table.ScriptList.ScriptRecord, key=lambda r: r.ScriptTag != 'DFLT'):
+        default = record.Script.DefaultLangSys
+        if default and any(features[i].FeatureTag == tag for i in default.FeatureIndex if i < len(features)):
+            return record.ScriptTag
+    return kern_script(font)
+
+
+def moves(path, texts, script, direction, feature):
+    """How far the feature moves each text's first glyph along the line:
+    its advance with the feature less that without it (a shaper applies
+    neither palt nor vkrn unless asked)."""
+    if not texts:
+        return []
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as out:
+        out.write('\n'.join(texts) + '\n')
+        lines_file = out.name
+    try:
+        on = shape(path, 0, lines_file, script, None, direction, '+' + feature)
+        off = shape(path, 0, lines_file, script, None, direction, '-' + feature)
+    finally:
+        os.unlink(lines_file)
+    out = []
+    for a, b in zip(on, off):
+        a, b = json.loads(a)[0], json.loads(b)[0]
+        # Down the page an advance is negative and a smaller one is higher.
+        out.append((a['ax'] - b['ax']) if direction == 'ltr' else (b['ay'] - a['ay']))
+    return out
+
+
+def sanitized(path):
+    run = subprocess.run(['ots-sanitize', path, os.devnull], capture_output=True, text=True)
+    return [] if run.returncode == 0 else ['OTS: ' + (run.stderr.strip().splitlines() or ['failed'])[-1]]
+
+
+def check_first(source_path, saved_path):
+    """The first save: lookups as read but for the edited records, the
+    retyped pair at its typed value, OTS clean."""
+    source, saved = TTFont(source_path, lazy=False), TTFont(saved_path)
+    edits = [e for e in planned(source_path) if e[0] in FIRST_SAVE]
+    problems = sanitized(saved_path) + compare_lookups(source, saved, edit_keys(edits))
+    for e in edits:
+        if e[0] == 'retyped':
+            result = check_retyped(source_path, saved_path, (e[3], e[4]), int(e[5]))
+            if result != 'same':
+                problems.append('retyped %s%s: %s' % (e[1], e[2], result))
+    return problems
+
+
+def check_second(source_path, first_path, saved_path, kinds):
+    """The second save, of the planned edits of these kinds (another pair, a
+    palt advance, a vertical pair) typed: OTS clean; against the source
+    every lookup as read but for the records both saves edited; against the
+    first save every lookup as it wrote it but for the second's records; the
+    first save's pairs kerned as it kerned them; each new edit at its typed
+    value."""
+    source, first, saved = TTFont(source_path, lazy=False), TTFont(first_path, lazy=False), TTFont(saved_path)
+    edits = [e for e in planned(source_path) if e[0] in FIRST_SAVE or e[0] in kinds]
+    later = [e for e in edits if e[0] not in FIRST_SAVE]
+    problems = sanitized(saved_path)
+    problems += ['against the source: ' + p for p in compare_lookups(source, saved, edit_keys(edits))]
+    problems += ['against the first save: ' + p for p in compare_lookups(first, saved, edit_keys(later))]
+    kept = [e[1] + e[2] for e in edits if e[0] in FIRST_SAVE]
+    script = kern_script(source)
+    was, now = moves(first_path, kept, script, 'ltr', 'kern'), moves(saved_path, kept, script, 'ltr', 'kern')
+    problems += ['%s kerned %d by the first save, %d by the second' % (t, a, b)
+                 for t, a, b in zip(kept, was, now) if a != b]
+    # palt's lookup may be shared with halt or vpal: the letter moves under
+    # them as it did.
+    tags = {r.FeatureTag for r in first['GPOS'].table.FeatureList.FeatureRecord}
+    for e in later:
+        for tag in sorted(tags & {'halt', 'vpal', 'vhal'} if e[0] == 'palt' else ()):
+            direction = SINGLE_FEATURES[tag]
+            was = moves(first_path, [e[1]], script_of(first, tag), direction, tag)
+            now = moves(saved_path, [e[1]], script_of(first, tag), direction, tag)
+            if was != now:
+                problems.append('%s %s moved %s by the first save, %s by the second' % (tag, e[1], was, now))
+    runs = {'again': ('ltr', 'kern'), 'palt': ('ltr', 'palt'), 'vkrn': ('ttb', 'vkrn')}
+    for e in later:
+        direction, feature = runs[e[0]]
+        text = e[1] + (e[2] if e[0] != 'palt' else '')
+        moved = moves(saved_path, [text], script_of(saved, feature), direction, feature)
+        if moved != [int(e[5])]:
+            problems.append('%s %s moved %s, typed %s' % (feature, text, moved, e[5]))
+    return problems
+
 
 # ---- shaping
 
@@ -497,9 +716,12 @@ def compare_shaping(source_ref, saved_path, keys):
     source_path, face, source = open_font(source_ref)
     saved = TTFont(saved_path)
     names = source.getGlyphOrder()
-    cmap = {name: chr(code) for code, name in source.getBestCmap().items()}
-    edited = [cmap.get(names[k[0]], '') + cmap.get(names[k[1]], '') for k in keys]
+    # The characters the texts shaped are made of.
+    cmap = characters_of_glyphs(source)
+    edited = [cmap.get(names[k[0]], '') + (cmap.get(names[k[1]], '') if k[1] >= 0 else '') for k in keys]
     typed = edited[0]
+    # A glyph's own entry edited (palt) moves every text it is in, with palt.
+    singles = [t for t in edited if len(t) == 1]
     lines = [t for t in texts(source) if t not in edited]
     tags = {r.FeatureTag for r in source['GPOS'].table.FeatureList.FeatureRecord}
     runs = [(PAIR_FEATURES.get(t) or SINGLE_FEATURES[t], t) for t in sorted(tags) if t in PAIR_FEATURES or t in SINGLE_FEATURES]
@@ -523,9 +745,9 @@ def compare_shaping(source_ref, saved_path, keys):
                 was = shape(source_path, face, lines_file, script, language, direction, features)
                 now = shape(saved_path, 0, lines_file, script, language, direction, features)
                 for text, a, b in zip(lines, was, now):
-                    if a != b:
+                    if a != b and not (feature == 'palt' and any(c in text for c in singles)):
                         if text not in differ and len(shown) < 8:
-                            shown.append('%s/%s %s %s: %s, read %s' % (script, language, direction, features, text, b, a))
+                            shown.append('%s/%s %s %s: %s: %s, read %s' % (script, language, direction, features, text, b, a))
                         differ.add(text)
     finally:
         os.unlink(lines_file)
@@ -573,25 +795,10 @@ def main():
         prepare(sys.argv[2], sys.argv[3])
     elif mode == 'sweep':
         sweep(sys.argv[2])
-    elif mode == 'pick':
-        _, _, font = open_font(sys.argv[2])
-        if not lookups(font):
-            print('nogpos')
-            return
-        chosen = pick(font)
-        print('none' if chosen is None else '%s %s %d %d' % chosen)
-    elif mode == 'edits':
-        _, _, font = open_font(sys.argv[2])
-        if lookups(font):
-            for edit in pick_edits(font, pick(font)):
-                print('%s %s %s %d %d %s' % edit)
-    elif mode == 'retyped':
-        print(check_retyped(sys.argv[2], sys.argv[3], (int(sys.argv[4]), int(sys.argv[5])), int(sys.argv[6])))
-    elif mode == 'lookups':
-        _, _, source = open_font(sys.argv[2])
-        saved = TTFont(sys.argv[3])
-        numbers = [int(n) for n in sys.argv[4:]]
-        problems = compare_lookups(source, saved, set(zip(numbers[0::2], numbers[1::2])))
+    elif mode == 'plan':
+        print('\n'.join(plan(sys.argv[2], sys.argv[3])))
+    elif mode in ('first', 'second'):
+        problems = check_first(*sys.argv[2:4]) if mode == 'first' else check_second(*sys.argv[2:5], sys.argv[5:])
         print('\n'.join(problems[:20]) if problems else 'same')
     elif mode == 'shape':
         numbers = [int(n) for n in sys.argv[4:]]

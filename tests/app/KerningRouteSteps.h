@@ -146,11 +146,15 @@ protected:
     // 文字情報 on あ from the menu: its palt advance typed, OK, Cancel when refused.
     void RetypePalt(const QString& advance) { RetypeProportional(false, advance); }
     // The same on the vertical page, for vpal, when `vertical`; the
-    // placement typed too where one is given.
-    void RetypeProportional(bool vertical, const QString& advance, const QString& placement = {})
+    // placement typed too where one is given; on another character's glyph
+    // when one is given. False where the glyph can have none.
+    bool RetypeProportional(bool vertical, const QString& advance, const QString& placement = {},
+                            char16_t character = u'あ')
     {
+        bool allowed = false;
         SetProportional(vertical, [&](CSetCharInfoSheet* sheet) {
             QCheckBox* box = sheet->checkBox(vertical ? "vpal" : "palt");
+            allowed = box->isEnabled();
             if (!box->isChecked())
                 QTest::mouseClick(box, Qt::LeftButton);
             const std::pair<const char*, QString> fields[] = {{vertical ? "vpalAdvance" : "paltAdvance", advance},
@@ -163,7 +167,8 @@ protected:
                 edit->selectAll();
                 QTest::keyClicks(edit, keys);
             }
-        });
+        }, character);
+        return allowed;
     }
     // 文字情報 on あ: palt (vpal when `vertical`) unticked, OK.
     void UntickProportional(bool vertical)
@@ -174,9 +179,10 @@ protected:
                 QTest::mouseClick(box, Qt::LeftButton);
         });
     }
-    void SetProportional(bool vertical, const std::function<void(CSetCharInfoSheet*)>& edit)
+    void SetProportional(bool vertical, const std::function<void(CSetCharInfoSheet*)>& edit,
+                         char16_t character = u'あ')
     {
-        m_doc->ShowGlyph({0, 0, 0, 0, G(u'あ')});
+        m_doc->ShowGlyph({0, 0, 0, 0, G(character)});
         settle();
         WhenModal([&](QWidget* dialog) {
             auto* sheet = dynamic_cast<CSetCharInfoSheet*>(dialog);

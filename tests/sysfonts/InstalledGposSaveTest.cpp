@@ -1,18 +1,25 @@
 // Every installed OpenType CFF face with GPOS (fontconfig's list, and the
 // fonts TeX Live keeps outside it), as a font of its own with its tables'
 // bytes (a face of a collection taken out of it, a font revision the editor
-// saves put in its head), edited on the kerning sheet's per-character page as
-// a user types: one pair the font does not hold typed, one it holds retyped
-// (of a pair set several first glyphs share by its offset, out of glyph order
-// where the face has one), another
+// saves put in its head), edited as a user edits it, and saved twice.
+// First, on the kerning sheet's per-character page: one pair the font does
+// not hold typed, one it holds retyped (of a pair set several first glyphs
+// share by its offset, out of glyph order where the face has one), another
 // removed with "-", and a pair a class covers typed; then Ctrl+S. fontTools
 // finds every lookup that holds none of the edited pairs as read, and the
 // ones that do with their type, flag, mark filtering set, subtables in order
 // with their formats and every other record kept; a lookup the save added
 // holds the edited pairs alone; hb-shape finds the retyped pair at the typed
-// value. The shaping of every other pair and entry under every script
-// and language is compared by tools/gpos_kept_check.py, which this test's
-// saves feed when KIVREL_GPOS_SWEEP_KEEP names a folder.
+// value; OTS takes the font. Then, in the same window: another new pair
+// typed, a palt advance typed in 文字情報 (the face's palt, or a new one), and
+// a vertical pair typed where the face kerns vertically or has vertical
+// forms; Ctrl+S again. OTS takes it; against the source every lookup but the
+// edited records is as read, against the first save every lookup the second
+// edits did not touch is as the first save wrote it; the first save's pairs
+// kern as they did; each new value shapes (hb-shape) as typed. The shaping
+// of every other pair and entry under every script and language is compared
+// by tools/gpos_kept_check.py, which this test's saves feed when
+// KIVREL_GPOS_SWEEP_KEEP names a folder.
 
 #include "app/KerningRouteSteps.h"
 #include "common/TestNameOf.h"
@@ -104,6 +111,16 @@ QString RunKeptCheck(const QStringList& args)
 
 class InstalledGposSave : public KerningRouteStepsTest, public ::testing::WithParamInterface<InstalledCffFace> {
 protected:
+    // The new pair first, then the held pair retyped, another removed, a
+    // pair a class covers; for the second save another new pair, palt, and
+    // a vertical pair.
+    struct Edit {
+        QString kind;
+        QString pair;
+        int first = 0;
+        int second = 0;
+        QString keys;
+    };
     void SetUp() override
     {
         const InstalledCffFace& face = GetParam();
@@ -111,20 +128,19 @@ protected:
         const QString folder = m_dir.filePath(QStringLiteral("source"));
         ASSERT_TRUE(QDir().mkpath(folder));
         m_source = QDir(folder).filePath(QFileInfo(m_installed).completeBaseName() + QStringLiteral(".otf"));
-        RunKeptCheck({QStringLiteral("prepare"), m_installed + QStringLiteral("#%1").arg(face.face), m_source});
-        const QStringList hasGpos = RunKeptCheck({QStringLiteral("pick"), m_source}).split(u' ');
-        if (hasGpos.value(0) == QLatin1String("nogpos"))
+        const QStringList plan =
+            RunKeptCheck({QStringLiteral("plan"), m_installed + QStringLiteral("#%1").arg(face.face), m_source})
+                .split(u'\n', Qt::SkipEmptyParts);
+        if (plan.value(0) == QLatin1String("nogpos"))
             GTEST_SKIP() << "no GPOS";
-        ASSERT_EQ(hasGpos.size(), 4) << hasGpos.join(u' ').toStdString();
-        m_pair = hasGpos[0] + hasGpos[1];
-        m_first = hasGpos[2].toInt();
-        m_second = hasGpos[3].toInt();
-        const QString edits = RunKeptCheck({QStringLiteral("edits"), m_source});
-        for (const QString& line : edits.split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& line : plan) {
             const QStringList f = line.split(u' ');
             ASSERT_EQ(f.size(), 6) << line.toStdString();
-            m_edits.push_back({f[0], f[1] + f[2], f[3].toInt(), f[4].toInt(), f[5]});
+            m_edits.push_back({f[0], f[1] + (f[2] == QLatin1String("-") ? QString() : f[2]), f[3].toInt(),
+                               f[4].toInt(), f[5]});
         }
+        ASSERT_TRUE(!m_edits.empty() && m_edits.front().kind == QLatin1String("new"))
+            << plan.join(u'\n').toStdString();
         KerningRouteStepsTest::SetUp();
     }
     void TearDown() override
@@ -138,83 +154,100 @@ protected:
         m_fixture = m_source.toStdString();
         return m_fixture.c_str();
     }
-    // The save and what the sweep's shaping check needs, in the folder
-    // KIVREL_GPOS_SWEEP_KEEP names.
-    void Keep(const QString& saved) const
+    // A save and what the sweep's shaping check needs, in the folder
+    // KIVREL_GPOS_SWEEP_KEEP names: the edits of the saves so far.
+    void Keep(const QString& saved, const QString& suffix, const QStringList& kinds) const
     {
         const QString folder = qEnvironmentVariable("KIVREL_GPOS_SWEEP_KEEP");
         if (folder.isEmpty())
             return;
-        const QString name = QFileInfo(m_installed).completeBaseName() + QStringLiteral("-%1").arg(GetParam().face);
+        const QString face = QFileInfo(m_installed).completeBaseName() + QStringLiteral("-%1").arg(GetParam().face);
+        const QString name = face + suffix;
         const QString kept = QDir(folder).filePath(name + QStringLiteral(".otf"));
-        const QString source = QDir(folder).filePath(name + QStringLiteral("-source.otf"));
+        const QString source = QDir(folder).filePath(face + QStringLiteral("-source.otf"));
         for (const auto& [from, to] : {std::pair{saved, kept}, std::pair{m_source, source}}) {
             QFile::remove(to);
             QFile::copy(from, to);
         }
         QJsonArray edited;
         for (const Edit& edit : m_edits)
-            edited.append(QJsonArray{edit.first, edit.second});
+            if (kinds.contains(edit.kind) && &edit != &m_edits.front())
+                edited.append(QJsonArray{edit.first, edit.second});
         QFile record(QDir(folder).filePath(name + QStringLiteral(".json")));
         record.open(QIODevice::WriteOnly | QIODevice::Truncate);
         record.write(QJsonDocument(QJsonObject{{QStringLiteral("source"), source},
                                                {QStringLiteral("saved"), kept},
-                                               {QStringLiteral("first"), m_first},
-                                               {QStringLiteral("second"), m_second},
+                                               {QStringLiteral("first"), m_edits.front().first},
+                                               {QStringLiteral("second"), m_edits.front().second},
                                                {QStringLiteral("edited"), edited}})
                          .toJson());
     }
-    // Every edited pair's glyphs, the new pair's first, for the checks.
-    QStringList EditedGlyphs() const
+    // The edit typed as a user types it: a pair on the kerning sheet's
+    // per-character page (vkrn's on its vertical page), palt's advance in
+    // 文字情報. False where the window offers no way to type it.
+    bool Type(const Edit& edit)
     {
-        QStringList glyphs{QString::number(m_first), QString::number(m_second)};
+        if (edit.kind == QLatin1String("palt"))
+            return RetypeProportional(false, edit.keys, {}, edit.pair.at(0).unicode());
+        const bool vertical = edit.kind == QLatin1String("vkrn");
+        bool typed = false;
+        InKerningSheet(
+            [&](QWidget* sheet) {
+                // A Latin font's sheet is horizontal only.
+                auto* page = sheet->findChild<CCharKerningPage*>();
+                if (vertical && !Control<QRadioButton>(page, 1237)->isChecked())
+                    return;
+                TypePairValue(sheet, edit.pair, edit.keys);
+                typed = true;
+            },
+            vertical);
+        return typed;
+    }
+    // The edits of these kinds typed, then Ctrl+S; the kinds typed.
+    QStringList TypeAndSave(const QStringList& kinds)
+    {
+        QStringList typed;
         for (const Edit& edit : m_edits)
-            glyphs << QString::number(edit.first) << QString::number(edit.second);
-        return glyphs;
+            if (kinds.contains(edit.kind) && Type(edit))
+                typed << edit.kind;
+        recorder().clear();
+        pressOnView(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(NothingShown());
+        EXPECT_FALSE(m_doc->IsModified());
+        return typed;
     }
 
-    // A held pair retyped or removed, or a pair a class covers typed.
-    struct Edit {
-        QString kind;
-        QString pair;
-        int first = 0;
-        int second = 0;
-        QString keys;
-    };
     std::vector<Edit> m_edits;
 
     QString m_installed;
     QString m_source;
-    QString m_pair;
-    int m_first = 0;
-    int m_second = 0;
     mutable std::string m_fixture;
 };
 
-TEST_P(InstalledGposSave, PairsTypedRetypedAndRemovedLeaveEveryOtherLookupAndRecordAsRead)
+TEST_P(InstalledGposSave, TwoEditedSavesLeaveEveryOtherLookupAndRecordAsRead)
 {
     // The kerning command needs a glyph window in front.
-    m_doc->ShowGlyph({0, 0, 0, 0, uint16_t(m_first)});
+    m_doc->ShowGlyph({0, 0, 0, 0, uint16_t(m_edits.front().first)});
     settle();
-    InKerningSheet([this](QWidget* sheet) { TypePairValue(sheet, m_pair, QStringLiteral("-12")); });
-    ASSERT_TRUE(m_doc->IsModified()) << "the sheet took no pair " << m_pair.toStdString();
-    for (const Edit& edit : m_edits)
-        InKerningSheet([&](QWidget* sheet) { TypePairValue(sheet, edit.pair, edit.keys); });
-    recorder().clear();
-    pressOnView(Qt::Key_S, Qt::ControlModifier);
+    const QStringList firstKinds{QStringLiteral("new"), QStringLiteral("retyped"), QStringLiteral("removed"),
+                                 QStringLiteral("class")};
+    ASSERT_TRUE(Type(m_edits.front()));
+    ASSERT_TRUE(m_doc->IsModified()) << "the sheet took no pair " << m_edits.front().pair.toStdString();
+    TypeAndSave(firstKinds.mid(1));
     const QString saved = m_doc->GetPathName();
-    EXPECT_TRUE(NothingShown());
     ASSERT_FALSE(m_doc->IsModified());
-    Keep(saved);
-    EXPECT_EQ(RunKeptCheck(QStringList{QStringLiteral("lookups"), m_source, saved} + EditedGlyphs()),
-              QStringLiteral("same"));
-    for (const Edit& edit : m_edits) {
-        if (edit.kind == QLatin1String("retyped"))
-            EXPECT_EQ(RunKeptCheck({QStringLiteral("retyped"), m_source, saved, QString::number(edit.first),
-                                    QString::number(edit.second), edit.keys}),
-                      QStringLiteral("same"))
-                << edit.pair.toStdString();
-    }
+    Keep(saved, {}, firstKinds);
+    EXPECT_EQ(RunKeptCheck({QStringLiteral("first"), m_source, saved}), QStringLiteral("same"));
+
+    const QString first = m_dir.filePath(QStringLiteral("first-save.otf"));
+    ASSERT_TRUE(QFile::copy(saved, first));
+    const QStringList typed =
+        TypeAndSave({QStringLiteral("again"), QStringLiteral("palt"), QStringLiteral("vkrn")});
+    ASSERT_FALSE(m_doc->IsModified());
+    Keep(saved, QStringLiteral("-second"), firstKinds + typed);
+    EXPECT_EQ(RunKeptCheck(QStringList{QStringLiteral("second"), m_source, first, saved} + typed),
+              QStringLiteral("same"))
+        << "typed " << typed.join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, InstalledGposSave, ::testing::ValuesIn(InstalledCffFaces()),

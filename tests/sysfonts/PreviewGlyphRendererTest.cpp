@@ -392,7 +392,7 @@ protected:
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::black);
-        renderer.Draw(painter, frame, PlacedPreviewChar{{0, 0, glyph}, 48, QPoint(40, 150), 64, 64, 56}, 96);
+        renderer.Draw(painter, frame, PlacedPreviewChar{{0, 0, uint16_t(glyph)}, 48, QPoint(40, 150), 64, 64, 56}, 96);
         return image;
     }
     static double Likeness(const QImage& drawn, const CharacterInFace& found)
