@@ -1,6 +1,6 @@
-// The per-character page's working copies: sorted pair lists, the filter's
-// split and merge, the typed text cut to the glyphs the page can show, and
-// the pairs written back into the document's stores.
+// The per-character page's work: its pairs in sorted rows, the filter shown
+// and taken off, the typed text cut to the glyphs the page can show, and the
+// pairs written back into the document's stores.
 
 #include "sheets/CharKerningWork.h"
 
