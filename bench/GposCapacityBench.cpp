@@ -69,11 +69,13 @@ void BM_KerningPageCheckPerAddedPair(benchmark::State& state, BenchFont fixture)
     }
     CCharKerningWork work;
     work.Load(*doc, 0, false);
-    const KernPairList& pairs = work.Pairs(false);
-    const KernFlatData added{uint16_t(pairs.back().first + 1), 1, -30};
+    const uint16_t first = uint16_t(work.Pairs(false).Entries().back().first + 1);
     bool fits = true;
     for (auto _ : state) {
-        fits = work.FitsInFont(*doc, doc->CurrentGposStores(), false, WithKernPairsAdded(pairs, {added}, false));
+        // As the page asks: its rows copied, sharing every list, with the pair added.
+        CKernPairRows added = work.Pairs(false);
+        added.Set(first, 1, -30);
+        fits = work.FitsInFont(*doc, doc->CurrentGposStores(), false, added);
         benchmark::DoNotOptimize(fits);
     }
     state.counters["fits"] = fits ? 1 : 0;

@@ -145,10 +145,10 @@ void BM_GposKeystrokeQuestion(benchmark::State& state, const QString& path, Key 
     bool flip = false;
     for (auto _ : state) {
         if (key == Key::PageRetyped) {
-            const KernFlatData& held = page.Pairs(false).front();
-            const KernFlatData typed{held.first, held.second, int16_t(flip ? -12 : -11)};
-            fits = page.FitsInFont(*doc, doc->CurrentGposStores(), false,
-                                   WithKernPairsAdded(page.Pairs(false), {typed}, false));
+            const KernFlatData held = page.Pairs(false).front();
+            CKernPairRows typed = page.Pairs(false);
+            typed.Set(held.first, held.second, int16_t(flip ? -12 : -11));
+            fits = page.FitsInFont(*doc, doc->CurrentGposStores(), false, typed);
         } else {
             fits = doc->GposStoresFit(StoresWithKey(*doc, key, flip));
         }

@@ -11,7 +11,8 @@
 // a side that would take the machine's memory stops instead; a run that
 // stops or fails counts in *_failed_runs. The fonts: the hostile tables
 // (gpos-pair-set-per-first.otf, 30 million pairs as read;
-// gpos-million-pairs.otf, 958,920; gpos-many-shared.otf;
+// gpos-million-pairs.otf, 958,920; gpos-shared-set.otf, 64 million from
+// one pair set every first glyph names; gpos-many-shared.otf;
 // gpos-many-distinct.otf) and the largest installed faces; a face that is
 // missing is skipped.
 
@@ -134,6 +135,7 @@ QString SheetFixture(const char* name)
 
 KIVREL_SHEET_OPEN_BENCH(gpos_pair_set_per_first, SheetFixture("gpos-pair-set-per-first.otf"))
 KIVREL_SHEET_OPEN_BENCH(gpos_million_pairs, SheetFixture("gpos-million-pairs.otf"))
+KIVREL_SHEET_OPEN_BENCH(gpos_shared_set, SheetFixture("gpos-shared-set.otf"))
 KIVREL_SHEET_OPEN_BENCH(gpos_many_shared, SheetFixture("gpos-many-shared.otf"))
 KIVREL_SHEET_OPEN_BENCH(gpos_many_distinct, SheetFixture("gpos-many-distinct.otf"))
 KIVREL_SHEET_OPEN_BENCH(noto_sans_cjk, QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))

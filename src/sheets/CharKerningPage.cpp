@@ -253,7 +253,7 @@ void CCharKerningPage::ShowListPair(int index)
         SetBoxText(m_charEdit, QString());
         SetBoxText(m_valueEdits[0], QString());
     } else {
-        const KernFlatData& pair = Pairs()[size_t(index)];
+        const KernFlatData pair = Pairs()[size_t(index)];
         const QString second = GlyphTextOrId(pair.second);
         SetBoxText(m_charEdit, m_work.Filtered() ? second : GlyphTextOrId(pair.first) + second);
         SetBoxText(m_valueEdits[0], QString::number(pair.value));
@@ -315,7 +315,8 @@ void CCharKerningPage::OnListSelection()
     if (row < 0 || size_t(row) >= Pairs().size())
         return;
     m_bValueGuard = true;
-    SetGlyphString({Pairs()[size_t(row)].first, Pairs()[size_t(row)].second});
+    const KernFlatData pair = Pairs()[size_t(row)];
+    SetGlyphString({pair.first, pair.second});
     ShowListPair(row);
     UpdatePreview();
     m_bValueGuard = false;
@@ -388,30 +389,33 @@ void CCharKerningPage::PutPair(uint16_t first, uint16_t second, int16_t value)
         m_pairModel->RowChanged(held);
         return;
     }
-    const KernFlatData pair{first, second, value};
-    const auto place = std::lower_bound(Pairs().begin(), Pairs().end(), pair, [](const KernFlatData& a, const KernFlatData& b) {
-        return CompareKernFlatData(a, b) < 0;
-    });
-    const int row = int(place - Pairs().begin());
+    const int row = Pairs().PlaceOf(first, second).index;
+    if (row < 0) {
+        SetKernPair(Pairs(), first, second, value);
+        return;
+    }
     m_pairModel->BeginInsert(row);
     SetKernPair(Pairs(), first, second, value);
     m_pairModel->EndInsert();
     SelectRow(row);
 }
 
-bool CCharKerningPage::FitsInFont(const KernPairList& shown) const
+bool CCharKerningPage::FitsInFont(const CKernPairRows& rows) const
 {
     GposStoreSnapshot stores = m_pDoc->CurrentGposStores();
     if (m_otherPageWork)
         m_otherPageWork(stores);
-    return m_work.FitsInFont(*m_pDoc, std::move(stores), m_bVertical, shown);
+    return m_work.FitsInFont(*m_pDoc, std::move(stores), m_bVertical, rows);
 }
 
 bool CCharKerningPage::ChangeThatFits(uint16_t first, uint16_t second, int16_t value)
 {
     // Every value is asked, not only a new pair: a value changed in a lookup
     // holding more than a save can write leaves a table no save can write.
-    if (FitsInFont(WithKernPairsAdded(Pairs(), {{first, second, value}}, false)))
+    // The rows copied share every list; the pair's own is copied as it is set.
+    CKernPairRows rows = Pairs();
+    rows.Set(first, second, value);
+    if (FitsInFont(rows))
         return true;
     const int16_t before = m_typedFrom[{first, second}];
     PutPair(first, second, before);
@@ -511,7 +515,7 @@ void CCharKerningPage::OnExport()
     SetKerningListFilters(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    ExportKerningList(dialog.selectedFiles().first(), Pairs(), m_bVertical, *m_pDoc);
+    ExportKerningList(dialog.selectedFiles().first(), Pairs().ToList(), m_bVertical, *m_pDoc);
 }
 
 void CCharKerningPage::OnImport()
@@ -524,9 +528,15 @@ void CCharKerningPage::OnImport()
         return;
     KerningImportContext context =
         MakeImportContext(*m_pDoc, m_bVertical, m_work.Filtered(), m_work.KeyGlyph(m_bVertical));
-    context.fits = [this](const KernPairList& pairs) { return FitsInFont(pairs); };
-    if (!ImportKerningRows(list, context, dialog.m_bAppend, Pairs()))
+    context.fits = [this](const KernPairList& pairs) {
+        CKernPairRows rows = Pairs();
+        rows.ReplaceShown(pairs);
+        return FitsInFont(rows);
+    };
+    KernPairList pairs = Pairs().ToList();
+    if (!ImportKerningRows(list, context, dialog.m_bAppend, pairs))
         return;
+    Pairs().ReplaceShown(pairs);
     if (dialog.m_bAppend)
         FillPairRows();
     else

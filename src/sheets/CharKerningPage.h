@@ -3,7 +3,7 @@
 // ('vkrn') pairs of the font in a list, a character box whose glyphs (up to
 // five) get one value box per adjacent pair, and a preview of that string
 // without and with kerning. Typing a value creates, changes or, with 0 or an
-// empty box, removes a pair. The page works on copies (CCharKerningWork);
+// empty box, removes a pair. The page works on rows over the stores (CCharKerningWork);
 // the document's stores change only when the sheet ends with OK.
 
 #include "sheets/CharKerningWork.h"
@@ -68,10 +68,10 @@ private:
     void FillPairRows();
     QString GlyphText(uint16_t glyph) const;
     QString GlyphTextOrId(uint16_t glyph) const;
-    KernPairList& Pairs() { return m_work.Pairs(m_bVertical); }
-    // Whether the font could store the shown orientation's pairs as
-    // `shown`, beside everything else the sheet and the document hold.
-    bool FitsInFont(const KernPairList& shown) const;
+    CKernPairRows& Pairs() { return m_work.Pairs(m_bVertical); }
+    // Whether the font could store the shown orientation's pairs as `rows`,
+    // beside everything else the sheet and the document hold.
+    bool FitsInFont(const CKernPairRows& rows) const;
     // Whether the font could store the pair at this value; when not, says
     // so, naming the pair and the language systems that kern it, and puts
     // the pair back as it was before its boxes were typed into.

@@ -39,89 +39,32 @@ uint16_t VerticalKeyGlyph(const CKivrelDoc& document, uint16_t glyph)
 
 void CCharKerningWork::Load(const CKivrelDoc& document, uint16_t editedGlyph, bool filter)
 {
-    m_horizontal = FlattenPairStore(document.m_kern);
-    m_vertical = FlattenPairStore(document.m_vkrn);
+    m_horizontal = CKernPairRows(document.m_kern);
+    m_vertical = CKernPairRows(document.m_vkrn);
     m_loadedHorizontal = m_horizontal;
     m_loadedVertical = m_vertical;
-    m_allHorizontal.clear();
-    m_allVertical.clear();
     m_keyHorizontal = editedGlyph;
     m_keyVertical = VerticalKeyGlyph(document, editedGlyph);
-    m_filter = false;
     SetFilter(filter);
 }
 
 void CCharKerningWork::SetFilter(bool on)
 {
-    if (on == m_filter)
-        return;
-    if (on) {
-        m_allHorizontal = std::move(m_horizontal);
-        m_allVertical = std::move(m_vertical);
-        m_allChangedHorizontal = FirstGlyphsChanged(m_allHorizontal, m_loadedHorizontal);
-        m_allChangedVertical = FirstGlyphsChanged(m_allVertical, m_loadedVertical);
-        m_horizontal = KeepFirstGlyph(m_allHorizontal, m_keyHorizontal);
-        m_vertical = KeepFirstGlyph(m_allVertical, m_keyVertical);
-    } else {
-        m_horizontal = MergeFirstGlyph(m_allHorizontal, m_keyHorizontal, m_horizontal);
-        m_vertical = MergeFirstGlyph(m_allVertical, m_keyVertical, m_vertical);
-        m_allHorizontal.clear();
-        m_allVertical.clear();
-        m_allChangedHorizontal.clear();
-        m_allChangedVertical.clear();
-    }
+    m_horizontal.ShowOnly(on ? std::optional<uint16_t>(m_keyHorizontal) : std::nullopt);
+    m_vertical.ShowOnly(on ? std::optional<uint16_t>(m_keyVertical) : std::nullopt);
     m_filter = on;
 }
 
-KernPairList CCharKerningWork::Collection(bool vertical) const
+void CCharKerningWork::PutChanges(bool vertical, const CKernPairRows& rows, std::vector<GPOS_PairEntry>& store) const
 {
-    if (!m_filter)
-        return Pairs(vertical);
-    return vertical ? MergeFirstGlyph(m_allVertical, m_keyVertical, m_vertical)
-                    : MergeFirstGlyph(m_allHorizontal, m_keyHorizontal, m_horizontal);
-}
-
-bool CCharKerningWork::ShowsOtherFirsts(bool vertical, const KernPairList& shown) const
-{
-    const uint16_t key = KeyGlyph(vertical);
-    return !shown.empty() && (shown.front().first != key || shown.back().first != key);
-}
-
-std::vector<uint16_t> CCharKerningWork::ChangedFirsts(bool vertical, const KernPairList& shown) const
-{
-    if (!m_filter)
-        return FirstGlyphsChanged(shown, Loaded(vertical));
-    const uint16_t key = KeyGlyph(vertical);
-    std::vector<uint16_t> changed = vertical ? m_allChangedVertical : m_allChangedHorizontal;
-    std::erase(changed, key);
-    if (!SameRun(FirstGlyphRun(shown, key), FirstGlyphRun(Loaded(vertical), key)))
-        changed.insert(std::lower_bound(changed.begin(), changed.end(), key), key);
-    return changed;
-}
-
-std::span<const KernFlatData> CCharKerningWork::WorkRun(bool vertical, const KernPairList& shown, uint16_t first) const
-{
-    if (!m_filter || first == KeyGlyph(vertical))
-        return FirstGlyphRun(shown, first);
-    return FirstGlyphRun(vertical ? m_allVertical : m_allHorizontal, first);
-}
-
-void CCharKerningWork::PutChanges(bool vertical, const KernPairList& shown, std::vector<GPOS_PairEntry>& store) const
-{
-    if (m_filter && ShowsOtherFirsts(vertical, shown)) {
-        const KernPairList all = MergeFirstGlyph(vertical ? m_allVertical : m_allHorizontal, KeyGlyph(vertical), shown);
-        for (uint16_t first : FirstGlyphsChanged(all, Loaded(vertical)))
-            StoreFirstGlyphRun(FirstGlyphRun(all, first), first, store);
-        return;
-    }
-    for (uint16_t first : ChangedFirsts(vertical, shown))
-        StoreFirstGlyphRun(WorkRun(vertical, shown, first), first, store);
+    for (uint16_t first : FirstGlyphsChanged(rows, Loaded(vertical)))
+        StoreFirstGlyphList(PairsOfFirst(rows, first), first, store);
 }
 
 bool CCharKerningWork::FitsInFont(const CKivrelDoc& document, GposStoreSnapshot stores, bool vertical,
-                                  const KernPairList& shown) const
+                                  const CKernPairRows& rows) const
 {
-    PutChanges(vertical, shown, vertical ? stores.vkrn : stores.kern);
+    PutChanges(vertical, rows, vertical ? stores.vkrn : stores.kern);
     PutChanges(!vertical, Pairs(!vertical), vertical ? stores.kern : stores.vkrn);
     return document.GposStoresFit(std::move(stores));
 }
@@ -134,16 +77,19 @@ void CCharKerningWork::PutInto(GposStoreSnapshot& stores) const
 
 std::optional<KernFlatData> CCharKerningWork::FirstChange(bool vertical) const
 {
-    const KernPairList now = Collection(vertical);
-    const KernPairList& loaded = Loaded(vertical);
-    const auto less = [](const KernFlatData& a, const KernFlatData& b) { return CompareKernFlatData(a, b) < 0; };
+    const std::vector<uint16_t> changed = FirstGlyphsChanged(Pairs(vertical), Loaded(vertical));
+    if (changed.empty())
+        return std::nullopt;
+    const uint16_t first = changed.front();
+    const GposPairList& now = PairsOfFirst(Pairs(vertical), first);
+    const GposPairList& loaded = PairsOfFirst(Loaded(vertical), first);
     auto a = loaded.begin();
     auto b = now.begin();
     while (a != loaded.end() || b != now.end()) {
-        if (b == now.end() || (a != loaded.end() && less(*a, *b)))
-            return KernFlatData{a->first, a->second, 0};
-        if (a == loaded.end() || less(*b, *a) || a->value != b->value)
-            return *b;
+        if (b == now.end() || (a != loaded.end() && a->second < b->second))
+            return KernFlatData{first, a->second, 0};
+        if (a == loaded.end() || b->second < a->second || a->value != b->value)
+            return KernFlatData{first, b->second, b->value};
         ++a;
         ++b;
     }

@@ -1,8 +1,6 @@
 #include "sheets/KernPairList.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -95,63 +93,4 @@ std::span<const KernFlatData> FirstGlyphRun(const KernPairList& pairs, uint16_t 
     const auto from = std::partition_point(pairs.begin(), pairs.end(), [first](const KernFlatData& p) { return p.first < first; });
     const auto to = std::partition_point(from, pairs.end(), [first](const KernFlatData& p) { return p.first == first; });
     return {from, to};
-}
-
-bool SameRun(std::span<const KernFlatData> a, std::span<const KernFlatData> b)
-{
-    // A run may hold thousands of pairs: compared as bytes, which a pair's
-    // fields are without padding.
-    static_assert(std::has_unique_object_representations_v<KernFlatData>);
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
-}
-
-std::vector<uint16_t> FirstGlyphsChanged(const KernPairList& now, const KernPairList& loaded)
-{
-    std::vector<uint16_t> changed;
-    // Each run's end is found by bisection and the runs compared whole, so
-    // that lists of millions of pairs cost about one comparison of their bytes.
-    const auto runFrom = [](const KernPairList& list, KernPairList::const_iterator at, uint16_t first) {
-        return std::partition_point(at, list.end(), [first](const KernFlatData& p) { return p.first == first; });
-    };
-    auto a = now.begin();
-    auto b = loaded.begin();
-    while (a != now.end() || b != loaded.end()) {
-        const uint16_t first = b == loaded.end() || (a != now.end() && a->first < b->first) ? a->first : b->first;
-        const auto aEnd = a != now.end() && a->first == first ? runFrom(now, a, first) : a;
-        const auto bEnd = b != loaded.end() && b->first == first ? runFrom(loaded, b, first) : b;
-        if (!SameRun({a, aEnd}, {b, bEnd}))
-            changed.push_back(first);
-        a = aEnd;
-        b = bEnd;
-    }
-    return changed;
-}
-
-void StoreFirstGlyphRun(std::span<const KernFlatData> run, uint16_t first, std::vector<GPOS_PairEntry>& store)
-{
-    std::erase_if(store, [first](const GPOS_PairEntry& entry) { return entry.first == first; });
-    if (run.empty())
-        return;
-    std::vector<GPOS_PairValue> pairs;
-    pairs.reserve(run.size());
-    for (const KernFlatData& pair : run)
-        pairs.push_back({pair.second, pair.value});
-    const auto at = std::partition_point(store.begin(), store.end(), [first](const GPOS_PairEntry& e) { return e.first < first; });
-    store.insert(at, GPOS_PairEntry{first, std::move(pairs)});
-}
-
-KernPairList KeepFirstGlyph(const KernPairList& all, uint16_t first)
-{
-    const std::span<const KernFlatData> run = FirstGlyphRun(all, first);
-    return KernPairList(run.begin(), run.end());
-}
-
-KernPairList MergeFirstGlyph(const KernPairList& all, uint16_t first, const KernPairList& shown)
-{
-    KernPairList others;
-    others.reserve(all.size());
-    for (const KernFlatData& pair : all)
-        if (pair.first != first)
-            others.push_back(pair);
-    return WithKernPairsAdded(others, shown, false);
 }

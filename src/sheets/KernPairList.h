@@ -38,17 +38,3 @@ void StorePairList(KernPairList pairs, std::vector<GPOS_PairEntry>& store);
 
 // The pairs of one first glyph in a sorted list.
 std::span<const KernFlatData> FirstGlyphRun(const KernPairList& pairs, uint16_t first);
-bool SameRun(std::span<const KernFlatData> a, std::span<const KernFlatData> b);
-// The first glyphs whose pairs differ between two sorted lists, in glyph
-// order: a pair added, taken out or of another value.
-std::vector<uint16_t> FirstGlyphsChanged(const KernPairList& now, const KernPairList& loaded);
-// The store's pairs of `first` made those of the run, all of one first glyph
-// and sorted; an empty run takes the first glyph's entry out. Every other
-// entry stays as it was.
-void StoreFirstGlyphRun(std::span<const KernFlatData> run, uint16_t first, std::vector<GPOS_PairEntry>& store);
-
-// The pairs of one first glyph (the filter of the page).
-KernPairList KeepFirstGlyph(const KernPairList& all, uint16_t first);
-// `all` with the pairs of `first` replaced by `shown`: what the page keeps
-// when its filter is turned off again, deletions made under the filter included.
-KernPairList MergeFirstGlyph(const KernPairList& all, uint16_t first, const KernPairList& shown);

@@ -38,7 +38,7 @@ void CRowListModel::Refresh()
     endResetModel();
 }
 
-void CKernPairModel::SetPairs(const CKivrelDoc* document, const KernPairList* pairs, bool vertical)
+void CKernPairModel::SetPairs(const CKivrelDoc* document, const CKernPairRows* pairs, bool vertical)
 {
     beginResetModel();
     m_document = document;
@@ -62,7 +62,7 @@ QVariant CKernPairModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !m_pairs || !m_document || !HeldRow(index, m_pairs->size()))
         return {};
-    const KernFlatData& pair = (*m_pairs)[size_t(index.row())];
+    const KernFlatData pair = (*m_pairs)[size_t(index.row())];
     switch (index.column()) {
     case 0:
         return KerningGlyphCellText(*m_document, pair.first);

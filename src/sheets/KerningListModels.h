@@ -4,7 +4,7 @@
 // nothing per row beyond the data itself. Each model reads the data it is
 // given live; the page tells it of each change.
 
-#include "sheets/KernPairList.h"
+#include "sheets/KernPairRows.h"
 #include "sheets/KerningClassSets.h"
 
 #include <QAbstractTableModel>
@@ -40,7 +40,7 @@ public:
     using CRowListModel::CRowListModel;
 
     // Shows `pairs` (kept by the caller), with the column titles of the orientation.
-    void SetPairs(const CKivrelDoc* document, const KernPairList* pairs, bool vertical);
+    void SetPairs(const CKivrelDoc* document, const CKernPairRows* pairs, bool vertical);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,7 +49,7 @@ public:
 
 private:
     const CKivrelDoc* m_document = nullptr;
-    const KernPairList* m_pairs = nullptr;
+    const CKernPairRows* m_pairs = nullptr;
     bool m_vertical = false;
 };
 

@@ -129,8 +129,7 @@ int CKerningPreview::KerningAfter(size_t index) const
 {
     if (!m_pPairs || index + 1 >= m_glyphs.size())
         return 0;
-    const int found = FindKernPair(*m_pPairs, m_glyphs[index], m_glyphs[index + 1]);
-    return found < 0 ? 0 : (*m_pPairs)[size_t(found)].value;
+    return m_pPairs->ValueOf(m_glyphs[index], m_glyphs[index + 1]);
 }
 
 PreviewFrame CGroupKerningPreview::Frame() const

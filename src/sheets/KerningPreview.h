@@ -7,7 +7,7 @@
 // layout of KerningPreviewLayout; outlines are loaded lazily and stay loaded.
 
 #include "formats/FontFileView.h"
-#include "sheets/KernPairList.h"
+#include "sheets/KernPairRows.h"
 #include "sheets/KerningPreviewLayout.h"
 
 #include <QWidget>
@@ -54,7 +54,7 @@ public:
     void SetSize(int points) { m_nSize = points; }
     int Size() const { return m_nSize; }
     // The page's working collection of the orientation shown.
-    const KernPairList* m_pPairs = nullptr;
+    const CKernPairRows* m_pPairs = nullptr;
 
 protected:
     PreviewFrame Frame() const override;

@@ -52,6 +52,11 @@ int16_t ValueOf(const KernPairList& pairs, uint16_t first, uint16_t second)
     return found < 0 ? 0 : pairs[size_t(found)].value;
 }
 
+int16_t ValueOf(const CKernPairRows& pairs, uint16_t first, uint16_t second)
+{
+    return pairs.ValueOf(first, second);
+}
+
 
 // The kana font holding 16,380 pairs, its lookups filling the LookupList's
 // 16-bit reach: a save can write a value where the font holds it, but no

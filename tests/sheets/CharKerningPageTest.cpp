@@ -145,7 +145,7 @@ TEST_F(CharKerningPageTest, ANewPairAppearsAtItsSortedPlaceSelected)
         PasteInto(Control<QLineEdit>(p, 1385), QStringLiteral("WA"));
         EXPECT_TRUE(Box(p, 0)->text().isEmpty());
         PasteInto(Box(p, 0), QStringLiteral("-15"));
-        const KernPairList& pairs = sheet.m_charPage.Work().Pairs(false);
+        const CKernPairRows& pairs = sheet.m_charPage.Work().Pairs(false);
         const int index = FindKernPair(pairs, W, A);
         ASSERT_GE(index, 0);
         EXPECT_EQ(SelectedRow(List(d)), index);
@@ -363,7 +363,7 @@ TEST_F(CharKerningPageTest, ExportedPairsImportAgainAddedOrReplacing)
     const QString path = folder.filePath(QStringLiteral("pairs.csv"));
     RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
         QWidget* p = &sheet.m_charPage;
-        const KernPairList all = sheet.m_charPage.Work().Pairs(false);
+        const KernPairList all = sheet.m_charPage.Work().Pairs(false).ToList();
         AnswerFileDialog(d, path, false);
         QTest::mouseClick(Control<QPushButton>(p, 1292), Qt::LeftButton);
         ASSERT_TRUE(QFile::exists(path));
@@ -398,7 +398,7 @@ TEST_F(CharKerningPageTest, AnExportedListReplacingThePairsKeepsEveryPairZeroVal
     const QString path = folder.filePath(QStringLiteral("pairs.csv"));
     RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
         QWidget* p = &sheet.m_charPage;
-        const KernPairList all = sheet.m_charPage.Work().Pairs(false);
+        const KernPairList all = sheet.m_charPage.Work().Pairs(false).ToList();
         ASSERT_NE(std::find(all.begin(), all.end(), zeroPair), all.end()) << "the fixture kerns T-y at 0";
         AnswerFileDialog(d, path, false);
         QTest::mouseClick(Control<QPushButton>(p, 1292), Qt::LeftButton);
@@ -514,7 +514,7 @@ TEST_F(CharKerningPageTest, AnImportNamesTheRowsItCouldNotTakeAndOneThatMapsNoth
         recorder().clear();
         RunKerningSheet(*m_doc, A, [&](QWidget* d, CKerningSheet& sheet) {
             QWidget* p = &sheet.m_charPage;
-            expected = sheet.m_charPage.Work().Pairs(false);
+            expected = sheet.m_charPage.Work().Pairs(false).ToList();
             c.change(expected);
             recorder().scriptAnswers({IDYES});
             AnswerFileDialog(d, path, c.append);

@@ -1,6 +1,6 @@
-// The per-character page's working copies: sorted pair lists, the filter's
-// split and merge, the typed text cut to the glyphs the page can show, and
-// the pairs written back into the document's stores.
+// The per-character page's work: its pairs in sorted rows, the filter shown
+// and taken off, the typed text cut to the glyphs the page can show, and the
+// pairs written back into the document's stores.
 
 #include "sheets/CharKerningWork.h"
 
@@ -59,7 +59,7 @@ TEST_F(CharKerningWorkTest, LoadsBothStoresAsSortedLists)
 {
     CCharKerningWork work;
     work.Load(*m_doc, A, false);
-    const KernPairList& horizontal = work.Pairs(false);
+    const KernPairList horizontal = work.Pairs(false).ToList();
     ASSERT_FALSE(horizontal.empty());
     EXPECT_TRUE(std::is_sorted(horizontal.begin(), horizontal.end(),
                                [](auto& a, auto& b) { return CompareKernFlatData(a, b) < 0; }));
@@ -73,11 +73,11 @@ TEST_F(CharKerningWorkTest, FilterOnAndOffRestoresTheCollectionAndKeepsDeletions
 {
     CCharKerningWork work;
     work.Load(*m_doc, A, false);
-    const KernPairList all = work.Pairs(false);
+    const KernPairList all = work.Pairs(false).ToList();
     work.SetFilter(true);
     for (const KernFlatData& pair : work.Pairs(false))
         EXPECT_EQ(pair.first, A);
-    EXPECT_EQ(work.Pairs(false).size(), KeepFirstGlyph(all, A).size());
+    EXPECT_EQ(work.Pairs(false).size(), FirstGlyphRun(all, A).size());
     work.SetFilter(false);
     EXPECT_EQ(work.Pairs(false), all);
 
@@ -129,8 +129,8 @@ TEST_F(CharKerningWorkTest, ApplyWritesEditsAndEmptyCollectionsEmptyTheStores)
     ASSERT_TRUE(m_doc->GetKernPairs(A, pairs));
     EXPECT_NE(std::find(pairs.begin(), pairs.end(), GPOS_kern2{V, -120}), pairs.end());
 
-    work.Pairs(false).clear();
-    work.Pairs(true).clear();
+    work.Pairs(false).ReplaceShown({});
+    work.Pairs(true).ReplaceShown({});
     work.ApplyTo(*m_doc);
     EXPECT_TRUE(m_doc->m_kern.empty());
     EXPECT_TRUE(m_doc->m_vkrn.empty());
@@ -154,19 +154,20 @@ TEST(CharKerningWorkHeld, APairTakenOutAtAnEarlierOpeningStillCountsAsHeld)
     const uint16_t wi = GlyphOf(*doc, u'ヸ');
     CCharKerningWork first;
     first.Load(*doc, a, false);
-    KernPairList kept = first.Pairs(false);
-    ASSERT_GE(RemoveKernPair(kept, a, i), 0);
-    ASSERT_EQ(FindKernPair(kept, wa, wi), -1);
-    first.Pairs(false) = kept;
+    ASSERT_GE(RemoveKernPair(first.Pairs(false), a, i), 0);
+    ASSERT_EQ(FindKernPair(first.Pairs(false), wa, wi), -1);
     first.ApplyTo(*doc);
 
     CCharKerningWork second;
     second.Load(*doc, a, false);
     EXPECT_EQ(FindKernPair(second.Pairs(false), a, i), -1);
     const GposStoreSnapshot stores = doc->CurrentGposStores();
-    const KernPairList typedBack = WithKernPairsAdded(second.Pairs(false), {{a, i, -9}}, false);
+    CKernPairRows typedBack = second.Pairs(false);
+    typedBack.Set(a, i, -9);
     EXPECT_TRUE(second.FitsInFont(*doc, stores, false, typedBack));
-    EXPECT_FALSE(second.FitsInFont(*doc, stores, false, WithKernPairsAdded(typedBack, {{wa, wi, -9}}, false)));
+    CKernPairRows beside = typedBack;
+    beside.Set(wa, wi, -9);
+    EXPECT_FALSE(second.FitsInFont(*doc, stores, false, beside));
 }
 
 // OK with nothing changed writes nothing back: a store the page flattened
@@ -183,7 +184,7 @@ TEST(CharKerningWorkApply, AStoreLeftAsLoadedIsNotWrittenBack)
     size_t named = 0;
     for (const GPOS_PairEntry& entry : doc->m_kern)
         named += entry.pairs.size();
-    ASSERT_LT(work.Collection(false).size(), named) << "the font names a pair twice";
+    ASSERT_LT(work.Pairs(false).TotalSize(), named) << "the font names a pair twice";
     work.SetFilter(false);
     work.ApplyTo(*doc);
     EXPECT_EQ(doc->CurrentGposStores(), read);

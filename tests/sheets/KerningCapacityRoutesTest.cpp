@@ -95,7 +95,7 @@ TEST_F(KerningCapacityRoutes, ATypedOrPastedPairPastTheCapacityIsRefusedAndTheFo
     RunKerningSheet(*m_doc, 0, [&](QWidget* d, CKerningSheet& sheet) {
         CCharKerningPage& page = sheet.m_charPage;
         ImportToCapacity(d, sheet);
-        imported = page.Work().Pairs(false);
+        imported = page.Work().Pairs(false).ToList();
         auto* list = Control<QAbstractItemView>(&page, 1374);
         const int rows = RowCount(list);
 
@@ -143,7 +143,7 @@ TEST_F(KerningCapacityRoutes, TheOtherOrientationsUnsavedPairsCount)
         ImportToCapacity(d, sheet);
         QTest::mouseClick(Control<QRadioButton>(&page, 1236), Qt::LeftButton);
         ASSERT_FALSE(page.IsVertical());
-        const KernPairList horizontal = page.Work().Pairs(false);
+        const KernPairList horizontal = page.Work().Pairs(false).ToList();
 
         TypeInto(d, 1385, QStringLiteral("かさ"));
         PasteInto(Control<QLineEdit>(&page, 1372), QStringLiteral("-20"));
@@ -209,7 +209,7 @@ TEST_F(KerningCapacityRoutes, TheClassPagesUnsavedGroupsCount)
 
         ShowKerningTab(d, 0);
         CCharKerningPage& page = sheet.m_charPage;
-        const KernPairList horizontal = page.Work().Pairs(false);
+        const KernPairList horizontal = page.Work().Pairs(false).ToList();
         TypeInto(d, 1385, QStringLiteral("ヷヸ"));
         PasteInto(Control<QLineEdit>(&page, 1372), QStringLiteral("-20"));
         EXPECT_TRUE(RefusedPair(QStringLiteral("ヷヸ")));
