@@ -5,8 +5,10 @@
 // whether a save could still write the font's GPOS, the list, the preview
 // drawn offscreen) until the events it queued are handled.
 //
-// Keys: the first digit of a pair the font does not hold ("_typed"), a
-// digit that retypes a held pair's value ("_retyped"). Between timed keys
+// Keys: the first digit of a pair the font does not hold ("_typed"), the
+// same for a pair whose first glyph already kerns with others, its pairs
+// then written anew ("_typed_beside"), a digit that retypes a held pair's
+// value ("_retyped"). Between timed keys
 // the box goes back to what it held, untimed. A key the font refuses shows
 // its message, which is answered at once (not timed as the user's reading
 // is not). The fonts are the project's hostile fixtures and the largest
@@ -37,7 +39,7 @@
 
 namespace {
 
-enum class SheetKey { NewPairDigit, RetypedDigit };
+enum class SheetKey { NewPairDigit, NewPairBesideHeld, RetypedDigit };
 
 // Answers every message as the user's OK would, counting them.
 class CountedAnswers : public MessageService {
@@ -63,7 +65,8 @@ std::unique_ptr<CKivrelDoc> OpenSheetFace(const QString& path)
 }
 
 // A pair the font holds across, or, for a new pair, two glyphs the first of
-// which holds no pair (else a second glyph the first entry lacks).
+// which holds no pair (else, and beside held pairs, the first entry's glyph
+// and a second glyph it lacks).
 std::optional<std::pair<uint16_t, uint16_t>> SheetPair(const CKivrelDoc& doc, SheetKey key)
 {
     const std::vector<GPOS_kern>& kern = doc.m_kern;
@@ -77,7 +80,7 @@ std::optional<std::pair<uint16_t, uint16_t>> SheetPair(const CKivrelDoc& doc, Sh
         return std::nullopt;
     }
     size_t at = 0;
-    for (uint32_t glyph = 1; glyph < doc.m_maxp.numGlyphs; ++glyph) {
+    for (uint32_t glyph = 1; key == SheetKey::NewPairDigit && glyph < doc.m_maxp.numGlyphs; ++glyph) {
         while (at < kern.size() && kern[at].first < glyph)
             ++at;
         if (at == kern.size() || kern[at].first != glyph)
@@ -90,6 +93,8 @@ std::optional<std::pair<uint16_t, uint16_t>> SheetPair(const CKivrelDoc& doc, Sh
         if (pair.second == second)
             ++second;
     }
+    if (second >= doc.m_maxp.numGlyphs)
+        return std::nullopt;
     return std::make_pair(kern.front().first, second);
 }
 
@@ -150,7 +155,7 @@ void BM_KerningSheetKey(benchmark::State& state, const QString& path, SheetKey k
     }
     const std::optional<std::pair<uint16_t, uint16_t>> pair = SheetPair(*doc, key);
     if (!pair) {
-        state.SkipWithError("the face holds no kerning pair to retype");
+        state.SkipWithError("the face holds no kerning pair to retype or to add beside");
         return;
     }
     QTemporaryDir profile;
@@ -178,7 +183,7 @@ void BM_KerningSheetKey(benchmark::State& state, const QString& path, SheetKey k
             const int shownBefore = answers.shown;
             QElapsedTimer timer;
             timer.start();
-            QTest::keyClick(value, key == SheetKey::NewPairDigit ? Qt::Key_7 : Qt::Key_1);
+            QTest::keyClick(value, key == SheetKey::RetypedDigit ? Qt::Key_1 : Qt::Key_7);
             QCoreApplication::processEvents();
             state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
             refused += answers.shown != shownBefore ? 1 : 0;
@@ -200,6 +205,9 @@ QString SheetFixture(const char* name)
     BENCHMARK_CAPTURE(BM_KerningSheetKey, name##_typed, path, SheetKey::NewPairDigit)                           \
         ->UseManualTime()                                                                                     \
         ->Unit(benchmark::kMillisecond);                                                                      \
+    BENCHMARK_CAPTURE(BM_KerningSheetKey, name##_typed_beside, path, SheetKey::NewPairBesideHeld)               \
+        ->UseManualTime()                                                                                     \
+        ->Unit(benchmark::kMillisecond);                                                                      \
     BENCHMARK_CAPTURE(BM_KerningSheetKey, name##_retyped, path, SheetKey::RetypedDigit)                         \
         ->UseManualTime()                                                                                     \
         ->Unit(benchmark::kMillisecond);
@@ -211,6 +219,7 @@ KIVREL_SHEET_KEY_BENCH(gpos_million_pairs, SheetFixture("gpos-million-pairs.otf"
 KIVREL_SHEET_KEY_BENCH(gpos_shared_set, SheetFixture("gpos-shared-set.otf"))
 KIVREL_SHEET_KEY_BENCH(gpos_many_shared, SheetFixture("gpos-many-shared.otf"))
 KIVREL_SHEET_KEY_BENCH(gpos_many_distinct, SheetFixture("gpos-many-distinct.otf"))
+KIVREL_SHEET_KEY_BENCH(gpos_lookups_sharing, SheetFixture("gpos-lookups-sharing.otf"))
 KIVREL_SHEET_KEY_BENCH(keep_many_systems, SheetFixture("keep-many-systems.otf"))
 KIVREL_SHEET_KEY_BENCH(noto_sans_cjk, QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
 KIVREL_SHEET_KEY_BENCH(noto_serif_cjk, QStringLiteral("/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc"))
