@@ -1384,7 +1384,7 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     forms = FirstForms(merged);
     const CopiedTail tail = CopyTail(merged, blobList, forms, SourceInUse(merged, blobList.front(), forms));
     const LookupPlaces places = PlacesInTail(merged, tail, forms);
-    if (search == GposFormSearch::BySizes && TailMoves(places, forms)) {
+    if (search != GposFormSearch::ByWriting && TailMoves(places, forms)) {
         FormLayouts layouts(merged, head, tail, places, forms);
         for (LaidOut laid = LaidOut::Worsened; laid != LaidOut::Fits;) {
             laid = layouts.Next();
@@ -1396,6 +1396,8 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     overflow = false;
     if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, &tail, worsened, overflow))
         return table;
+    if (search == GposFormSearch::BySizesAlone)
+        return std::nullopt;
     // Should the writing find what the sizes did not, every try is written.
     forms = FirstForms(merged);
     for (;;) {

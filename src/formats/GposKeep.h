@@ -105,7 +105,9 @@ struct GposLookupEditPlan {
 // offset reaches: the forms are found from the sizes they take, and the
 // table written once (`BySizes`), or the table is written at every try
 // (`ByWriting`), which finds the same forms and the same table at many
-// times the cost; it serves to hold the first to it.
-enum class GposFormSearch { BySizes, ByWriting };
+// times the cost; it serves to hold the first to it. `BySizesAlone` writes
+// only what the sizes found, with no try after them (nothing where the
+// table they laid out does not fit), so that a test sees the sizes answer.
+enum class GposFormSearch { BySizes, ByWriting, BySizesAlone };
 std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan,
                                           GposFormSearch search = GposFormSearch::BySizes);
