@@ -358,4 +358,34 @@ TEST(GsubReadBudget, PaddingLetsSharedAlternateSetsExpandNoFurther)
     }
 }
 
+// The lists read on their own (as a save reads them, and a template font's
+// vertical forms) spend from the budget of the bytes reached too: 2,000
+// script records sharing one Script whose 2,000 language records share one
+// LangSys, four million copies from 24 KB, stay past it with a megabyte
+// nothing points at after them.
+TEST(GsubReadBudget, ListsSharedPastTheBudgetStayPastItWhateverFollows)
+{
+    constexpr uint16_t kShared = 2000;
+    for (size_t tail : {size_t(0), size_t(1) << 20}) {
+        LayoutAssembly a;
+        const int header = a.New(), scriptList = a.New(), script = a.New();
+        const int langSys = a.Add({{0}, {0xFFFF}, {1}, {0}});
+        const int featureList = a.Add({{0}});
+        const int lookupList = a.Add({{0}});
+        std::vector<ReachWord> scripts{{kShared}};
+        std::vector<ReachWord> languages{Off(langSys, script), {kShared}};
+        for (uint16_t i = 0; i < kShared; ++i) {
+            scripts.insert(scripts.end(), {{uint16_t('s' << 8 | (i >> 8))}, {uint16_t(i)}, Off(script, scriptList)});
+            languages.insert(languages.end(), {{uint16_t('l' << 8 | (i >> 8))}, {uint16_t(i)}, Off(langSys, script)});
+        }
+        a.Set(header, {{1}, {0}, Off(scriptList, header), Off(featureList, header), Off(lookupList, header)});
+        a.Set(scriptList, scripts);
+        a.Set(script, languages);
+        const QByteArray bytes = a.Bytes(0, tail);
+        const ByteReader table(bytes);
+        EXPECT_THROW(ReadTableLayoutLists(table, GsubReadBudget(table)), ReadBudgetExceeded) << tail;
+        EXPECT_THROW(ReadTableLayoutLists(table, GposReadBudget(table)), ReadBudgetExceeded) << tail;
+    }
+}
+
 } // namespace
