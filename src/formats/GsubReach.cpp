@@ -1,10 +1,9 @@
 #include "formats/GsubReach.h"
 
 #include <algorithm>
-#include <vector>
 
-GsubReach::GsubReach(const QByteArray& table, bool keepOffsets)
-    : LayoutReach(table, keepOffsets, {.context = 5, .chainedContext = 6, .extension = 7})
+GsubReach::GsubReach(const QByteArray& table)
+    : LayoutReach(table, false, {.context = 5, .chainedContext = 6, .extension = 7})
 {
 }
 
@@ -59,29 +58,18 @@ void GsubReach::TableNode(NodeKind node, size_t at, uint32_t)
     }
 }
 
-// Backtrack and lookahead coverages, then a substitute per covered glyph.
+// Its coverage, the backtrack and lookahead coverages, then a substitute per
+// covered glyph.
 void GsubReach::ReverseChainSubtable(size_t at)
 {
     ByteReader in = ByteReader(Bytes()).from(at);
     in.skip(4);
-    std::vector<size_t> coverages{at + 2};
-    for (int sequence = 0; sequence < 2; ++sequence) {
-        const uint16_t count = in.u16();
-        for (uint16_t i = 0; i < count; ++i) {
-            coverages.push_back(at + in.pos());
-            in.skip(2);
-        }
-    }
-    in.skip(2 * size_t(in.u16()));
-    Own(at, in.pos());
-    Spend(coverages.size());
-    for (size_t field : coverages)
-        Child(kCoverageNode, at, field);
+    CoverageSequences(at, in, 2, 2, {at + 2});
 }
 
 uint64_t GsubReachedLength(const ByteReader& table)
 {
-    GsubReach reach(LayoutReachBytes(table), false);
+    GsubReach reach(LayoutReachBytes(table));
     return LayoutReachedLength(table, reach);
 }
 

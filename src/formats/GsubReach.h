@@ -15,7 +15,8 @@
 
 class GsubReach : public LayoutReach {
 public:
-    explicit GsubReach(const QByteArray& table, bool keepOffsets = true);
+    // Only measures: nothing moves GSUB's bytes, so no offset field is listed.
+    explicit GsubReach(const QByteArray& table);
 
 private:
     enum GsubNode : NodeKind {

@@ -229,15 +229,21 @@ void LayoutReach::ChainedContextSubtable(size_t at)
     }
     if (format != 3)
         throw UnknownForm();
-    std::vector<size_t> coverages;
-    for (int sequence = 0; sequence < 3; ++sequence) {
+    // Backtrack, input and lookahead coverages, then the lookup records.
+    CoverageSequences(at, in, 3, 4, {});
+}
+
+void LayoutReach::CoverageSequences(size_t at, ByteReader in, int sequences, size_t recordSize,
+                                    std::vector<size_t> coverages)
+{
+    for (int sequence = 0; sequence < sequences; ++sequence) {
         const uint16_t count = in.u16();
         for (uint16_t i = 0; i < count; ++i) {
             coverages.push_back(at + in.pos());
             in.skip(2);
         }
     }
-    in.skip(4 * size_t(in.u16()));
+    in.skip(recordSize * size_t(in.u16()));
     Own(at, in.pos());
     Spend(coverages.size());
     for (size_t field : coverages)

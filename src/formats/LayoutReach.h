@@ -99,6 +99,11 @@ protected:
     void OffsetList(size_t at, NodeKind child, uint32_t param);
     // Records the walk reads one by one, spent from its own bound.
     void Spend(uint64_t records);
+    // The rest of the structure at `at` from `in` (a reader from `at`):
+    // `sequences` counts, each of as many coverage offsets, then a count of
+    // records of `recordSize` bytes. Walks those coverages and `coverages`,
+    // the fields of those before it.
+    void CoverageSequences(size_t at, ByteReader in, int sequences, size_t recordSize, std::vector<size_t> coverages);
 
 private:
     void Walk(NodeKind node, size_t at, uint32_t param);
