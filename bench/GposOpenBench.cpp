@@ -13,6 +13,8 @@
 #include "BenchFonts.h"
 #include "FreshProcess.h"
 #include "formats/GposReadBudget.h"
+#include "formats/GsubReach.h"
+#include "formats/SfntDirectory.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 
@@ -86,17 +88,17 @@ void BM_GposOpen(benchmark::State& state, const char* fixture)
         state.SetIterationTime(run.openMs / 1e3);
         if (theirs.empty())
             continue;
+        // A build whose first-open program cannot answer the open's
+        // message ends there: its figures are left out.
         const FreshOpen other = RunFreshOpen(theirs, font);
-        if (other.openMs < 0) {
-            state.SkipWithError("the other build's open failed");
-            return;
-        }
+        if (other.openMs < 0)
+            continue;
         besideOpenMs.push_back(other.openMs);
         besidePeakMB.push_back(other.peakMB);
     }
     state.counters["open_ms"] = Median(openMs);
     state.counters["peak_MB"] = Median(peakMB);
-    if (!theirs.empty()) {
+    if (!besideOpenMs.empty()) {
         state.counters["beside_open_ms"] = Median(besideOpenMs);
         state.counters["beside_peak_MB"] = Median(besidePeakMB);
     }
@@ -110,6 +112,16 @@ BENCHMARK_CAPTURE(BM_GposOpen, shared_set_padded, "gpos-shared-set-padded.otf")
 BENCHMARK_CAPTURE(BM_GposOpen, pair_set_per_first, "gpos-pair-set-per-first.otf")
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// The same for GSUB: alternate sets that every covered glyph names, past
+// what the table's bytes may expand to, with and without 16 MB after them.
+BENCHMARK_CAPTURE(BM_GposOpen, gsub_shared_set, "gsub-shared-set.otf")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposOpen, gsub_shared_set_padded, "gsub-shared-set-padded.otf")
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_GposReachedLength(benchmark::State& state, QString font)
@@ -140,5 +152,39 @@ BENCHMARK_CAPTURE(BM_GposReachedLength, noto_sans_cjk,
                   QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GposReachedLength, haranoaji_mincho, BenchHaranoAjiPath())->Unit(benchmark::kMicrosecond);
+
+// The open now measures GSUB's reach as well, once.
+void BM_GsubReachedLength(benchmark::State& state, QString font)
+{
+    QFile file(font);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the font is missing");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    // A collection's first face.
+    const uint64_t face = bytes.startsWith("ttcf") ? ByteReader(bytes).u32At(12) : 0;
+    SfntDirectory directory;
+    ReadSfntOffsetTable(ByteReader(bytes), face, directory);
+    ReadSfntTableDirectory(ByteReader(bytes), face, directory);
+    const sfnt_TableDirectoryEntry* entry = FindSfntTable(directory, SfntTag::GSUB);
+    if (!entry) {
+        state.SkipWithError("the font has no GSUB");
+        return;
+    }
+    const ByteReader table = ByteReader(bytes).sub(entry->offset, entry->length);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GsubReachedLength(table));
+    state.counters["table_KB"] = double(table.size()) / 1024;
+    state.counters["reached_KB"] = double(GsubReachedLength(table)) / 1024;
+}
+
+BENCHMARK_CAPTURE(BM_GsubReachedLength, gsub_shared_set_padded,
+                  QStringLiteral(KIVREL_FIXTURE_DIR "/gsub-shared-set-padded.otf"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GsubReachedLength, noto_sans_cjk,
+                  QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GsubReachedLength, haranoaji_mincho, BenchHaranoAjiPath())->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,12 +9,14 @@
 // font file's mapped pages among them); then the bytes the document's
 // private copy of the font takes in the temporary folder. Usage:
 // kivrel_first_open <font> [face] [all|memory]. The first open of a process
-// pays for everything built on first use.
+// pays for everything built on first use. A message the open shows (what it
+// could not read) is answered as OK at once: there is no window to show it in.
 
 #include "formats/FontFileView.h"
 #include "geometry/OutlineArena.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
+#include "platform/MessageService.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -55,6 +57,11 @@ long StatusKilobytes(const std::string& field)
     return 0;
 }
 
+class AnsweredAtOnce : public MessageService {
+public:
+    int show(const MessageRequest&) override { return IDOK; }
+};
+
 struct HeldMemory {
     size_t heap = HeapInUse();
     long anonKilobytes = StatusKilobytes("RssAnon:");
@@ -72,6 +79,8 @@ int main(int argc, char** argv)
     // The settings are read from a private folder, never the user's.
     QTemporaryDir root;
     AppFolders::setUserRootOverride(root.path());
+    AnsweredAtOnce answers;
+    MessageService::install(&answers);
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int face = argc > 2 ? std::atoi(argv[2]) : 0;
     const bool loadAll = argc > 3 && std::strcmp(argv[3], "all") == 0;

@@ -1,6 +1,7 @@
 #include "editor/TemplateFontFace.h"
 
 #include "formats/ByteReader.h"
+#include "formats/GsubReach.h"
 #include "formats/GsubReader.h"
 #include "formats/InstalledFontOutline.h"
 #include "formats/SfntDirectory.h"
@@ -70,8 +71,8 @@ void TemplateFontFace::ReadVerticalSubstitutes()
         return;
     try {
         const ByteReader table(*gsub);
-        const LayoutLists lists = ReadTableLayoutLists(table);
-        ReadBudget budget(table.size());
+        ReadBudget budget = GsubReadBudget(table);
+        const LayoutLists lists = ReadTableLayoutLists(table, budget);
         GsubFeatureData data;
         ReadGsubFeatureLookups(table, lists, MakeSfntTag("vert"), ChooseLayoutScript(lists),
                                uint32_t(m_face->face()->num_glyphs), data, budget);

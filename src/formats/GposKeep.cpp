@@ -2,6 +2,7 @@
 
 #include "formats/ByteReader.h"
 #include "formats/ByteWriter.h"
+#include "formats/GposReadBudget.h"
 #include "formats/GposReach.h"
 #include "formats/GposSubtableCodec.h"
 #include "formats/LayoutContextLookups.h"
@@ -1436,12 +1437,12 @@ namespace {
 // The lookup indexes a context rule of a kept lookup names: a lookup added
 // at one past the list would be applied by the rule, and a lookup a rule
 // names is never extended. A rule that cannot be read names nothing it could
-// be held to. Nothing when the rules are past the table's budget: they may
-// name any index.
+// be held to. Nothing when the rules are past the table's budget (grown with
+// what its lookups reach, as at the open): they may name any index.
 std::optional<std::set<size_t>> LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
 {
     const ByteReader table(source);
-    ReadBudget budget(table.size());
+    ReadBudget budget = GposReadBudget(table);
     std::set<size_t> read;
     std::set<size_t> named;
     for (const Lookup& lookup : gpos.lookups) {

@@ -248,7 +248,8 @@ std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubta
 class SourceGpos {
 public:
     explicit SourceGpos(const QByteArray& source)
-        : m_table(source), m_lists(ReadTableLayoutLists(m_table)), m_budget(GposReadBudget(m_table))
+        : m_table(source), m_whole(GposReadBudget(m_table)), m_budget(m_whole),
+          m_lists(ReadTableLayoutLists(m_table, m_whole))
     {
     }
 
@@ -406,7 +407,7 @@ private:
             for (uint16_t lookup : m_lists.features[f].lookupListIndices)
                 m_lookupTags[lookup].insert(m_lists.featureRecords[f].tag);
         std::map<size_t, uint16_t> types;
-        ReadBudget rules(m_table.size());
+        ReadBudget rules = m_whole;
         for (size_t lookup = 0; lookup < m_lists.lookups.size(); ++lookup) {
             if (!HasLookup(uint16_t(lookup)))
                 continue;
@@ -452,8 +453,11 @@ private:
     }
 
     ByteReader m_table;
-    LayoutLists m_lists;
+    // The table's whole budget, never spent: the lists and the rules each
+    // read under a copy of it, as the open does.
+    ReadBudget m_whole;
     mutable ReadBudget m_budget;
+    LayoutLists m_lists;
     std::map<std::pair<uint16_t, uint16_t>, std::vector<IndexedSubtable>> m_subtables;
     std::map<std::pair<size_t, uint16_t>, std::optional<IndexedSubtable>> m_indexed;
     bool m_ownersIndexed = false;

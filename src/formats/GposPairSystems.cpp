@@ -84,8 +84,8 @@ std::vector<GposLanguageSystem> LanguageSystemsKeepingClassKerning(const QByteAr
     const ByteReader is(after);
     LayoutLists wasLists, isLists;
     try {
-        wasLists = ReadTableLayoutLists(was);
-        isLists = ReadTableLayoutLists(is);
+        wasLists = ReadTableLayoutLists(was, GposReadBudget(was));
+        isLists = ReadTableLayoutLists(is, GposReadBudget(is));
     } catch (const ByteReadError&) {
         return {};
     }
@@ -107,14 +107,14 @@ std::vector<GposLanguageSystem> LanguageSystemsKerningPair(const QByteArray& sou
                                                            uint32_t tag, uint16_t first, uint16_t second)
 {
     const ByteReader table(source);
+    const uint64_t reached = GposReachedLength(table);
     LayoutLists lists;
     try {
-        lists = ReadTableLayoutLists(table);
+        lists = ReadTableLayoutLists(table, ReadBudget(size_t(reached)));
     } catch (const ByteReadError&) {
         return {};
     }
     const std::vector<PairSystemsLangSys> systems = EveryLanguageSystem(lists);
-    const uint64_t reached = GposReachedLength(table);
     std::map<int, bool> holds;
     std::vector<GposLanguageSystem> holding;
     std::vector<GposLanguageSystem> featured;

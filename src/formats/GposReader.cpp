@@ -286,14 +286,14 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
         if (type == kExtensionPos) {
             // Extension subtables may all stand for the same subtable.
             bool resolved = false;
-            data.CountUnread(ReadSubtableOrSkip([&] { resolved = ResolveExtension(table, position, type, position); }));
+            data.unread.Count(ReadSubtableOrSkip([&] { resolved = ResolveExtension(table, position, type, position); }));
             if (!resolved || !extensionTargets.insert({type, position}).second)
                 return true;
         }
         // A subtable that reaches outside the table (its Coverage, a
         // ClassDef, an Extension's target) or past its budget adds nothing;
         // the rest of the feature still reads.
-        data.CountUnread(ReadSubtableOrSkip([&] {
+        data.unread.Count(ReadSubtableOrSkip([&] {
             if (type == kSinglePos)
                 ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
             else if (type == kPairPos)

@@ -51,19 +51,7 @@ struct GposFeatureData {
     std::vector<GPOS_data> singles;
     std::vector<GPOS_Pairdata> pairSets;
     std::vector<KerningClassPairValues> classSets;
-    // Subtables the feature names that could not be read, each costing only
-    // itself: they lie outside the table, or expand past its budget.
-    size_t unreadSubtables = 0;
-    size_t pastBudgetSubtables = 0;
-
-    // Counts a subtable that could not be read by its cause.
-    void CountUnread(SubtableRead read)
-    {
-        if (read == SubtableRead::Damaged)
-            ++unreadSubtables;
-        else if (read == SubtableRead::PastBudget)
-            ++pastBudgetSubtables;
-    }
+    UnreadSubtables unread;
 };
 
 // The direction a store feature adjusts: 'kern' and 'palt' along X, 'vkrn'

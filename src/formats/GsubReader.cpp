@@ -100,7 +100,7 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
         // A subtable that reaches outside the table (an Extension's target,
         // its Coverage, a set) or past its budget adds nothing; the rest of
         // the feature still reads.
-        data.CountUnread(ReadSubtableOrSkip([&] {
+        data.unread.Count(ReadSubtableOrSkip([&] {
             if (type == kExtensionSubst) {
                 // Extension subtables may all stand for the same subtable.
                 ResolveExtension(table, position, type);

@@ -14,19 +14,7 @@
 struct GsubFeatureData {
     std::vector<CLMT_SingleTrad> singles;
     std::vector<CLMT_AlternateTrad> alternates;
-    // Subtables the feature names that could not be read, each costing only
-    // itself: they lie outside the table, or expand past its budget.
-    size_t unreadSubtables = 0;
-    size_t pastBudgetSubtables = 0;
-
-    // Counts a subtable that could not be read by its cause.
-    void CountUnread(SubtableRead read)
-    {
-        if (read == SubtableRead::Damaged)
-            ++unreadSubtables;
-        else if (read == SubtableRead::PastBudget)
-            ++pastBudgetSubtables;
-    }
+    UnreadSubtables unread;
 };
 
 // At most this many alternate substitution subtables are read for one

@@ -346,12 +346,11 @@ void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
     }
 }
 
-LayoutLists ReadTableLayoutLists(const ByteReader& table)
+LayoutLists ReadTableLayoutLists(const ByteReader& table, ReadBudget budget)
 {
     ByteReader header = table;
     header.skip(4);
     LayoutLists lists;
-    ReadBudget budget(table.size());
     ReadLayoutLists(header, table, lists, budget);
     return lists;
 }

@@ -115,9 +115,9 @@ void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& list
 void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
 // The three lists at the offsets that follow the table's version field.
 void ReadLayoutLists(ByteReader& header, const ByteReader& table, LayoutLists& lists, ReadBudget& budget);
-// The lists of a whole GPOS or GSUB table of version 1.0 (a 4-byte version
-// field), under a budget of the table's own size.
-LayoutLists ReadTableLayoutLists(const ByteReader& table);
+// The lists of a whole GPOS or GSUB table (a 4-byte version field), under
+// the table's budget (GposReadBudget, GsubReadBudget), as the open reads them.
+LayoutLists ReadTableLayoutLists(const ByteReader& table, ReadBudget budget);
 
 // Writers that append a list at the writer's end, the table starting at
 // tableStart; they set the list's offset and the offsets inside it to where

@@ -10,6 +10,8 @@
 // The budget grows with the table's own length, so an honest table of any
 // size fits, and has a floor, so that a small table with a few legitimate
 // wide ranges (one Coverage range standing for thousands of glyphs) fits too.
+// GPOS and GSUB give it only the bytes their lookups reach (GposReadBudget,
+// GsubReadBudget): bytes nothing points at must not let them expand further.
 
 #include "formats/ByteReader.h"
 

@@ -29,6 +29,21 @@ enum class SubtableRead {
     PastBudget,
 };
 
+// The subtables a feature names that could not be read, each costing only
+// itself, by what stopped them.
+struct UnreadSubtables {
+    size_t damaged = 0;
+    size_t pastBudget = 0;
+
+    void Count(SubtableRead read)
+    {
+        if (read == SubtableRead::Damaged)
+            ++damaged;
+        else if (read == SubtableRead::PastBudget)
+            ++pastBudget;
+    }
+};
+
 // Runs `read` for one subtable of a feature: whatever stops it, a record
 // outside the table or the table's budget spent, costs that subtable only.
 // What it spent stays spent, so the budget still bounds the whole table.

@@ -58,10 +58,7 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     auto gather = [&](const char(&tag)[5]) {
         GposFeatureData data;
         ReadGposFeatureLookups(table, layout.lists, MakeSfntTag(tag), numGlyphs, data, budget);
-        if (data.unreadSubtables != 0)
-            m_GPOSDamage.features.push_back(MakeSfntTag(tag));
-        if (data.pastBudgetSubtables != 0)
-            m_GPOSDamage.pastBudget.push_back(MakeSfntTag(tag));
+        m_GPOSDamage.Note(MakeSfntTag(tag), data.unread);
         return data;
     };
     GposFeatureData palt = gather("palt");
@@ -108,7 +105,7 @@ const char* const kGposListsLost =
 bool GposListsReadable(const QByteArray& source)
 {
     try {
-        ReadTableLayoutLists(ByteReader(source));
+        ReadTableLayoutLists(ByteReader(source), GposReadBudget(ByteReader(source)));
     } catch (const ByteReadError&) {
         return false;
     }
@@ -542,7 +539,8 @@ bool CKivrelDoc::RebuildGPOSForSave()
         return false;
     }
     try {
-        m_GPOS.lists = ReadTableLayoutLists(ByteReader(m_GPOSPlanned));
+        const ByteReader planned(m_GPOSPlanned);
+        m_GPOS.lists = ReadTableLayoutLists(planned, GposReadBudget(planned));
     } catch (const ByteReadError&) {
         // The lists only describe the table; the table itself is written as built.
     }

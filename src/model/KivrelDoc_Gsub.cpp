@@ -1,6 +1,7 @@
 // GSUB: read on open for the font's vertical forms and alternates; the table
 // itself is carried to the saved file unchanged.
 
+#include "formats/GsubReach.h"
 #include "formats/GsubReader.h"
 #include "model/KivrelDoc.h"
 
@@ -31,8 +32,9 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     ByteReader header = table;
     layout.version = header.u32();
     m_GSUBDamage = LayoutReadDamage{};
-    // One budget for the lists and every feature read from them.
-    ReadBudget budget(table.size());
+    // One budget for the lists and every feature read from them, grown with
+    // what the table's lookups reach.
+    ReadBudget budget = GsubReadBudget(table);
     try {
         ReadLayoutLists(header, table, layout.lists, budget);
     } catch (const ByteReadError& error) {
@@ -54,10 +56,7 @@ void CKivrelDoc::ReadGSUBTable(const ByteReader& file)
     auto gather = [&](const char(&tag)[5]) {
         GsubFeatureData data;
         ReadGsubFeatureLookups(table, layout.lists, MakeSfntTag(tag), script, numGlyphs, data, budget);
-        if (data.unreadSubtables != 0)
-            m_GSUBDamage.features.push_back(MakeSfntTag(tag));
-        if (data.pastBudgetSubtables != 0)
-            m_GSUBDamage.pastBudget.push_back(MakeSfntTag(tag));
+        m_GSUBDamage.Note(MakeSfntTag(tag), data.unread);
         return data;
     };
     const GsubFeatureData vert = gather("vert");

@@ -5,6 +5,8 @@
 // Only what the document shows from the table is missing: GSUB is carried
 // to every save as read, GPOS as long as its stores are not changed.
 
+#include "formats/ReadOrSkip.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +24,15 @@ struct LayoutReadDamage {
     // budget (`pastBudget`).
     std::vector<uint32_t> features;
     std::vector<uint32_t> pastBudget;
+
+    // Notes the feature under each cause that left some of its subtables unread.
+    void Note(uint32_t tag, const UnreadSubtables& unread)
+    {
+        if (unread.damaged != 0)
+            features.push_back(tag);
+        if (unread.pastBudget != 0)
+            pastBudget.push_back(tag);
+    }
 };
 
 // What the user is told of the damage, in the program's words; empty when

@@ -47,7 +47,8 @@ inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
     const sfnt_TableDirectoryEntry* gpos = FindSfntTable(directory, SfntTag::GPOS);
     if (!gpos)
         return false;
-    const LayoutLists lists = ReadTableLayoutLists(ByteReader(font).sub(gpos->offset, gpos->length));
+    const LayoutLists lists =
+        ReadTableLayoutLists(ByteReader(font).sub(gpos->offset, gpos->length), ReadBudget(gpos->length));
     const auto script = [&](const char(&tag)[5]) {
         for (size_t s = 0; s < lists.scriptRecords.size(); ++s)
             if (lists.scriptRecords[s].tag == MakeSfntTag(tag))

@@ -104,7 +104,7 @@ inline QByteArray FontWithDamagedLayout(QByteArray font, const LayoutDamage& dam
     if (!entry)
         return {};
     QByteArray table = font.mid(qsizetype(entry->offset), qsizetype(entry->length));
-    const LayoutLists lists = ReadTableLayoutLists(ByteReader(table));
+    const LayoutLists lists = ReadTableLayoutLists(ByteReader(table), ReadBudget(size_t(table.size())));
     int feature = -1;
     for (size_t f = 0; f < lists.featureRecords.size() && feature < 0; ++f) {
         if (lists.featureRecords[f].tag == TagOf(damage.feature))

@@ -148,6 +148,8 @@ const BudgetCase kBudgetCases[] = {
     {"GsubListsPastTheBudget", "amp-scripts-gsub.otf", std::nullopt, kGsubListsTooLarge, nullptr, ""},
     {"GsubListOffsetPastTheTable", "gsub-lists.otf", SfntTag::GSUB, kGsubListsLost, nullptr, ""},
     {"GsubAlternateSetsPastTheBudget", "budget-alternate-sets.otf", std::nullopt, kGsubAaltTooLarge, nullptr, ""},
+    {"GsubSharedSetPastTheBudget", "gsub-shared-set.otf", std::nullopt, kGsubAaltTooLarge, nullptr, "-50"},
+    {"GsubSharedSetPaddedPastTheBudget", "gsub-shared-set-padded.otf", std::nullopt, kGsubAaltTooLarge, nullptr, "-50"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutBudgetRoute, ::testing::ValuesIn(kBudgetCases),

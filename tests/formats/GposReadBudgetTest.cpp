@@ -82,7 +82,7 @@ std::vector<GPOS_PairEntry> KernStore(const QByteArray& gpos, uint64_t* spent = 
     ReadLayoutLists(header, table, lists, budget);
     GposFeatureData data;
     ReadGposFeatureLookups(table, lists, MakeSfntTag("kern"), 100, data, budget);
-    EXPECT_EQ(data.unreadSubtables, 0u);
+    EXPECT_EQ(data.unread.damaged, 0u);
     if (spent)
         *spent = before - budget.left();
     return PairStore(data.pairSets, false);
