@@ -150,7 +150,7 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
         return glyph;
     };
     context.pastBudgetRefusal = [&document](const QString& refused) {
-        return document.GposPastBudget() ? document.GposRefusal(refused) : QString();
+        return document.GposTakesNoChange() ? document.GposRefusal(refused) : QString();
     };
     return context;
 }
