@@ -538,8 +538,9 @@ void TellLanguageSystems(const QString& intro, const std::vector<GposLanguageSys
 
 QString CKivrelDoc::GposPartsLeftOutNotice() const
 {
-    // Lists that cannot be read refuse every change instead.
-    if (m_GPOSSaved.listsDamaged)
+    // A table whose lists cannot be read, or past its budget, refuses every
+    // change instead, saying why.
+    if (GposTakesNoChange())
         return QString();
     const QString names = UnreadableGposPartsText(m_GPOSSaved.table);
     if (names.isEmpty())

@@ -501,7 +501,9 @@ void CGroupKerningPage::OnEditGroups(bool firstSide)
     ShowSet(m_nCurrentSet);
     m_deletePair->setEnabled(m_pairModel->rowCount() > 0);
     UpdatePreview();
-    m_leftOut.TellOnce(*m_pDoc);
+    // A set without values is not written, whatever its groups.
+    if (!set->values.empty())
+        m_leftOut.TellOnce(*m_pDoc);
 }
 
 void CGroupKerningPage::OnAddSet()

@@ -123,12 +123,15 @@ const KerningRoute kKerningRoutes[] = {
      [](QWidget* sheet, KerningRouteLeftOut&) {
          CGroupKerningPage* page = ClassPage(sheet);
          ASSERT_NE(page, nullptr);
+         // Groups of a set without values are no change to the font.
          AddToFirstSideGroup(sheet, page, QStringLiteral("あか"), true);
+         ASSERT_TRUE(NothingShown());
+         AddClassPair(sheet, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
      },
      [](QWidget* sheet, KerningRouteLeftOut&) {
          CGroupKerningPage* page = ClassPage(sheet);
          ASSERT_NE(page, nullptr);
-         AddClassPair(sheet, page, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-30"));
+         AddToFirstSideGroup(sheet, page, QStringLiteral("さ"));
      }},
     {"KerningListImport",
      [](QWidget* sheet, KerningRouteLeftOut& test) { ImportWithValue(sheet, test, -20); },
