@@ -17,6 +17,7 @@
 
 #include "BenchApplication.h"
 #include "BenchFonts.h"
+#include "common/LineEditPaste.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
 #include "platform/MessageService.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,20 +106,6 @@ QLineEdit* VisibleEdit(QWidget* scope, int id)
     return nullptr;
 }
 
-// The box's whole text replaced in one piece, as a paste would.
-void PasteWhole(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        return;
-    }
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
-}
-
 // Runs `action` in the sheet once it is shown modal, then cancels it.
 void RunSheet(CKivrelDoc& doc, uint16_t glyph, const std::function<void(QWidget*)>& action)
 {
@@ -169,7 +155,7 @@ void BM_KerningSheetKey(benchmark::State& state, const QString& path, SheetKey k
             state.SkipWithError("the character box is not shown");
             return;
         }
-        PasteWhole(characters, QStringLiteral("@%1;@%2;").arg(pair->first).arg(pair->second));
+        PasteInto(characters, QStringLiteral("@%1;@%2;").arg(pair->first).arg(pair->second));
         QLineEdit* value = VisibleEdit(sheet, 1372);
         if (!value) {
             state.SkipWithError("the value box is not shown");
@@ -187,7 +173,7 @@ void BM_KerningSheetKey(benchmark::State& state, const QString& path, SheetKey k
             QCoreApplication::processEvents();
             state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
             refused += answers.shown != shownBefore ? 1 : 0;
-            PasteWhole(value, held);
+            PasteInto(value, held);
             QCoreApplication::processEvents();
         }
     });

@@ -112,7 +112,7 @@ QString GposLeftOutText(const CKivrelDoc& output, const std::vector<uint16_t>& g
                            : QStringLiteral("%1～%2").arg(output.GlyphLabel(glyphs[i]), output.GlyphLabel(glyphs[last])));
         i = last + 1;
     }
-    const QString cause = output.GposPastBudget()
+    const QString cause = output.GposTakesNoChange()
                               ? output.GposRefusalCause()
                               : QStringLiteral("カーニングやプロポーショナルメトリクスなどのGPOSデータがフォントの格納容量をオーバーするため、");
     return cause

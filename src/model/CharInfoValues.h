@@ -51,5 +51,7 @@ struct CharInfoFill {
 // were refused the message that says why (nothing changed then).
 struct CharInfoApplyResult {
     bool changed = false;
+    // Its proportional metrics (palt or vpal) changed.
+    bool proportionalChanged = false;
     QString refusal;
 };

@@ -45,6 +45,7 @@
 #include "model/FontFacts.h"
 #include "model/FontFieldsAsRead.h"
 #include "model/FontInfoValues.h"
+#include "model/GposLeftOutNotice.h"
 #include "model/OutlineFactsCache.h"
 #include "model/GlyphCodeMaps.h"
 #include "model/GlyphShowRequest.h"
@@ -455,6 +456,10 @@ public:
     QString GposListsCause() const;
     // Whether the font's table as read was found past its budget.
     bool GposPastBudget() const;
+    // Whether no change to the stores can be saved whatever their size: the
+    // lists could not be read, or the table is past its budget. Such a
+    // change is refused in the words of GposRefusalCause, never of capacity.
+    bool GposTakesNoChange() const;
     // Whether a save could not write the stores as they stand
     // (GposStoresFit). Never while they are as read, since the save then
     // writes the font's table as it was; the routes that change them refuse
@@ -468,6 +473,10 @@ public:
     // user reaches kerning or proportional metrics; nothing after that, or
     // for a font that lost none.
     void TellGposDamageOnce();
+    // What a save of changed stores would leave out of the font's GPOS
+    // because it cannot be read, told where such a change is made
+    // (GposLeftOutNotice); empty when it leaves out nothing.
+    QString GposPartsLeftOutNotice() const;
     // Whether the glyph's proportional metrics set to `palt` and `vpal`
     // (a missing one taken out) leave stores a save could write. Every change
     // is asked, a value changed or an entry taken out too: in a font whose
@@ -1570,6 +1579,8 @@ public:
     // Whether the GPOS subtables the open could not read were named, once,
     // where kerning or proportional metrics are edited.
     bool m_bToldGposDamage = false;
+    // What a save would leave out of GPOS, told once a run of 文字情報.
+    GposLeftOutNotice m_CharInfoLeftOut;
 
     // ---- Glyphs of the family name (KivrelDoc_NameGlyphs.cpp) ----
     // Command 33060: after the font dialog, each distinct character of the

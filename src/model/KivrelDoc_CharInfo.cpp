@@ -142,6 +142,7 @@ void CKivrelDoc::OnCharInfo()
         TellGposDamageOnce();
     const CharInfoFill fill = MakeCharInfoFill(glyph);
     m_CharInfoKept = fill.values;
+    m_CharInfoLeftOut = GposLeftOutNotice();
     m_PendingCharInfo.reset();
     KvDocumentWindows().RunCharInfoSheet(*this, fill);
 }
@@ -158,6 +159,8 @@ void CKivrelDoc::ApplyCharInfoSheet()
     const CharInfoApplyResult result = ApplyCharInfoValues(uint16_t(view->GetShownGlyph()), values);
     if (!result.refusal.isEmpty())
         KvMessageBox(result.refusal, MB_OK | MB_ICONWARNING);
+    if (result.proportionalChanged)
+        m_CharInfoLeftOut.TellOnce(*this);
 }
 
 CharInfoApplyResult CKivrelDoc::ApplyCharInfoValues(uint16_t glyph, const CharInfoValues& v)
@@ -189,7 +192,8 @@ CharInfoApplyResult CKivrelDoc::ApplyCharInfoValues(uint16_t glyph, const CharIn
         kept.setHeightBySideBearing = v.setHeightBySideBearing;
         WriteSettingDword(kSection, QStringLiteral("bSetHeightBySideBearing"), uint32_t(v.setHeightBySideBearing));
     }
-    changed |= ApplyCharInfoProportional(glyph, v);
+    result.proportionalChanged = ApplyCharInfoProportional(glyph, v);
+    changed |= result.proportionalChanged;
     if (changed) {
         CalcCharDataBounds(record);
         if (CGlyphViewLink* view = GetActiveEditView(); view && view->GetShownGlyph() == glyph)

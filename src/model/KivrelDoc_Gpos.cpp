@@ -279,6 +279,11 @@ bool CKivrelDoc::GposPastBudget() const
            && m_GPOSPlannedSave->pastBudget == m_GPOSSaved.table;
 }
 
+bool CKivrelDoc::GposTakesNoChange() const
+{
+    return m_GPOSSaved.listsDamaged || GposPastBudget();
+}
+
 namespace {
 
 // Marks the glyphs whose entry differs between the two stores.
@@ -479,21 +484,28 @@ QString UnreadablePartText(const GposUnreadablePart& part)
     return QString();
 }
 
+// The records of the font's GPOS (`source`) an edited save cannot keep,
+// named in the table's order; empty when it keeps them all.
+QString UnreadableGposPartsText(const QByteArray& source)
+{
+    if (source.isEmpty())
+        return QString();
+    QStringList names;
+    for (const GposUnreadablePart& part : UnreadableGposParts(source))
+        names << UnreadablePartText(part);
+    return names.join(QStringLiteral("、"));
+}
+
 // An edited save keeps every record of the font's GPOS it can read; the
 // ones it cannot are named, since the saved font no longer has them.
 void TellUnreadableGposParts(const QByteArray& source)
 {
-    if (source.isEmpty())
+    const QString names = UnreadableGposPartsText(source);
+    if (names.isEmpty())
         return;
-    const std::vector<GposUnreadablePart> lost = UnreadableGposParts(source);
-    if (lost.empty())
-        return;
-    QStringList names;
-    for (const GposUnreadablePart& part : lost)
-        names << UnreadablePartText(part);
     KvMessageBox(QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、保存したフォントには含まれていません。"
                                 "それ以外の用字系・言語・機能・ルックアップは元のまま保存しました。\n\n%1")
-                     .arg(names.join(QStringLiteral("、"))),
+                     .arg(names),
                  MB_OK | MB_ICONINFORMATION);
 }
 
@@ -520,6 +532,20 @@ void TellLanguageSystems(const QString& intro, const std::vector<GposLanguageSys
 }
 
 } // namespace
+
+QString CKivrelDoc::GposPartsLeftOutNotice() const
+{
+    // A table whose lists cannot be read, or past its budget, refuses every
+    // change instead, saying why.
+    if (GposTakesNoChange())
+        return QString();
+    const QString names = UnreadableGposPartsText(m_GPOSSaved.table);
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、カーニングやプロポーショナルメトリクスを変更して保存すると、"
+                          "保存したフォントには含まれません。それ以外の用字系・言語・機能・ルックアップは元のまま保存します。\n\n%1")
+        .arg(names);
+}
 
 bool CKivrelDoc::RebuildGPOSForSave()
 {

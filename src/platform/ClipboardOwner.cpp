@@ -68,14 +68,8 @@ OwnershipWatch* OwnershipWatch::ForProgram()
 {
     static std::unique_ptr<OwnershipWatch> watch;
     static bool tried = false;
-    if (!tried && ProgramXConnection()) {
-        tried = true;
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection))
-            xcb_disconnect(connection);
-        else
-            watch.reset(new OwnershipWatch(connection));
-    }
+    if (xcb_connection_t* connection = OwnXConnectionOnce(tried))
+        watch.reset(new OwnershipWatch(connection));
     if (!watch || !watch->Usable())
         return nullptr;
     watch->WatchSocket();

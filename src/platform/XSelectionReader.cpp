@@ -74,14 +74,8 @@ XSelectionReader* XSelectionReader::ForProgram()
 {
     static std::unique_ptr<XSelectionReader> reader;
     static bool tried = false;
-    if (!tried && ProgramXConnection()) {
-        tried = true;
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection))
-            xcb_disconnect(connection);
-        else
-            reader.reset(new XSelectionReader(connection));
-    }
+    if (xcb_connection_t* connection = OwnXConnectionOnce(tried))
+        reader.reset(new XSelectionReader(connection));
     if (reader && (xcb_connection_has_error(reader->m_connection) || reader->m_property == XCB_ATOM_NONE))
         return nullptr;
     return reader.get();

@@ -16,6 +16,18 @@ xcb_connection_t* ProgramXConnection()
     return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
 }
 
+xcb_connection_t* OwnXConnectionOnce(bool& tried)
+{
+    if (tried || !ProgramXConnection())
+        return nullptr;
+    tried = true;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(connection))
+        return connection;
+    xcb_disconnect(connection);
+    return nullptr;
+}
+
 void* XcbAnyReplyWithin(xcb_connection_t* c, unsigned int sequence, const QDeadlineTimer& deadline, bool& late)
 {
     if (late) {

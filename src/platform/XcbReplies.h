@@ -22,6 +22,13 @@ using XcbReply = std::unique_ptr<T, XcbReplyFree>;
 // (offscreen, Wayland).
 xcb_connection_t* ProgramXConnection();
 
+// A connection of its own to the program's X server, for a client that
+// reads its own events and replies; the caller disconnects it. Asked once:
+// the first call after the program has an X connection sets `tried` and
+// gives the connection, or null where the server refused it; every other
+// call gives null.
+xcb_connection_t* OwnXConnectionOnce(bool& tried);
+
 // The reply to a request, waited for until the deadline: null when the
 // server answered with an error (a window gone meanwhile), or did not answer
 // in time, which sets `late`; once `late` is set, every reply is dropped

@@ -352,6 +352,7 @@ void CCharKerningPage::SetGlyphString(std::vector<uint16_t> glyphs)
 
 void CCharKerningPage::CommitValueEdits()
 {
+    bool typed = false;
     for (size_t i = 0; i + 1 < m_glyphs.size(); ++i) {
         const long long value = ReadDecimalValue(m_valueEdits[i]->text());
         if (!IsKerningValueInRange(value))
@@ -370,7 +371,11 @@ void CCharKerningPage::CommitValueEdits()
         PutPair(first, second, int16_t(value));
         if (value != 0)
             m_typedFrom[{first, second}] = int16_t(value);
+        typed |= value != 0;
     }
+    // Told as a value is typed; a pair only taken out is told by the save.
+    if (typed)
+        m_leftOut.TellOnce(*m_pDoc);
 }
 
 void CCharKerningPage::PutPair(uint16_t first, uint16_t second, int16_t value)
@@ -542,6 +547,7 @@ void CCharKerningPage::OnImport()
     else
         RebuildPairList(true);
     ShowListPair(0);
+    m_leftOut.TellOnce(*m_pDoc);
 }
 
 void CCharKerningPage::ApplyToDocument()

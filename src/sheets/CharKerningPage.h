@@ -6,6 +6,7 @@
 // empty box, removes a pair. The page works on rows over the stores (CCharKerningWork);
 // the document's stores change only when the sheet ends with OK.
 
+#include "model/GposLeftOutNotice.h"
 #include "sheets/CharKerningWork.h"
 #include "sheets/PropertyPage.h"
 
@@ -111,6 +112,7 @@ private:
     // was typed into, or last took: what a refused value puts back, so that
     // the sign or the emptied box on the way to it does not stay.
     std::map<std::pair<uint16_t, uint16_t>, int16_t> m_typedFrom;
+    GposLeftOutNotice m_leftOut;
 
     QRadioButton* m_horizontalRadio = nullptr;
     QRadioButton* m_verticalRadio = nullptr;

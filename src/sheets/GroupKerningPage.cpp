@@ -385,9 +385,12 @@ void CGroupKerningPage::OnValueEdited()
     const int row = SelectedPair();
     if (!set || row < 0 || size_t(row) >= set->values.size())
         return;
+    const bool changed = set->values[size_t(row)].value != value;
     set->values[size_t(row)].value = int16_t(value);
     m_pairModel->RowChanged(row);
     UpdatePreview();
+    if (changed)
+        m_leftOut.TellOnce(*m_pDoc);
 }
 
 void CGroupKerningPage::OnAddPair()
@@ -425,6 +428,7 @@ void CGroupKerningPage::OnAddPair()
     m_bGuard = false;
     m_deletePair->setEnabled(true);
     UpdatePreview();
+    m_leftOut.TellOnce(*m_pDoc);
 }
 
 void CGroupKerningPage::OnDeletePair()
@@ -497,6 +501,9 @@ void CGroupKerningPage::OnEditGroups(bool firstSide)
     ShowSet(m_nCurrentSet);
     m_deletePair->setEnabled(m_pairModel->rowCount() > 0);
     UpdatePreview();
+    // A set without values is not written, whatever its groups.
+    if (!set->values.empty())
+        m_leftOut.TellOnce(*m_pDoc);
 }
 
 void CGroupKerningPage::OnAddSet()

@@ -6,6 +6,7 @@
 // works on copies of the document's class stores and writes them back, the
 // classes numbered compactly, when the sheet ends with OK.
 
+#include "model/GposLeftOutNotice.h"
 #include "model/GposSaveState.h"
 #include "sheets/KerningClassSets.h"
 #include "sheets/PropertyPage.h"
@@ -94,6 +95,7 @@ private:
     SetSideClasses m_second;
     int m_nCurrentSet = 0;
     std::function<void(GposStoreSnapshot&)> m_otherPageWork;
+    GposLeftOutNotice m_leftOut;
 
     QRadioButton* m_horizontalRadio = nullptr;
     QRadioButton* m_verticalRadio = nullptr;

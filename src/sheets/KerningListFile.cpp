@@ -154,7 +154,7 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
     };
     context.glyphOfCid = [&document](uint32_t cid) { return document.GlyphOfCid(cid); };
     context.pastBudgetRefusal = [&document](const QString& refused) {
-        return document.GposPastBudget() ? document.GposRefusal(refused) : QString();
+        return document.GposTakesNoChange() ? document.GposRefusal(refused) : QString();
     };
     return context;
 }

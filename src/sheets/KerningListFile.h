@@ -59,8 +59,9 @@ struct KerningImportContext {
     // offsets); unset, any list fits.
     std::function<bool(const KernPairList& pairs)> fits;
     // Once `fits` said no: the refusal (ending in `refused`) when the font's
-    // table is past its budget rather than full, so that no count of rows
-    // would fit; empty otherwise or unset.
+    // table takes no change (its lists unread, or past its budget) rather
+    // than being full, so that no count of rows would fit; empty otherwise
+    // or unset.
     std::function<QString(const QString& refused)> pastBudgetRefusal;
 };
 KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical, bool filter, uint16_t keyGlyph);

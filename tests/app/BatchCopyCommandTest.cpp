@@ -443,6 +443,41 @@ TEST_F(BatchCopyCommand, KerningIntoAFontPastItsBudgetStaysOutToldInWordsOfItsSi
     EXPECT_EQ(landed, drawn);
 }
 
+// The same copy into the kana font whose GPOS lists cannot be read (its
+// LookupList offset past the table): the glyphs whose kerning and
+// proportional metrics stayed out are named for that cause, never as over
+// capacity, and GPOS is written as it was.
+TEST_F(BatchCopyCommand, KerningIntoAFontWhoseGposListsAreLostStaysOutToldForThatCause)
+{
+    const QString destination = m_dir.filePath(QStringLiteral("lists-lost.otf"));
+    QByteArray font = ReadWholeFile(FixturePath(QStringLiteral("keep-cjk.otf")));
+    {
+        SfntDirectory directory;
+        ReadSfntOffsetTable(ByteReader(font), 0, directory);
+        ReadSfntTableDirectory(ByteReader(font), 0, directory);
+        const sfnt_TableDirectoryEntry* entry = FindSfntTable(directory, SfntTag::GPOS);
+        ASSERT_TRUE(entry && entry->length < 0xFFF0);
+        damaged_layout::PutU16(font, entry->offset + 8, 0xFFF0);
+        QFile file(destination);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(font) == font.size());
+    }
+    const QByteArray gpos = LayoutTableOf(destination, SfntTag::GPOS);
+    const QString source = FixturePath(QStringLiteral("keep-cjk.otf"));
+    recorder().clear();
+    AnswerDialog(destination, source, CodeKind::Unicode, QStringLiteral("3000"), QStringLiteral("30FF"));
+    main().RunCommand(ID_START_BATCH_COPY);
+    EXPECT_NE(ReadWholeFile(destination), font) << "the copy wrote the destination";
+
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    const QString text = recorder().messages()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("フォントのGPOSテーブルは、用字系・機能・ルックアップの一覧が壊れていて読めないため、")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("のカーニングとプロポーショナルメトリクスはコピーしませんでした（字形はコピーしました）")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("格納容量"))) << text.toStdString();
+    EXPECT_EQ(LayoutTableOf(destination, SfntTag::GPOS), gpos);
+}
+
 // A pair crosses into the destination through what its second glyph means.
 // M PLUS 1 (an installed Japanese font of its own glyph order) copied into
 // a new Adobe-Japan1 font: A keeps its kerning before ; and <, not before

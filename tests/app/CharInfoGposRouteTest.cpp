@@ -337,6 +337,10 @@ TEST_F(PaltInADamagedGpos, AnEditKeepsEveryOtherLanguageSystemAndNamesTheLostOne
         Click(&sheet, "ok");
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->IsModified(); }));
+    // Told as the change is taken, then by the save.
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().messages()[0].text.endsWith(QStringLiteral("\n\n用字系・言語 latn（TRK）")));
+    recorder().clear();
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     ASSERT_FALSE(m_doc->IsModified());
     EXPECT_TRUE(ShownOnce(0, QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、保存したフォントには含まれていません。"
@@ -374,6 +378,10 @@ TEST_F(PaltOfAnUnreadableLookup, ANewValueTakesThePlaceOfTheLostLookup)
         Click(&sheet, "ok");
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc->HasPalt(a); }));
+    // Told as the change is taken, then by the save.
+    ASSERT_EQ(recorder().messages().size(), 1u);
+    EXPECT_TRUE(recorder().messages()[0].text.contains(QStringLiteral("ルックアップ ")));
+    recorder().clear();
     pressOnView(Qt::Key_S, Qt::ControlModifier);
     ASSERT_FALSE(m_doc->IsModified());
     ASSERT_EQ(recorder().messages().size(), 1u);

@@ -3,7 +3,10 @@
 // TRK; kern and palt only under JAN) with one record of its GPOS made
 // unreadable: its offset pointed past the table, as HarfBuzz, fontTools and
 // the editor all still open it; or a feature's lookup index pointed past
-// the LookupList, or a lookup made of a form no reader follows.
+// the LookupList, or a lookup made of a form no reader follows. The font
+// shares its Script and LangSys tables as fontTools writes them: DFLT and
+// hani name one Script table, and every script's default language system
+// and latn's TRK one LangSys table, so that damage there costs them all.
 
 #include "common/TestSupport.h"
 #include "formats/LayoutLists.h"
@@ -35,6 +38,11 @@ enum class GposDamage {
     // kern's lookup an Extension lookup whose one subtable is of a format
     // no reader follows.
     KernLookupOfARefusedForm,
+    // The DefaultLangSys offset of the Script table DFLT and hani share.
+    SharedScriptOfDfltAndHani,
+    // The feature count of the LangSys table the default language systems
+    // and latn's TRK share, run past the table.
+    SharedLangSys,
 };
 
 // Writes the damaged copy to `target`; false when the record is not found.
@@ -72,7 +80,7 @@ inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
     const auto lookupAt = [&](size_t l) { return size_t(lists.lookupListOffset) + lists.lookupOffsets.at(l); };
     // latn's Script table is its own (no other script has TRK), so that
     // its records are damaged alone.
-    if (halt == lists.featureRecords.size() || kern == lists.featureRecords.size() || palt < halt
+    if (halt == lists.featureRecords.size() || script("hani") == size_t(-1) || kern == lists.featureRecords.size() || palt < halt
         || palt == lists.featureRecords.size() || script("latn") == size_t(-1) || script("DFLT") == size_t(-1)
         || script("kana") == size_t(-1) || lists.scripts[script("kana")].langSysRecords.size() != 1
         || lists.scripts[script("latn")].langSysRecords.size() != 1
@@ -126,6 +134,21 @@ inline bool WriteFontWithDamagedGpos(GposDamage damage, const QString& target)
         const size_t subtable = field + lists.lookups.at(lookupOf(kern)).subtableOffsets.at(0);
         font[qsizetype(gpos->offset + subtable)] = 0;
         font[qsizetype(gpos->offset + subtable + 1)] = 2;
+        break;
+    }
+    case GposDamage::SharedScriptOfDfltAndHani:
+        if (lists.scriptRecords[script("DFLT")].scriptOffset != lists.scriptRecords[script("hani")].scriptOffset)
+            return false;
+        field = scriptAt(script("DFLT"));
+        break;
+    case GposDamage::SharedLangSys: {
+        const size_t latn = script("latn");
+        const size_t shared = scriptAt(script("DFLT")) + lists.scripts[script("DFLT")].defaultLangSysOffset;
+        if (scriptAt(latn) + lists.scripts[latn].langSysRecords[0].langSysOffset != shared
+            || scriptAt(script("kana")) + lists.scripts[script("kana")].defaultLangSysOffset != shared)
+            return false;
+        field = shared + 4;
+        index = uint16_t(gpos->length);
         break;
     }
     case GposDamage::FeatureHaltBeforeRequiredPalt: {

@@ -1,7 +1,9 @@
 // A pair typed in the kerning sheet of a font whose GPOS holds one
-// unreadable record, then Ctrl+S: the save keeps every script, language
-// system, feature and lookup it can read, reaches only the language system
-// that held the pair, and names the record it could not keep. Read back
+// unreadable record, then Ctrl+S: the sheet says, as the pair is typed and
+// once, which records a save of the change leaves out; the save keeps every
+// script, language system, feature and lookup it can read, reaches only the
+// language system that held the pair, and names the records it could not
+// keep. Read back
 // with fontTools (the features of each language system, what halt still
 // reaches, the required features) and HarfBuzz (under every script and
 // language).
@@ -49,7 +51,7 @@ struct DamageCase {
     const char* name;
     GposDamage damage;
     const char* named;   // in the message of the save; none when nothing is left out
-    const char* lost;    // the language system it takes away, if any
+    const char* lost;    // the language systems it takes away, if any, by spaces
     bool haltLost;       // halt holds nothing any more
     const char* shown;   // the pair's value in the sheet, as read
     bool paltRequired = false; // JAN's required feature is palt
@@ -60,6 +62,19 @@ std::ostream& operator<<(std::ostream& os, const DamageCase& c)
 {
     return os << c.name;
 }
+
+// Whether the line of a language system is of one the damage takes away.
+bool Lost(const DamageCase& c, const QString& line)
+{
+    for (const QString& system : QString::fromLatin1(c.lost ? c.lost : "").split(u' ', Qt::SkipEmptyParts))
+        if (line.startsWith(system + u' '))
+            return true;
+    return false;
+}
+
+const char* const kLeftOutNotice =
+    "フォントのGPOSの次の部分は壊れていて読めないため、カーニングやプロポーショナルメトリクスを変更して保存すると、"
+    "保存したフォントには含まれません。";
 
 class DamagedGposEdit : public KerningSheetOnFrameTest, public ::testing::WithParamInterface<DamageCase> {
 protected:
@@ -86,6 +101,19 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
         TypeInto(sheet, 1385, QStringLiteral("あい"));
         EXPECT_EQ(Control<QLineEdit>(sheet, 1372)->text(), QString::fromUtf8(c.shown));
         TypeInto(sheet, 1372, QStringLiteral("-65"));
+        // Told as the pair is typed, one box for its keys, naming what the
+        // save will name.
+        const auto typed = MessageRecorder::instance().messages();
+        ASSERT_EQ(typed.size(), c.named ? 1u : 0u);
+        if (c.named) {
+            EXPECT_TRUE(typed[0].text.startsWith(QString::fromUtf8(kLeftOutNotice))) << typed[0].text.toStdString();
+            EXPECT_TRUE(typed[0].text.contains(QString::fromUtf8(c.named))) << typed[0].text.toStdString();
+        }
+        MessageRecorder::instance().clear();
+        TypeInto(sheet, 1385, QStringLiteral("いあ"));
+        TypeInto(sheet, 1372, QStringLiteral("-7"));
+        EXPECT_TRUE(MessageRecorder::instance().messages().empty());
+        TypeInto(sheet, 1372, QString());
         Click(sheet, "ok");
     });
     pressOnView(Qt::Key_S, Qt::ControlModifier);
@@ -103,7 +131,7 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
     QStringList expected;
     for (const LanguageSystem& system : kLanguageSystems) {
         QString line = QString::fromLatin1(system.line);
-        if (c.lost && line.startsWith(QLatin1String(c.lost)))
+        if (Lost(c, line))
             continue;
         // An unreadable feature goes from every language system; a feature
         // whose lookup was unreadable stays, holding none.
@@ -124,7 +152,7 @@ TEST_P(DamagedGposEdit, KeepsWhatItCanReadAndNamesTheRest)
     const int i = GlyphOf(*m_doc, u'い');
     for (const LanguageSystem& system : kLanguageSystems) {
         const QString line = QString::fromLatin1(system.line);
-        if (c.lost && line.startsWith(QLatin1String(c.lost)))
+        if (Lost(c, line))
             continue;
         SCOPED_TRACE(system.options);
         const bool jan = line.startsWith(QLatin1String("kana/JAN"));
@@ -159,6 +187,14 @@ const DamageCase kDamages[] = {
     {"KernLookupOfARefusedForm", GposDamage::KernLookupOfARefusedForm, nullptr, nullptr, false, ""},
     {"FeatureHaltBeforeRequiredPalt", GposDamage::FeatureHaltBeforeRequiredPalt, "機能 halt", nullptr, true, "-45",
      true},
+    // A Script or LangSys table several records share: every language
+    // system reached through it is named and goes.
+    {"SharedScriptOfDfltAndHani", GposDamage::SharedScriptOfDfltAndHani,
+     "用字系・言語 DFLT（既定の言語）、用字系・言語 hani（既定の言語）", "DFLT/dflt hani/dflt", false, "-45"},
+    {"SharedLangSys", GposDamage::SharedLangSys,
+     "用字系・言語 DFLT（既定の言語）、用字系・言語 hani（既定の言語）、用字系・言語 kana（既定の言語）、"
+     "用字系・言語 latn（既定の言語）、用字系・言語 latn（TRK）",
+     "DFLT/dflt hani/dflt kana/dflt latn/dflt latn/TRK", false, "-45"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, DamagedGposEdit, ::testing::ValuesIn(kDamages),

@@ -6,33 +6,22 @@
 // them): one 1280 x 800, the primary, a second 1024 x 500, set lower, and a
 // large third; in the program's shards, with one screen, they are skipped.
 
-#include "PlacementShownNormally.h"
-#include "app/WindowPlacement.h"
-#include "chartable/BushuRelationshipSettings.h"
-#include "chartable/BushuRelationshipWnd.h"
+#include "ToolWindowRoutes.h"
 #include "platform/ScreenDpi.h"
-#include "platform/Settings.h"
-#include "sysfonts/GlyphPreviewWnd.h"
 
-#include "common/MainWindowFixture.h"
-
-#include <QScreen>
 #include <QScrollBar>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-#include <vector>
+#include <map>
 
 namespace {
 
-class FontWindowsOnMonitors : public SmallFontOnFrameTest {
+class FontWindowsOnMonitors : public ToolWindowsTest {
 protected:
     void SetUp() override
     {
-        SmallFontOnFrameTest::SetUp();
+        ToolWindowsTest::SetUp();
         if (HasFatalFailure())
             return;
         if (QGuiApplication::screens().size() < 3 && qEnvironmentVariable("KIVREL_TEST_SCREEN").count(u'+') < 2)
@@ -57,10 +46,8 @@ protected:
     void TearDown() override
     {
         CScreenDpi::SetForTesting(0, 0);
-        SmallFontOnFrameTest::TearDown();
+        ToolWindowsTest::TearDown();
     }
-
-    CGlyphPreviewWnd* preview() { return dynamic_cast<CGlyphPreviewWnd*>(m_doc->m_pPreviewWnd.data()); }
 
     // The main window over the middle of that monitor, active, as a user
     // leaves it; then 表示 > プレビュー, the font installed temporarily the
@@ -81,8 +68,6 @@ protected:
         ASSERT_TRUE(chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")}));
         ASSERT_TRUE(QTest::qWaitFor([this] { return preview() == nullptr; }));
     }
-
-    CBushuRelationshipWnd* related() { return dynamic_cast<CBushuRelationshipWnd*>(m_doc->m_pRelatedWnd.data()); }
 
     // The main window over the middle of that monitor, active; then 表示 >
     // 関連文字一覧, with no place saved for it.
@@ -114,11 +99,6 @@ protected:
 
     std::vector<QScreen*> m_screens; // 800 high, 500 high, large
 };
-
-std::string PlaceText(const QRect& rect)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
-}
 
 // Where the window stands, frame not counted: the free area of its monitor
 // and the frame the window system drew around it give it.
@@ -156,9 +136,9 @@ TEST_F(FontWindowsOnMonitors, ThePreviewIsFittedToTheMainWindowsMonitor)
         EXPECT_EQ(window->screen(), &screen) << "the main window's monitor";
         const QRect area = screen.availableGeometry();
         EXPECT_TRUE(area.contains(window->frameGeometry()))
-            << "the frame " << PlaceText(window->frameGeometry()) << " leaves the monitor";
+            << "the frame " << ToolPlaceText(window->frameGeometry()) << " leaves the monitor";
         const QRect expected = c.expected(area, window->windowHandle()->frameMargins());
-        EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
+        EXPECT_EQ(window->geometry(), expected) << ToolPlaceText(window->geometry()) << " for " << ToolPlaceText(expected);
         if (c.monitor == 1 && c.dpi == 96)
             window->grab().save(QStringLiteral(KIVREL_APP_DIR "/../preview-on-a-500-high-monitor.png"));
         closePreview();
@@ -208,9 +188,9 @@ TEST_F(FontWindowsOnMonitors, TheRelatedCharactersAreFittedToTheMainWindowsMonit
         if (c.fontSize > 36)
             ASSERT_GT(designed.width(), area.width()) << "the cells make it wider than the monitor";
         EXPECT_TRUE(area.contains(window->frameGeometry()))
-            << "the frame " << PlaceText(window->frameGeometry()) << " leaves the monitor";
+            << "the frame " << ToolPlaceText(window->frameGeometry()) << " leaves the monitor";
         const QRect expected = c.expected(area, window->windowHandle()->frameMargins(), designed);
-        EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
+        EXPECT_EQ(window->geometry(), expected) << ToolPlaceText(window->geometry()) << " for " << ToolPlaceText(expected);
         if (c.monitor == 1)
             window->grab().save(QStringLiteral(KIVREL_APP_DIR "/../related-on-a-500-high-monitor.png"));
         closeRelated();
@@ -246,46 +226,26 @@ TEST_F(FontWindowsOnMonitors, ASavedPlaceOverhangingItsMonitorIsFittedToIt)
         {"astride the first two monitors, wholly on them: as saved", QRect(1000, 300, 600, 300), 1,
          [](const QRect&, const QMargins&) { return QRect(1000, 300, 600, 300); }},
     };
-    const struct {
-        const char* name;
-        std::function<void(const QRect&)> save;
-        std::function<QWidget*()> open;
-        std::function<void()> close;
-    } windows[] = {
-        {"プレビュー",
-         [](const QRect& place) {
-             WriteSettingString(QStringLiteral("PreviewWnd"), QStringLiteral("WindowPos"),
-                                FormatWindowPlacement(PlacementShownNormallyAt(place)));
-         },
-         [this]() -> QWidget* {
-             if (!m_doc->m_bTemporaryInstalled)
-                 recorder().scriptAnswers({IDYES});
-             if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("プレビュー(&S)")}) || !preview())
-                 return nullptr;
-             return QTest::qWaitForWindowExposed(preview()) ? preview() : nullptr;
-         },
-         [this] { closePreview(); }},
-        {"関連文字一覧", [](const QRect& place) { SaveBushuRelationshipPlacement({false, place}); },
-         [this]() -> QWidget* {
-             if (!chooseMenuItem({QStringLiteral("表示(&V)"), QStringLiteral("関連文字一覧(&K)")}) || !related())
-                 return nullptr;
-             return QTest::qWaitForWindowExposed(related()) ? related() : nullptr;
-         },
-         [this] { closeRelated(); }},
-    };
+    // The two windows of the tool windows' routes that these tests place.
+    const std::map<std::string, std::function<void()>> closes = {{"プレビュー", [this] { closePreview(); }},
+                                                                 {"関連文字一覧", [this] { closeRelated(); }}};
     ASSERT_TRUE(moveMainWindowTo(*m_screens[0]));
-    for (const auto& w : windows) {
+    for (const ToolWindow& w : toolWindows(QMargins())) {
+        const auto close = closes.find(w.name);
+        if (close == closes.end())
+            continue;
         for (const auto& c : places) {
             SCOPED_TRACE(std::string(w.name) + ": " + c.what);
             w.save(c.saved);
             QWidget* window = w.open();
             ASSERT_NE(window, nullptr) << "the window did not come up";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
             QScreen& screen = *m_screens[size_t(c.monitor)];
             EXPECT_EQ(window->screen(), &screen);
             const QRect area = screen.availableGeometry();
             const QRect expected = c.expected(area, window->windowHandle()->frameMargins());
-            EXPECT_EQ(window->geometry(), expected) << PlaceText(window->geometry()) << " for " << PlaceText(expected);
-            w.close();
+            EXPECT_EQ(window->geometry(), expected) << ToolPlaceText(window->geometry()) << " for " << ToolPlaceText(expected);
+            close->second();
         }
     }
 }

@@ -179,6 +179,36 @@ TEST_P(GposListsLostRoute, APairTypedIsRefusedForWhyTheListsWereLost)
     });
 }
 
+// A list imported into the pairs is refused whole for the same cause, never
+// offered in part as though the table were full.
+TEST_P(GposListsLostRoute, AListImportedIsRefusedForWhyTheListsWereLost)
+{
+    const BudgetCase& c = GetParam();
+    const QString cause = QString::fromUtf8(c.atKerning).section(QStringLiteral("ため、"), 0, 0) + QStringLiteral("ため、");
+    const QString list = m_written.filePath(QStringLiteral("list.txt"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n%1\tあ\t%2\tい\t-9\r\n")
+                       .arg(G(u'あ'))
+                       .arg(G(u'い'))
+                       .toUtf8());
+    }
+    RunKerningSheetFromMenu([&](QWidget* sheet) {
+        ASSERT_TRUE(ShownOnce(0, QString::fromUtf8(c.atKerning)));
+        auto* page = sheet->findChild<CCharKerningPage*>();
+        ASSERT_NE(page, nullptr);
+        AnswerFileDialog(sheet, list, true);
+        QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
+        const auto messages = recorder().messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, cause + QStringLiteral("何もインポートしませんでした。"));
+        EXPECT_EQ(RowCount(Control<QAbstractItemView>(sheet, 1374)), 0);
+        recorder().clear();
+        Click(sheet, "cancel");
+    });
+}
+
 const BudgetCase kListsLostCases[] = {
     {"GposListsPastTheBudget", "amp-scripts.otf", std::nullopt, nullptr, kGposListsTooLarge, ""},
     {"GposListOffsetPastTheTable", "gpos-lists.otf", SfntTag::GPOS, nullptr, kGposListsLost, ""},

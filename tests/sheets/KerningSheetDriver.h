@@ -4,6 +4,7 @@
 
 #include "KerningFonts.h"
 #include "ModalDriver.h"
+#include "common/LineEditPaste.h"
 #include "platform/Settings.h"
 #include "sheets/KerningSheet.h"
 
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -59,20 +59,6 @@ inline void ShowKerningTab(QWidget* dialog, int index)
 {
     auto* tabs = dialog->findChild<QTabBar*>(QStringLiteral("tabs"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-}
-
-// Replaces the box's text in one piece, as a paste or an input method would.
-inline void PasteInto(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        return;
-    }
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
 }
 
 inline int SelectedRow(QAbstractItemView* list)

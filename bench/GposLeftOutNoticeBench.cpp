@@ -1,0 +1,56 @@
+// What a route pays once, at the first change it takes into a font's GPOS:
+// the question which records of the font's table a save would leave out
+// because they cannot be read (CKivrelDoc::GposPartsLeftOutNotice), on the
+// project's hostile fixtures and the largest installed faces. A face that is
+// missing skips.
+
+#include "BenchApplication.h"
+#include "BenchFonts.h"
+#include "model/KivrelDoc.h"
+
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+void BM_GposPartsLeftOutNotice(benchmark::State& state, const QString& path)
+{
+    EnsureBenchApplication();
+    auto doc = std::make_unique<CKivrelDoc>();
+    doc->m_LoadContext.byAutomation = true;
+    doc->m_LoadContext.automationFace = 0;
+    if (!QFileInfo::exists(path) || !doc->LoadFontFile(path)) {
+        state.SkipWithError("the face is not installed or does not open");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc->GposPartsLeftOutNotice());
+}
+
+QString LeftOutFixture(const char* name)
+{
+    return QStringLiteral(KIVREL_FIXTURE_DIR "/") + QString::fromLatin1(name);
+}
+
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, keep_lookups_brim, LeftOutFixture("keep-lookups-brim.otf"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, gpos_pair_set_per_first, LeftOutFixture("gpos-pair-set-per-first.otf"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, gpos_million_pairs, LeftOutFixture("gpos-million-pairs.otf"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, gpos_many_shared, LeftOutFixture("gpos-many-shared.otf"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, keep_many_systems, LeftOutFixture("keep-many-systems.otf"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, lookups_bad_default_langsys,
+                  LeftOutFixture("lookups-bad-default-langsys.otf"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, noto_sans_cjk,
+                  QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, haranoaji_mincho, BenchHaranoAjiPath())->Unit(benchmark::kMillisecond);
+
+} // namespace
