@@ -287,6 +287,9 @@ public:
     bool HasCharsetCids() const { return m_bCharsetCids; }
     // A CID-keyed font whose charset gives each glyph g the CID g.
     bool GlyphsAreTheirCids() const { return m_bCharsetCids && m_GlyphCids.empty(); }
+    // Every glyph's number stands for its CID: a font keyed by name, or one
+    // whose charset gives each glyph g the CID g.
+    bool GlyphsAreNumberedByCid() const { return m_GlyphCids.empty(); }
 
     // ---- Vertical forms and vertical origins ----
     // (KivrelDoc_VerticalForms.cpp, KivrelDoc_VerticalOrigins.cpp)
@@ -1292,6 +1295,11 @@ public:
     std::vector<uint16_t> m_GlyphCids;
     std::vector<uint16_t> m_CidGlyphs;
     bool m_bCharsetCids = false;
+    // The built-in vertical forms (by CID) as pairs of this font's glyphs,
+    // for a font whose glyphs are not numbered by their CIDs.
+    std::vector<CLMT_vert> m_BuiltInVertByGlyph;
+    std::vector<CLMT_vert> m_BuiltInVrt2ByGlyph;
+    std::vector<CLMT_vert> BuiltInFormsByGlyph(std::span<const CLMT_vert> byCid) const;
     // Empty, or one (code, selector) per glyph when the font has IVS; an
     // open builds it when it is first asked for.
     mutable std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;

@@ -2,6 +2,7 @@
 
 #include "formats/CffCharset.h"
 #include "formats/CmapLookup.h"
+#include "formats/VerticalFormsBuiltIn.h"
 
 #include <algorithm>
 
@@ -9,6 +10,8 @@ bool CKivrelDoc::ReadCharset(const ByteReader& file)
 {
     m_GlyphCids.clear();
     m_CidGlyphs.clear();
+    m_BuiltInVertByGlyph.clear();
+    m_BuiltInVrt2ByGlyph.clear();
     m_bCharsetCids = false;
     const sfnt_TableDirectoryEntry* cff = FindTable(SfntTag::CFF);
     CffSourceCharset charset;
@@ -26,7 +29,21 @@ bool CKivrelDoc::ReadCharset(const ByteReader& file)
     // Where a charset names a CID twice, its first glyph holds it.
     for (size_t g = m_GlyphCids.size(); g-- > 0;)
         m_CidGlyphs[m_GlyphCids[g]] = uint16_t(g);
+    m_BuiltInVertByGlyph = BuiltInFormsByGlyph(BuiltInVertForms());
+    m_BuiltInVrt2ByGlyph = BuiltInFormsByGlyph(BuiltInVrt2Forms());
     return true;
+}
+
+std::vector<CLMT_vert> CKivrelDoc::BuiltInFormsByGlyph(std::span<const CLMT_vert> byCid) const
+{
+    std::vector<CLMT_vert> byGlyph;
+    for (const CLMT_vert& pair : byCid) {
+        const uint16_t horizontal = GlyphOfCid(pair.horizontal);
+        const uint16_t vertical = GlyphOfCid(pair.vertical);
+        if (horizontal != kNoGlyph && vertical != kNoGlyph)
+            byGlyph.push_back({horizontal, vertical});
+    }
+    return byGlyph;
 }
 
 uint16_t CKivrelDoc::CidOfGlyph(uint16_t glyph) const

@@ -129,9 +129,9 @@ void CKivrelDoc::RefreshCharFlags(uint16_t glyph)
     }
     switch (m_FontKind) {
     case FontKind::Japanese:
-        if (!CCIDAttribute::IsProportional(glyph))
+        if (!CCIDAttribute::IsProportional(CidOfGlyph(glyph)))
             flags |= CharFlag::FixedWidth;
-        if (CCIDAttribute::IsRotated(glyph))
+        if (CCIDAttribute::IsRotated(CidOfGlyph(glyph)))
             flags |= CharFlag::PreRotated;
         break;
     case FontKind::Kana:

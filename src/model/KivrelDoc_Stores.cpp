@@ -155,7 +155,7 @@ bool CKivrelDoc::CanHavePalt(uint16_t glyph) const
         return false;
     switch (m_FontKind) {
     case FontKind::Japanese:
-        return CCIDAttribute::IsFullWidth(glyph) && !IsVerticalFormGlyph(glyph);
+        return CCIDAttribute::IsFullWidth(CidOfGlyph(glyph)) && !IsVerticalFormGlyph(glyph);
     case FontKind::Kana:
     case FontKind::Identity:
         // Fixed width is known from the glyph record; a glyph beyond them has none.
@@ -174,7 +174,7 @@ bool CKivrelDoc::CanHaveVpal(uint16_t glyph) const
         return false;
     switch (m_FontKind) {
     case FontKind::Japanese:
-        return CCIDAttribute::IsFullWidth(glyph) && !HasVertGlyph(glyph);
+        return CCIDAttribute::IsFullWidth(CidOfGlyph(glyph)) && !HasVertGlyph(glyph);
     case FontKind::Kana:
         return IsVertSubstitute(glyph) || !HasVertGlyph(glyph);
     case FontKind::Gaiji:

@@ -29,13 +29,16 @@ uint16_t FirstMatch(std::span<const CLMT_vert> pairs, PairField key, PairField a
 }
 
 // The pairs that answer for the document: its GSUB list, else the built-in
-// table for a Japanese font, else none.
+// table for a Japanese font, else none. The built-in tables name CIDs; a font
+// whose glyphs are not numbered by their CIDs takes them through its charset.
 std::span<const CLMT_vert> PairsFor(const CKivrelDoc& doc, const std::vector<CLMT_vert>& list,
-                                    std::span<const CLMT_vert> builtIn)
+                                    std::span<const CLMT_vert> builtIn, const std::vector<CLMT_vert>& builtInByGlyph)
 {
     if (!list.empty())
         return list;
-    return doc.m_FontKind == FontKind::Japanese ? builtIn : std::span<const CLMT_vert>();
+    if (doc.m_FontKind != FontKind::Japanese)
+        return {};
+    return doc.GlyphsAreNumberedByCid() ? builtIn : std::span<const CLMT_vert>(builtInByGlyph);
 }
 
 // The glyphs [first, end) whose records a step may change; recordOf(glyph)
@@ -81,13 +84,13 @@ void AttachAlternates(const CKivrelDoc& doc, GlyphWindow window, RecordOf record
 
 uint16_t CKivrelDoc::GetVertGlyph(uint16_t glyph) const
 {
-    return FirstMatch(PairsFor(*this, m_vert, BuiltInVertForms()), &CLMT_vert::horizontal, &CLMT_vert::vertical,
+    return FirstMatch(PairsFor(*this, m_vert, BuiltInVertForms(), m_BuiltInVertByGlyph), &CLMT_vert::horizontal, &CLMT_vert::vertical,
                       glyph, m_FontFacts.numGlyphs);
 }
 
 uint16_t CKivrelDoc::GetVrt2Glyph(uint16_t glyph) const
 {
-    return FirstMatch(PairsFor(*this, m_vrt2, BuiltInVrt2Forms()), &CLMT_vert::horizontal, &CLMT_vert::vertical,
+    return FirstMatch(PairsFor(*this, m_vrt2, BuiltInVrt2Forms(), m_BuiltInVrt2ByGlyph), &CLMT_vert::horizontal, &CLMT_vert::vertical,
                       glyph, m_FontFacts.numGlyphs);
 }
 
@@ -103,7 +106,7 @@ std::vector<CLMT_vert> CKivrelDoc::MakeVrt2Pairs() const
 {
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<CLMT_vert> pairs;
-    for (const CLMT_vert& pair : PairsFor(*this, m_vrt2, BuiltInVrt2Forms())) {
+    for (const CLMT_vert& pair : PairsFor(*this, m_vrt2, BuiltInVrt2Forms(), m_BuiltInVrt2ByGlyph)) {
         if (pair.horizontal < numGlyphs && pair.vertical < numGlyphs)
             pairs.push_back(pair);
     }
@@ -118,7 +121,7 @@ std::vector<CLMT_vert> CKivrelDoc::MakeVrt2Pairs() const
 
 uint16_t CKivrelDoc::GetHorizontalFromVert(uint16_t glyph) const
 {
-    return FirstMatch(PairsFor(*this, m_vert, BuiltInVertForms()), &CLMT_vert::vertical, &CLMT_vert::horizontal,
+    return FirstMatch(PairsFor(*this, m_vert, BuiltInVertForms(), m_BuiltInVertByGlyph), &CLMT_vert::vertical, &CLMT_vert::horizontal,
                       glyph, m_FontFacts.numGlyphs);
 }
 

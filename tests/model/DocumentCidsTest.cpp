@@ -4,6 +4,7 @@
 
 #include "model/DocumentCids.h"
 
+#include "formats/CmapLookup.h"
 #include "model/KivrelDoc.h"
 
 #include "common/TestSupport.h"
@@ -44,3 +45,64 @@ TEST(DocumentCids, EachGlyphsCidIsReadFromTheCharset)
 }
 
 } // namespace
+
+// What the Adobe-Japan1 collection says of a glyph (its width class, a
+// rotated form, a built-in vertical form) follows its CID. A font cut from
+// another keeps its CIDs while its glyph numbers run 0, 1, 2…, so each of its
+// glyphs must answer as the whole font's glyph of the same CID does.
+TEST(DocumentCids, WhatTheCollectionSaysOfAGlyphFollowsItsCid)
+{
+    CKivrelDoc whole;
+    whole.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(whole.LoadFontFile(FixturePath("aj1-small.otf")));
+    ASSERT_TRUE(whole.GlyphsAreTheirCids());
+    const auto cidOf = [](const CKivrelDoc& doc, uint16_t glyph) {
+        return glyph == kNoGlyph ? uint32_t(kNoGlyph) : uint32_t(doc.CidOfGlyph(glyph));
+    };
+    for (const char* file : {"aj1-subset.otf", "aj1-subset-nolayout.otf", "aj1-upto999.otf"}) {
+        SCOPED_TRACE(file);
+        CKivrelDoc cut;
+        cut.m_LoadContext.byAutomation = true;
+        ASSERT_TRUE(cut.LoadFontFile(FixturePath(file)));
+        ASSERT_EQ(cut.m_FontKind, whole.m_FontKind);
+        ASSERT_FALSE(cut.GlyphsAreNumberedByCid());
+        for (uint16_t glyph = 0; glyph < cut.m_CharData.size(); ++glyph) {
+            const uint16_t cid = cut.CidOfGlyph(glyph);
+            SCOPED_TRACE(testing::Message() << "glyph " << glyph << ", CID " << cid);
+            // As a glyph's window shows it.
+            cut.RefreshCharMetrics(glyph, cut.GetAdvanceWidth(glyph));
+            whole.RefreshCharMetrics(cid, whole.GetAdvanceWidth(cid));
+            constexpr uint16_t kCollectionFlags = CharFlag::FixedWidth | CharFlag::PreRotated;
+            EXPECT_EQ(cut.m_CharData[glyph].m_Flags & kCollectionFlags, whole.m_CharData[cid].m_Flags & kCollectionFlags);
+            EXPECT_EQ(cut.CanHavePalt(glyph), whole.CanHavePalt(cid));
+            EXPECT_EQ(cut.IsVerticalProportionalGlyph(glyph), whole.IsVerticalProportionalGlyph(cid));
+            // A vertical form the cut kept is the whole font's form of the CID.
+            const auto keptOrNone = [&](uint16_t wholeForm) {
+                return wholeForm == kNoGlyph || cut.GlyphOfCid(wholeForm) == kNoGlyph ? uint32_t(kNoGlyph)
+                                                                                       : uint32_t(wholeForm);
+            };
+            const uint16_t wholeVertical = whole.GetVertGlyph(cid);
+            EXPECT_EQ(cidOf(cut, cut.GetVertGlyph(glyph)), keptOrNone(wholeVertical));
+            // vpal is for a glyph with no vertical form: only where the cut
+            // kept the form, or there is none, do the two fonts agree.
+            if (keptOrNone(wholeVertical) == wholeVertical || wholeVertical == kNoGlyph)
+                EXPECT_EQ(cut.CanHaveVpal(glyph), whole.CanHaveVpal(cid));
+            EXPECT_EQ(cidOf(cut, cut.GetVrt2Glyph(glyph)), keptOrNone(whole.GetVrt2Glyph(cid)));
+        }
+    }
+}
+
+// The built-in forms answer a font cut with no layout features by CID: its
+// 、 (CID 634) stands vertically as its glyph of CID 7887.
+TEST(DocumentCids, TheBuiltInVerticalFormsGoThroughTheCharset)
+{
+    CKivrelDoc cut;
+    cut.m_LoadContext.byAutomation = true;
+    ASSERT_TRUE(cut.LoadFontFile(FixturePath("aj1-subset-nolayout.otf")));
+    const uint16_t comma = cut.GlyphOfCid(634);
+    const uint16_t verticalComma = cut.GlyphOfCid(7887);
+    ASSERT_NE(comma, kNoGlyph);
+    ASSERT_NE(verticalComma, kNoGlyph);
+    EXPECT_EQ(cut.GetVertGlyph(comma), verticalComma);
+    EXPECT_EQ(cut.GetHorizontalFromVert(verticalComma), comma);
+}

@@ -258,6 +258,28 @@ TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
     }
 }
 
+// A narrow glyph's rotated form is drawn anew from it on save; which glyphs
+// are narrow is the collection's word for a CID. In a font cut from another
+// its glyph numbers are not its CIDs, so a glyph moved alone must leave every
+// other glyph as it was, whichever it is.
+TEST_F(FontSave, AGlyphOfACutFontMovedAloneIsTheOnlyGlyphThatChanges)
+{
+    for (const char* font : {"aj1-subset.otf", "aj1-subset-nolayout.otf"}) {
+        const QString source = FixturePath(font);
+        const int glyphCount = FreeTypeOutlineFace::FromFile(source).NumGlyphs();
+        ASSERT_GT(glyphCount, 1) << font;
+        for (int glyph = 1; glyph < glyphCount; ++glyph) {
+            SCOPED_TRACE(std::string(font) + ", glyph " + std::to_string(glyph));
+            CKivrelDoc doc;
+            ASSERT_TRUE(OpenFont(doc, source));
+            MoveGlyph(doc, uint16_t(glyph), 10);
+            const QString target = Target(QStringLiteral("cut-moved-%1.otf").arg(glyph));
+            ASSERT_TRUE(doc.WriteFontFile(target));
+            EXPECT_EQ(GlyphDifferences(source, target, glyph, 10), std::vector<std::string>{});
+        }
+    }
+}
+
 // The glyphs of the file the document opened, whatever became of its path:
 // removed, or another version put in its place (here by another program,
 // which wrote it with a longer Notice, so that its CharStrings data lies
