@@ -85,7 +85,8 @@ std::ostream& operator<<(std::ostream& os, const KerningRoute& route)
 class KerningRouteLeftOut : public KerningSheetLeftOut, public ::testing::WithParamInterface<KerningRoute> {
 public:
     QString ListPath() const { return m_dir.filePath(QStringLiteral("list.txt")); }
-    uint16_t Glyph(char16_t c) const { return G(c); }
+    // A list file names a glyph by its CID.
+    uint16_t Cid(char16_t c) const { return m_doc->CidOfGlyph(G(c)); }
 };
 
 CGroupKerningPage* ClassPage(QWidget* sheet)
@@ -104,7 +105,7 @@ void ImportWithValue(QWidget* sheet, KerningRouteLeftOut& test, int value)
     AnswerFileDialog(sheet, test.ListPath(), false);
     QTest::mouseClick(Control<QPushButton>(page, 1292), Qt::LeftButton);
     ASSERT_TRUE(NothingShown());
-    EditListFile(test.ListPath(), [&](QStringList& rows) { SetRowValue(rows, test.Glyph(u'あ'), test.Glyph(u'い'), value); });
+    EditListFile(test.ListPath(), [&](QStringList& rows) { SetRowValue(rows, test.Cid(u'あ'), test.Cid(u'い'), value); });
     AnswerFileDialog(sheet, test.ListPath(), true);
     QTest::mouseClick(Control<QPushButton>(page, 1293), Qt::LeftButton);
 }
