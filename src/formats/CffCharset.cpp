@@ -134,14 +134,19 @@ bool ReadSourceCharset(const ByteReader& cffTable, const CffTable& cff, CffSourc
     if (charset.cidKeyed)
         return true;
     const size_t strings = size_t(cff.strings.GetSize());
-    if (!std::all_of(charset.ids.begin(), charset.ids.end(), [strings](uint16_t sid) {
-            return sid < kFirstCustomSid || size_t(sid - kFirstCustomSid) < strings;
-        }))
-        return false;
+    return std::all_of(charset.ids.begin(), charset.ids.end(), [strings](uint16_t sid) {
+        return sid < kFirstCustomSid || size_t(sid - kFirstCustomSid) < strings;
+    });
+}
+
+void NameCustomSids(const CffTable& cff, CffSourceCharset& charset)
+{
+    charset.customNames.clear();
+    if (charset.cidKeyed)
+        return;
     charset.customNames.resize(charset.ids.size());
     for (size_t g = 0; g < charset.ids.size(); ++g)
         charset.customNames[g] = CffCustomString(cff, charset.ids[g]);
-    return true;
 }
 
 bool IsIdentityCharset(const std::vector<uint16_t>& ids)

@@ -29,12 +29,14 @@ bool ParseCffCharset(const ByteReader& cffTable, int32_t offset, int numGlyphs, 
                      std::vector<uint16_t>& ids, size_t* end = nullptr);
 
 // The charset of a table read by ReadCffTable (`cffTable` its bytes), an id
-// for each of its CharStrings' glyphs, with the custom names of a name-keyed
-// font; false when it does not read: a glyph without an id, or in a
-// name-keyed font a custom SID that names no string of the table. A save
-// writes the charset as read; one that does not read would be replaced by
-// one made up, giving the glyphs other names or CIDs.
+// for each of its CharStrings' glyphs; false when it does not read: a glyph
+// without an id, or in a name-keyed font a custom SID that names no string
+// of the table. A save writes the charset as read; one that does not read
+// would be replaced by one made up, giving the glyphs other names or CIDs.
 bool ReadSourceCharset(const ByteReader& cffTable, const CffTable& cff, CffSourceCharset& charset);
+// Fills the custom names of a name-keyed font's charset read from `cff`,
+// which only a save writes back.
+void NameCustomSids(const CffTable& cff, CffSourceCharset& charset);
 
 // Whether the table is CID-keyed: it has an ROS or font DICTs.
 bool IsCidKeyedCff(const CffTable& cff);

@@ -1300,6 +1300,10 @@ public:
     std::vector<CLMT_vert> m_BuiltInVertByGlyph;
     std::vector<CLMT_vert> m_BuiltInVrt2ByGlyph;
     std::vector<CLMT_vert> BuiltInFormsByGlyph(std::span<const CLMT_vert> byCid) const;
+    // The vert and vrt2 pairs that answer: the font's GSUB pairs, else the
+    // built-in ones of a Japanese font, else none.
+    std::span<const CLMT_vert> VertPairs() const;
+    std::span<const CLMT_vert> Vrt2Pairs() const;
     // Empty, or one (code, selector) per glyph when the font has IVS; an
     // open builds it when it is first asked for.
     mutable std::vector<IVSUnicodeVariationSelector> m_aGlyphVariation;

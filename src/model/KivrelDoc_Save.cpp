@@ -307,6 +307,7 @@ bool CKivrelDoc::TakeSaveBase(const ByteReader& file, const sfnt_TableDirectoryE
     m_CFF.charStringsInFile = {};
     m_CFF.charStringDataStart = base.charStringDataStart;
 
+    NameCustomSids(base, charset);
     m_SourceCharset = std::move(charset);
     return true;
 }

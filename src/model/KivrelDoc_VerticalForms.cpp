@@ -82,16 +82,24 @@ void AttachAlternates(const CKivrelDoc& doc, GlyphWindow window, RecordOf record
 
 } // namespace
 
+std::span<const CLMT_vert> CKivrelDoc::VertPairs() const
+{
+    return PairsFor(*this, m_vert, BuiltInVertForms(), m_BuiltInVertByGlyph);
+}
+
+std::span<const CLMT_vert> CKivrelDoc::Vrt2Pairs() const
+{
+    return PairsFor(*this, m_vrt2, BuiltInVrt2Forms(), m_BuiltInVrt2ByGlyph);
+}
+
 uint16_t CKivrelDoc::GetVertGlyph(uint16_t glyph) const
 {
-    return FirstMatch(PairsFor(*this, m_vert, BuiltInVertForms(), m_BuiltInVertByGlyph), &CLMT_vert::horizontal, &CLMT_vert::vertical,
-                      glyph, m_FontFacts.numGlyphs);
+    return FirstMatch(VertPairs(), &CLMT_vert::horizontal, &CLMT_vert::vertical, glyph, m_FontFacts.numGlyphs);
 }
 
 uint16_t CKivrelDoc::GetVrt2Glyph(uint16_t glyph) const
 {
-    return FirstMatch(PairsFor(*this, m_vrt2, BuiltInVrt2Forms(), m_BuiltInVrt2ByGlyph), &CLMT_vert::horizontal, &CLMT_vert::vertical,
-                      glyph, m_FontFacts.numGlyphs);
+    return FirstMatch(Vrt2Pairs(), &CLMT_vert::horizontal, &CLMT_vert::vertical, glyph, m_FontFacts.numGlyphs);
 }
 
 std::vector<uint16_t> CKivrelDoc::MakeVrt2Index() const
@@ -106,7 +114,7 @@ std::vector<CLMT_vert> CKivrelDoc::MakeVrt2Pairs() const
 {
     const uint32_t numGlyphs = m_FontFacts.numGlyphs;
     std::vector<CLMT_vert> pairs;
-    for (const CLMT_vert& pair : PairsFor(*this, m_vrt2, BuiltInVrt2Forms(), m_BuiltInVrt2ByGlyph)) {
+    for (const CLMT_vert& pair : Vrt2Pairs()) {
         if (pair.horizontal < numGlyphs && pair.vertical < numGlyphs)
             pairs.push_back(pair);
     }
@@ -121,8 +129,7 @@ std::vector<CLMT_vert> CKivrelDoc::MakeVrt2Pairs() const
 
 uint16_t CKivrelDoc::GetHorizontalFromVert(uint16_t glyph) const
 {
-    return FirstMatch(PairsFor(*this, m_vert, BuiltInVertForms(), m_BuiltInVertByGlyph), &CLMT_vert::vertical, &CLMT_vert::horizontal,
-                      glyph, m_FontFacts.numGlyphs);
+    return FirstMatch(VertPairs(), &CLMT_vert::vertical, &CLMT_vert::horizontal, glyph, m_FontFacts.numGlyphs);
 }
 
 bool CKivrelDoc::IsVerticalFormGlyph(uint16_t glyph) const
