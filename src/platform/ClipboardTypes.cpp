@@ -84,7 +84,8 @@ bool ReadForeignTypes(KnownTypes& known, QClipboard* clipboard, QClipboard::Mode
     XSelectionTypes types = reader->Types(which, deadline);
     known.types = types.names;
     *known.timedOut = types.timedOut;
-    known.foreign = std::make_shared<XSelectionData>(which, std::move(types), known.timedOut);
+    known.foreign =
+        std::make_shared<XSelectionData>(which, std::move(types), known.timedOut, ClipboardTypes::kOwnerTimeOutMs);
     return true;
 }
 
@@ -133,7 +134,10 @@ bool ReadDueForPaste(QClipboard::Mode mode)
     return !ClipboardOwnerNow(mode).SameAs(known.owner);
 }
 
-QDeadlineTimer ActionDeadline()
+// Each request to the owner is given the toolkit's whole time-out: an owner
+// that answers every request, however slowly within it, is pasted from, and
+// one that lets a request time out is asked nothing more.
+QDeadlineTimer RequestDeadline()
 {
     return QDeadlineTimer(ClipboardTypes::kOwnerTimeOutMs);
 }
@@ -150,7 +154,7 @@ const QStringList& ForCommandStates()
     // the user opens reads a change at once.
     const CWinApp* app = AfxGetApp();
     if (known.changed && (MsUntilReadDue() == 0 || !app || !app->InRound()))
-        ReadTypes(QClipboard::Clipboard, ActionDeadline());
+        ReadTypes(QClipboard::Clipboard, RequestDeadline());
     return known.types;
 }
 
@@ -158,7 +162,7 @@ const QStringList& ForPaste()
 {
     WatchedClipboard(QClipboard::Clipboard);
     if (Known(QClipboard::Clipboard).changed)
-        ReadTypes(QClipboard::Clipboard, ActionDeadline());
+        ReadTypes(QClipboard::Clipboard, RequestDeadline());
     return Known(QClipboard::Clipboard).types;
 }
 
@@ -234,15 +238,11 @@ QByteArray ClipboardOffer::Bytes(const char* mime) const
 
 ClipboardOffer ClipboardTypes::OfferForPaste(QClipboard::Mode mode)
 {
-    // One deadline for everything the user's paste asks the owner: its
-    // type list, where the selection changed, and the data.
-    const QDeadlineTimer deadline = ActionDeadline();
     QClipboard* clipboard = WatchedClipboard(mode);
     KnownTypes& known = Known(mode);
     if (ReadDueForPaste(mode))
-        ReadTypes(mode, deadline);
+        ReadTypes(mode, RequestDeadline());
     if (known.foreign) {
-        known.foreign->SetDeadline(deadline);
         ClipboardOffer offer(known.foreign.get(), known.types);
         offer.keep = known.foreign;
         offer.timedOut = known.timedOut;

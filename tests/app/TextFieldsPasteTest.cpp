@@ -4,7 +4,9 @@
 // the clipboard the paste keys and the context menu change nothing and the
 // program goes on; a copy is asked for its types once and for its data only
 // for a paste; beside another X client that owns the clipboard and never
-// answers, no right-click or paste key asks it anything more.
+// answers, no right-click or paste key asks it anything more. A middle click
+// pastes the primary selection of a client that answers each request in
+// time, however slowly.
 
 #include "app/ChildFrameBmp.h"
 #include "app/MainFrameBars.h"
@@ -37,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -394,6 +397,27 @@ TEST_F(TextFieldsOfTheWindows, AnXClientOwningTheXSelectionThatNeverAnswersIsAsk
         return box->currentText().contains(QStringLiteral("あ"));
     }, 10000)) << box->currentText().toStdString();
     EXPECT_EQ(owner->Requests(), 1);
+}
+
+// Another X client owns the primary selection and answers each request,
+// its types and then its text, in 0.6 of the time-out: together they take
+// longer than one time-out, but each comes in time, so a middle click pastes
+// its text, asking each once. Needs the X platform, as above.
+TEST_F(TextFieldsOfTheWindows, AMiddleClickPastesTheTextOfAnXClientAnsweringEachRequestInTime)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    XClipboardOwner::Answers slow;
+    slow.selection = "PRIMARY";
+    slow.delayMs = ClipboardTypes::kOwnerTimeOutMs * 3 / 5;
+    slow.contents = {{"UTF8_STRING", QStringLiteral("あ").toUtf8()}};
+    XClipboardOwner owner(qEnvironmentVariable("DISPLAY"), {{"UTF8_STRING"}}, false, slow);
+    ASSERT_TRUE(owner.Running());
+    QComboBox* box = zoomBox();
+    ASSERT_NE(box, nullptr);
+    MiddleClick(*box);
+    EXPECT_TRUE(box->currentText().contains(QStringLiteral("あ"))) << box->currentText().toStdString();
+    EXPECT_EQ(owner.Requests(), 2) << "its types and its text";
 }
 
 // Another X client owns the primary selection and never answers, and then
