@@ -120,10 +120,11 @@ void ReadTypes(QClipboard::Mode mode, const QDeadlineTimer& deadline)
 }
 
 // Whether a paste reads the list again. The primary selection changes with
-// every stretch of text selected anywhere, and the toolkit tells of a change
-// also when the owner stays: an owner that let a read time out is asked
-// nothing more while it holds the selection it held then. Any new ownership
-// is asked once, also one of a new client with the same window id.
+// every stretch of text selected anywhere, and a client may take it again
+// and again, from new windows, while it answers nothing: a client that let
+// a read time out is asked nothing more while it holds the selection,
+// whatever it takes it again with. Another client is asked once, also one
+// that the server gave the slot, and so the window ids, of one that ended.
 bool ReadDueForPaste(QClipboard::Mode mode)
 {
     const KnownTypes& known = Known(mode);
@@ -131,7 +132,7 @@ bool ReadDueForPaste(QClipboard::Mode mode)
         return false;
     if (mode != QClipboard::Selection || !*known.timedOut || !known.owner.Known())
         return true;
-    return !ClipboardOwnerNow(mode).SameAs(known.owner);
+    return !ClipboardOwnerNow(mode).SameClientAs(known.owner);
 }
 
 // Each request to the owner is given the toolkit's whole time-out: an owner

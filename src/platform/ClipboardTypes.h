@@ -77,7 +77,8 @@ namespace ClipboardTypes {
 // time is pasted from, however slowly. Once its owner let a request time
 // out, the offer says so and the paste asks it nothing more: a paste waits
 // out one time-out at most. Every paste after it asks the owner nothing
-// until the selection changes.
+// until the clipboard changes; the primary selection, until another client
+// holds it.
 ClipboardOffer OfferForPaste(QClipboard::Mode mode = QClipboard::Clipboard);
 } // namespace ClipboardTypes
 
