@@ -4,10 +4,8 @@
 #include "platform/Settings.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -47,17 +45,6 @@ void CSetThickPenWnd::SaveWindowPos(int x, int y)
     WriteSettingString(kThickPenSection, QStringLiteral("WindowPos"), QStringLiteral("%1,%2").arg(x).arg(y));
 }
 
-QPoint CSetThickPenWnd::KeepInside(QPoint topLeft, QSize outer, const QRect& screens)
-{
-    QPoint p = topLeft;
-    const int right = screens.x() + screens.width(), bottom = screens.y() + screens.height();
-    if (p.x() + outer.width() > right)
-        p.setX(right - outer.width());
-    if (p.y() + outer.height() > bottom)
-        p.setY(bottom - outer.height());
-    return {std::max(0, p.x()), std::max(0, p.y())};
-}
-
 bool CSetThickPenWnd::Create(QWidget* mainFrame)
 {
     if (!mainFrame)
@@ -88,13 +75,11 @@ bool CSetThickPenWnd::Create(QWidget* mainFrame)
     // this one's until the window manager has drawn it.
     const QPoint onScreen = mainFrame->mapToGlobal(stored);
     const QMargins frame = WindowFrameMargins(*this, mainFrame);
-    // Where the user left it, clear of the panels of the screen showing it;
-    // a place no screen shows comes back to the edge of the screens.
-    if (!PlaceAtSavedPlace(*this, QRect(onScreen + QPoint(frame.left(), frame.top()), kClientSize), mainFrame)) {
-        const QScreen* screen = mainFrame->screen() ? mainFrame->screen() : QGuiApplication::primaryScreen();
-        const QRect screens = screen ? screen->virtualGeometry() : QRect(QPoint(0, 0), kClientSize);
-        move(KeepInside(onScreen, kClientSize, screens));
-    }
+    // Where the user left it, its whole frame on the free area of the
+    // screen showing it; a place no screen shows comes back to the edge of
+    // the screen nearest it, never into the dead area between monitors.
+    const QRect saved(onScreen + QPoint(frame.left(), frame.top()), kClientSize);
+    PlaceAtSavedPlaceOrNearestScreen(*this, saved, mainFrame);
     m_bCreated = true;
     show();
     return true;

@@ -4,11 +4,10 @@
 // is chosen and asks it for the chosen entry. Its entry ("PenSize") and its
 // place ("WindowPos", relative to the main window's client area) are kept
 // in the section "SetThickPenWnd" when it is destroyed and restored when it
-// is created; a stored place off the screens is moved back inside them.
+// is created; a stored place off the screens is moved back onto the nearest
+// one, its whole frame on its free area.
 
 #include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QWidget>
 
 class QComboBox;
@@ -29,9 +28,6 @@ public:
     // The stored place, when "WindowPos" holds two numbers.
     static bool LoadWindowPos(QPoint* pos);
     static void SaveWindowPos(int x, int y);
-    // Moves a window of the outer size left or up so that it ends inside the
-    // screen area, then keeps it off negative coordinates.
-    static QPoint KeepInside(QPoint topLeft, QSize outer, const QRect& screens);
 
     static constexpr int kDefaultEntry = 3;
 

@@ -27,11 +27,8 @@ struct ClipboardOwnership {
     uint64_t client = 0;
 
     bool Known() const { return window != 0; }
-    // The same ownership: nothing took the selection since.
-    bool SameAs(const ClipboardOwnership& other) const
-    {
-        return window == other.window && since == other.since && client == other.client;
-    }
+    // Held by the same client, whatever it took the selection again with.
+    bool SameClientAs(const ClipboardOwnership& other) const { return client != 0 && client == other.client; }
 };
 
 // The ownership now.

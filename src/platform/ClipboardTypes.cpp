@@ -84,7 +84,8 @@ bool ReadForeignTypes(KnownTypes& known, QClipboard* clipboard, QClipboard::Mode
     XSelectionTypes types = reader->Types(which, deadline);
     known.types = types.names;
     *known.timedOut = types.timedOut;
-    known.foreign = std::make_shared<XSelectionData>(which, std::move(types), known.timedOut);
+    known.foreign =
+        std::make_shared<XSelectionData>(which, std::move(types), known.timedOut, ClipboardTypes::kOwnerTimeOutMs);
     return true;
 }
 
@@ -119,10 +120,11 @@ void ReadTypes(QClipboard::Mode mode, const QDeadlineTimer& deadline)
 }
 
 // Whether a paste reads the list again. The primary selection changes with
-// every stretch of text selected anywhere, and the toolkit tells of a change
-// also when the owner stays: an owner that let a read time out is asked
-// nothing more while it holds the selection it held then. Any new ownership
-// is asked once, also one of a new client with the same window id.
+// every stretch of text selected anywhere, and a client may take it again
+// and again, from new windows, while it answers nothing: a client that let
+// a read time out is asked nothing more while it holds the selection,
+// whatever it takes it again with. Another client is asked once, also one
+// that the server gave the slot, and so the window ids, of one that ended.
 bool ReadDueForPaste(QClipboard::Mode mode)
 {
     const KnownTypes& known = Known(mode);
@@ -130,10 +132,13 @@ bool ReadDueForPaste(QClipboard::Mode mode)
         return false;
     if (mode != QClipboard::Selection || !*known.timedOut || !known.owner.Known())
         return true;
-    return !ClipboardOwnerNow(mode).SameAs(known.owner);
+    return !ClipboardOwnerNow(mode).SameClientAs(known.owner);
 }
 
-QDeadlineTimer ActionDeadline()
+// Each request to the owner is given the toolkit's whole time-out: an owner
+// that answers every request, however slowly within it, is pasted from, and
+// one that lets a request time out is asked nothing more.
+QDeadlineTimer RequestDeadline()
 {
     return QDeadlineTimer(ClipboardTypes::kOwnerTimeOutMs);
 }
@@ -150,7 +155,7 @@ const QStringList& ForCommandStates()
     // the user opens reads a change at once.
     const CWinApp* app = AfxGetApp();
     if (known.changed && (MsUntilReadDue() == 0 || !app || !app->InRound()))
-        ReadTypes(QClipboard::Clipboard, ActionDeadline());
+        ReadTypes(QClipboard::Clipboard, RequestDeadline());
     return known.types;
 }
 
@@ -158,7 +163,7 @@ const QStringList& ForPaste()
 {
     WatchedClipboard(QClipboard::Clipboard);
     if (Known(QClipboard::Clipboard).changed)
-        ReadTypes(QClipboard::Clipboard, ActionDeadline());
+        ReadTypes(QClipboard::Clipboard, RequestDeadline());
     return Known(QClipboard::Clipboard).types;
 }
 
@@ -234,15 +239,11 @@ QByteArray ClipboardOffer::Bytes(const char* mime) const
 
 ClipboardOffer ClipboardTypes::OfferForPaste(QClipboard::Mode mode)
 {
-    // One deadline for everything the user's paste asks the owner: its
-    // type list, where the selection changed, and the data.
-    const QDeadlineTimer deadline = ActionDeadline();
     QClipboard* clipboard = WatchedClipboard(mode);
     KnownTypes& known = Known(mode);
     if (ReadDueForPaste(mode))
-        ReadTypes(mode, deadline);
+        ReadTypes(mode, RequestDeadline());
     if (known.foreign) {
-        known.foreign->SetDeadline(deadline);
         ClipboardOffer offer(known.foreign.get(), known.types);
         offer.keep = known.foreign;
         offer.timedOut = known.timedOut;

@@ -72,10 +72,13 @@ struct ClipboardOffer;
 namespace ClipboardTypes {
 // The system clipboard (or X's primary selection, which a middle click
 // pastes) as a paste the user asked for reads it: its list read once more
-// when it changed, and everything the paste asks its owner bounded by one
-// time-out in all. Once its owner let a read of the present change time out,
-// the offer says so, and every paste after it asks the owner nothing until
-// the selection changes.
+// when it changed, and each request to its owner (the list, a type's data)
+// bounded by one time-out of its own, so that an owner answering each in
+// time is pasted from, however slowly. Once its owner let a request time
+// out, the offer says so and the paste asks it nothing more: a paste waits
+// out one time-out at most. Every paste after it asks the owner nothing
+// until the clipboard changes; the primary selection, until another client
+// holds it.
 ClipboardOffer OfferForPaste(QClipboard::Mode mode = QClipboard::Clipboard);
 } // namespace ClipboardTypes
 

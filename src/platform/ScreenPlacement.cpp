@@ -340,3 +340,43 @@ bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner
     KeepOnTheScreensOnceFramed(window, window.geometry());
     return true;
 }
+
+namespace {
+
+// How far apart the two rectangles lie, squared; 0 where they overlap.
+int64_t SquaredGap(const QRect& a, const QRect& b)
+{
+    const int64_t dx = std::max<int64_t>({0, int64_t(b.left()) - a.right(), int64_t(a.left()) - b.right()});
+    const int64_t dy = std::max<int64_t>({0, int64_t(b.top()) - a.bottom(), int64_t(a.top()) - b.bottom()});
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+QScreen* ScreenNearest(const QRect& rect)
+{
+    QScreen* nearest = nullptr;
+    int64_t nearestGap = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const int64_t gap = SquaredGap(rect, FreeAreaOf(*screen));
+        if (!nearest || gap < nearestGap) {
+            nearest = screen;
+            nearestGap = gap;
+        }
+    }
+    return nearest;
+}
+
+void PlaceAtSavedPlaceOrNearestScreen(QWidget& window, const QRect& saved, const QWidget* owner)
+{
+    if (PlaceAtSavedPlace(window, saved, owner))
+        return;
+    QScreen* screen = ScreenNearest(saved);
+    if (!screen) {
+        window.setGeometry(saved);
+        return;
+    }
+    window.setScreen(screen);
+    window.setGeometry(FittedInsideArea(saved, FreeAreaOf(*screen), WindowFrameMargins(window, owner)));
+    KeepOnTheScreensOnceFramed(window, window.geometry());
+}

@@ -127,3 +127,14 @@ void PlaceFrameInsideArea(QWidget& window, const QRect& place, const QRect& area
 // owner's frame standing for its own. False, the window left alone, when
 // the place is on no screen.
 bool PlaceAtSavedPlace(QWidget& window, const QRect& saved, const QWidget* owner);
+
+// The screen whose free area lies nearest the rectangle (one it overlaps
+// first); null when there is no screen.
+QScreen* ScreenNearest(const QRect& rect);
+
+// Places a top-level window that is about to be shown at the place the user
+// left it as PlaceAtSavedPlace does; a place on no screen (a monitor since
+// gone or made smaller, the dead area between monitors of unequal size) is
+// moved onto the free area of the screen nearest it, only as far as it
+// must, and the frame the window manager draws is kept there too.
+void PlaceAtSavedPlaceOrNearestScreen(QWidget& window, const QRect& saved, const QWidget* owner);

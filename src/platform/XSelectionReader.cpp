@@ -275,8 +275,9 @@ bool XSelectionReader::IsLatin1Text(xcb_atom_t target) const
     return target == XCB_ATOM_STRING || target == m_text;
 }
 
-XSelectionData::XSelectionData(XSelection which, XSelectionTypes types, std::shared_ptr<bool> timedOut)
-    : m_which(which), m_types(std::move(types)), m_timedOut(std::move(timedOut)), m_deadline(0)
+XSelectionData::XSelectionData(XSelection which, XSelectionTypes types, std::shared_ptr<bool> timedOut,
+                               int requestTimeOutMs)
+    : m_which(which), m_types(std::move(types)), m_timedOut(std::move(timedOut)), m_requestTimeOutMs(requestTimeOutMs)
 {
 }
 
@@ -288,7 +289,7 @@ QVariant XSelectionData::retrieveData(const QString& type, QMetaType) const
     const std::optional<xcb_atom_t> target = reader->TargetFor(m_types, type);
     if (!target)
         return {};
-    XSelectionRead read = reader->Read(m_which, *target, m_deadline);
+    XSelectionRead read = reader->Read(m_which, *target, QDeadlineTimer(m_requestTimeOutMs));
     if (read.outcome == XSelectionRead::Outcome::timedOut)
         *m_timedOut = true;
     if (read.outcome != XSelectionRead::Outcome::answered)

@@ -87,13 +87,12 @@ private:
 };
 
 // Another client's selection as a paste reads it: its type list as read,
-// and each type's data asked of the owner under the deadline of the user's
-// action (SetDeadline), until the owner lets one read time out; from then on
-// nothing is asked, and `timedOut` says so.
+// and each type's data asked of the owner, each read bounded as a whole by
+// `requestTimeOutMs` from when it is asked, until the owner lets one read
+// time out; from then on nothing is asked, and `timedOut` says so.
 class XSelectionData : public QMimeData {
 public:
-    XSelectionData(XSelection which, XSelectionTypes types, std::shared_ptr<bool> timedOut);
-    void SetDeadline(const QDeadlineTimer& deadline) { m_deadline = deadline; }
+    XSelectionData(XSelection which, XSelectionTypes types, std::shared_ptr<bool> timedOut, int requestTimeOutMs);
     QStringList formats() const override { return m_types.names; }
     bool hasFormat(const QString& type) const override { return m_types.names.contains(type); }
 
@@ -104,5 +103,5 @@ private:
     XSelection m_which;
     XSelectionTypes m_types;
     std::shared_ptr<bool> m_timedOut;
-    QDeadlineTimer m_deadline;
+    int m_requestTimeOutMs;
 };

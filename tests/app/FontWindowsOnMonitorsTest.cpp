@@ -250,6 +250,62 @@ TEST_F(FontWindowsOnMonitors, ASavedPlaceOverhangingItsMonitorIsFittedToIt)
     }
 }
 
+// 太鉛筆の設定 at a place no monitor shows (in the dead areas above and below
+// the 500-high monitor, past every monitor, astride a dead area and the
+// desktop's bottom edge) comes back onto the monitor nearest it, moved in
+// from that monitor's edge only as far as it must, as a place past a single
+// screen's edge comes back to that edge; one that a monitor shows a few rows
+// of is fitted to that monitor.
+TEST_F(FontWindowsOnMonitors, AThickPencilPlaceOnNoMonitorComesBackToTheNearestOnesEdge)
+{
+    ASSERT_TRUE(moveMainWindowTo(*m_screens[0]));
+    const QMargins mainFrame = main().windowHandle()->frameMargins();
+    const QSize size(110, 30);
+    const struct {
+        const char* what;
+        QPoint saved; // the window's top-left corner, its frame not counted
+        int monitor;  // the one it ends on
+        std::function<QPoint(const QRect& area, const QMargins& frame)> expected;
+    } places[] = {
+        {"in the dead area below the 500-high monitor: moved up onto it", {1500, 900}, 1,
+         [size](const QRect& area, const QMargins& frame) {
+             return QPoint(1500, area.bottom() + 1 - frame.bottom() - size.height());
+         }},
+        {"in the dead area above the 500-high monitor: moved down onto it", {1700, 40}, 1,
+         [](const QRect& area, const QMargins& frame) { return QPoint(1700, area.top() + frame.top()); }},
+        {"past the right edge of the desktop: moved back to the large monitor's edge", {5200, 300}, 2,
+         [size](const QRect& area, const QMargins& frame) {
+             return QPoint(area.right() + 1 - frame.right() - size.width(), 300);
+         }},
+        {"below every monitor, under the 800-high one: moved up onto it", {600, 1700}, 0,
+         [size](const QRect& area, const QMargins& frame) {
+             return QPoint(600, area.bottom() + 1 - frame.bottom() - size.height());
+         }},
+        {"astride the dead area and the desktop's bottom edge: onto the large monitor, the nearest", {2100, 1580}, 2,
+         [size](const QRect& area, const QMargins& frame) {
+             return QPoint(area.left() + frame.left(), area.bottom() + 1 - frame.bottom() - size.height());
+         }},
+        {"in the dead area, its top ten rows on the 500-high monitor: fitted to it", {1500, 690}, 1,
+         [size](const QRect& area, const QMargins& frame) {
+             return QPoint(1500, area.bottom() + 1 - frame.bottom() - size.height());
+         }},
+    };
+    for (const auto& c : places) {
+        SCOPED_TRACE(c.what);
+        const QPoint corner = main().mapFromGlobal(c.saved - QPoint(mainFrame.left(), mainFrame.top()));
+        CSetThickPenWnd::SaveWindowPos(corner.x(), corner.y());
+        CSetThickPenWnd window;
+        ASSERT_TRUE(window.Create(&main()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QScreen& screen = *m_screens[size_t(c.monitor)];
+        EXPECT_EQ(window.screen(), &screen);
+        const QRect area = screen.availableGeometry();
+        const QPoint expected = c.expected(area, window.windowHandle()->frameMargins());
+        EXPECT_EQ(ToolPlaceText(window.geometry()), ToolPlaceText(QRect(expected, size)));
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << "the frame " << ToolPlaceText(window.frameGeometry());
+    }
+}
+
 // A related-characters place too far out to measure is no place: the window
 // takes its first place, on the main window's monitor.
 TEST_F(FontWindowsOnMonitors, ARelatedCharactersPlaceTooFarOutGivesTheFirstPlace)

@@ -87,7 +87,7 @@ TEST_F(MainWindowPlaceUnderAWindowManager, ASavedPlaceOpensWhollyOnTheMonitorsAt
     const QRect shorter = m_shorter->geometry();
     const int leastWidth = main().minimumWidth();
     ASSERT_GT(leastWidth, 400);
-    enum class Ends { AsSaved, OnTheTaller, OnTheShorter };
+    enum class Ends { AsSaved, OnTheTaller, OnTheShorter, OnTheMonitors };
     const struct {
         const char* what;
         QRect saved;
@@ -107,12 +107,25 @@ TEST_F(MainWindowPlaceUnderAWindowManager, ASavedPlaceOpensWhollyOnTheMonitorsAt
          Ends::OnTheTaller},
         {"narrower than the window can be, by the shorter monitor's right edge",
          QRect(shorter.right() - 450, 200, 400, 300), Ends::OnTheShorter},
+        // On no monitor: a monitor since replaced by a shorter one, or gone.
+        {"wholly in the dead area below the shorter monitor",
+         QRect(shorter.left() + 50, shorter.bottom() + 100, 700, 300), Ends::OnTheMonitors},
+        {"past every monitor, right of the desktop", QRect(shorter.right() + 200, 200, 700, 300), Ends::OnTheMonitors},
+        {"past every monitor, below the desktop", QRect(200, tall.bottom() + 200, 700, 300), Ends::OnTheMonitors},
+        {"astride the dead area and the desktop's right edge",
+         QRect(shorter.right() - 300, shorter.bottom() + 200, 700, 300), Ends::OnTheMonitors},
+        {"in the dead area, its top 11 pixels on the shorter monitor",
+         QRect(shorter.left() + 50, shorter.bottom() + 1 - 11, 700, 300), Ends::OnTheMonitors},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const QRect frame = startWithPlaceSaved(row.saved);
         EXPECT_GE(main().width(), leastWidth) << "at its real size";
         switch (row.ends) {
+        case Ends::OnTheMonitors:
+            EXPECT_TRUE(WhollyOnTheFreeAreas(frame))
+                << "the frame " << MonitorPlaceText(frame) << " is off the monitors";
+            break;
         case Ends::AsSaved:
             EXPECT_EQ(main().geometry(), row.saved) << "kept as it was left";
             EXPECT_TRUE(WhollyOnTheFreeAreas(frame)) << MonitorPlaceText(frame);

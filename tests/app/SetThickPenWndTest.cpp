@@ -118,15 +118,26 @@ TEST_F(ThickPenWindow, RestoresItsWidthAndPlace)
     EXPECT_EQ(window->pos(), main().mapToGlobal(QPoint(30, 40)));
 }
 
+// Past the screen's bottom-right corner, or its top-left one: back to that
+// corner, the whole window on the screen.
 TEST_F(ThickPenWindow, APlaceOffTheScreenComesBackToItsEdge)
 {
-    WriteSettingString(kSection, QStringLiteral("WindowPos"), QStringLiteral("3000,3000"));
-    chooseThickPencil();
-    CSetThickPenWnd* window = main().ThickPenWindow();
-    ASSERT_NE(window, nullptr);
-    const QRect screens = main().screen()->virtualGeometry();
-    ASSERT_LT(screens.right(), 3000);
-    EXPECT_EQ(window->pos(), QPoint(screens.x() + screens.width() - 110, screens.y() + screens.height() - 30));
+    const struct {
+        const char* stored;
+        bool farCorner;
+    } places[] = {{"3000,3000", true}, {"-3000,-3000", false}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.stored);
+        WriteSettingString(kSection, QStringLiteral("WindowPos"), QString::fromLatin1(place.stored));
+        CSetThickPenWnd window;
+        ASSERT_TRUE(window.Create(&main()));
+        const QRect screen = main().screen()->availableGeometry();
+        ASSERT_LT(screen.right(), 3000);
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+        const QPoint farCorner = screen.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height());
+        EXPECT_EQ(frame.topLeft(), place.farCorner ? farCorner : screen.topLeft());
+    }
 }
 
 TEST_F(ThickPenWindow, ItsWidthAndPlaceAreSavedWhenItGoes)
@@ -147,21 +158,6 @@ TEST_F(ThickPenWindow, ItsWidthAndPlaceAreSavedWhenItGoes)
     EXPECT_TRUE(ReadSettingString(kSection, QStringLiteral("WindowPos"), place));
     EXPECT_EQ(entry, 1u);
     EXPECT_EQ(place, QStringLiteral("70,90"));
-}
-
-TEST(ThickPenPlacement, KeepsTheWindowOnTheScreens)
-{
-    const QRect screens(-1280, 0, 3200, 1080);
-    struct Case {
-        QPoint in, out;
-    } cases[] = {
-        {{50, 260}, {50, 260}},
-        {{3000, 3000}, {1810, 1050}},
-        {{-500, 10}, {0, 10}},
-        {{1900, -20}, {1810, 0}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CSetThickPenWnd::KeepInside(c.in, QSize(110, 30), screens), c.out) << c.in.x() << "," << c.in.y();
 }
 
 TEST(ThickPenPlacement, ReadsOnlyTwoNumbers)

@@ -4,7 +4,10 @@
 // the clipboard the paste keys and the context menu change nothing and the
 // program goes on; a copy is asked for its types once and for its data only
 // for a paste; beside another X client that owns the clipboard and never
-// answers, no right-click or paste key asks it anything more.
+// answers, no right-click or paste key asks it anything more. A middle click
+// pastes the primary selection of a client that answers each request in
+// time, however slowly, and asks one that hung nothing more while it holds
+// the selection, however often it takes it again.
 
 #include "app/ChildFrameBmp.h"
 #include "app/MainFrameBars.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
 
@@ -37,6 +41,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -394,6 +399,59 @@ TEST_F(TextFieldsOfTheWindows, AnXClientOwningTheXSelectionThatNeverAnswersIsAsk
         return box->currentText().contains(QStringLiteral("あ"));
     }, 10000)) << box->currentText().toStdString();
     EXPECT_EQ(owner->Requests(), 1);
+}
+
+// Another X client owns the primary selection and answers each request,
+// its types and then its text, in 0.6 of the time-out: together they take
+// longer than one time-out, but each comes in time, so a middle click pastes
+// its text, asking each once. Needs the X platform, as above.
+TEST_F(TextFieldsOfTheWindows, AMiddleClickPastesTheTextOfAnXClientAnsweringEachRequestInTime)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    XClipboardOwner::Answers slow;
+    slow.selection = "PRIMARY";
+    slow.delayMs = ClipboardTypes::kOwnerTimeOutMs * 3 / 5;
+    slow.contents = {{"UTF8_STRING", QStringLiteral("あ").toUtf8()}};
+    XClipboardOwner owner(qEnvironmentVariable("DISPLAY"), {{"UTF8_STRING"}}, false, slow);
+    ASSERT_TRUE(owner.Running());
+    QComboBox* box = zoomBox();
+    ASSERT_NE(box, nullptr);
+    MiddleClick(*box);
+    EXPECT_TRUE(box->currentText().contains(QStringLiteral("あ"))) << box->currentText().toStdString();
+    EXPECT_EQ(owner.Requests(), 2) << "its types and its text";
+}
+
+// Another X client owns the primary selection, never answers, and takes it
+// again from a new window every second (a hung program whose timer still
+// runs): the first middle click waits out one time-out, and the clicks after
+// each of its takings ask it nothing, however it takes the selection again.
+// Needs the X platform, as above.
+TEST_F(TextFieldsOfTheWindows, AnXClientThatTakesTheXSelectionAgainWhileHungIsAskedOnceByMiddleClicks)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs other clients of an X server: TestsOnAPrivateXDisplay runs it on one";
+    XClipboardOwner::Answers hung;
+    hung.never = true;
+    hung.selection = "PRIMARY";
+    hung.retakeEveryMs = 1000;
+    XClipboardOwner owner(qEnvironmentVariable("DISPLAY"), {{"UTF8_STRING"}}, false, hung);
+    ASSERT_TRUE(owner.Running());
+    QComboBox* box = zoomBox();
+    ASSERT_NE(box, nullptr);
+    const QString before = box->currentText();
+    QSignalSpy changes(QGuiApplication::clipboard(), &QClipboard::selectionChanged);
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click));
+        const qsizetype heard = changes.count();
+        const long retakes = owner.Retakes();
+        // The program has heard of a taking since the last click.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owner.Retakes() > retakes && changes.count() > heard; }, 10000))
+            << "the selection was not taken again";
+        MiddleClick(*box);
+        EXPECT_EQ(box->currentText(), before);
+        EXPECT_EQ(owner.Requests(), 1) << "asked again after it took the selection again";
+    }
 }
 
 // Another X client owns the primary selection and never answers, and then

@@ -1,8 +1,9 @@
 // Every window the program places itself, on the monitors the user has,
 // under a window manager on two monitors of different heights with a panel
 // along the top of the taller (primary) one: the tool windows opened at
-// places saved off the monitors come up with their whole frame on them,
-// title bar included (the main window's places are
+// places saved partly or wholly off the monitors (in the dead area beside
+// the shorter one, past every monitor) come up with their whole frame on
+// them, title bar included (the main window's places are
 // MainWindowPlaceUnderAWindowManager's), and a panel that comes up at the
 // bottom of one monitor takes nothing from the other. Needs a window
 // manager: TestsOnAPrivateXDisplay runs it under one.
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -48,38 +51,89 @@ protected:
     QMargins m_frame;
 };
 
-// Places saved where the frame the window manager draws would leave the
-// monitors: at the top edge of the monitor without a panel (the title bar
-// above it), past the right edge of the desktop, and reaching one pixel
-// below the shorter monitor into the dead area beside the taller one. Each
-// tool window comes up with its whole frame on the monitors' free areas.
-TEST_F(WindowsOnTheMonitorsUnderAWindowManager, EveryToolWindowFromAPlaceOffTheMonitorsLiesWhollyOnThem)
+// A place saved where the frame the window manager draws would leave the
+// monitors, given the two monitors and that frame: the window's rectangle
+// without its frame, as its settings keep it.
+struct PlaceOffTheMonitors {
+    const char* name;
+    const char* what;
+    std::function<QRect(const QRect& taller, const QRect& shorter, const QMargins& frame)> place;
+
+    // Told by what it is where a test names its place.
+    friend std::ostream& operator<<(std::ostream& out, const PlaceOffTheMonitors& place) { return out << place.what; }
+};
+
+constexpr QSize kSavedSize(420, 260);
+
+const PlaceOffTheMonitors kPlacesOffTheMonitors[] = {
+    // Partly off: the title bar above the monitor without a panel, past the
+    // right edge of the desktop, one pixel into the dead area beside the
+    // taller monitor.
+    {"TopEdge", "at the top edge of the shorter monitor",
+     [](const QRect&, const QRect& shorter, const QMargins&) {
+         return QRect(QPoint(shorter.left() + 100, -5), kSavedSize);
+     }},
+    {"PastTheRightEdge", "past the right edge of the desktop",
+     [](const QRect&, const QRect& shorter, const QMargins&) {
+         return QRect(QPoint(shorter.right() - 200, 150), kSavedSize);
+     }},
+    {"OnePixelIntoTheDeadArea", "one pixel into the dead area below the shorter monitor",
+     [](const QRect&, const QRect& shorter, const QMargins& frame) {
+         const int top = shorter.bottom() + 2 - frame.bottom() - kSavedSize.height();
+         return QRect(QPoint(shorter.left() - 210, top), kSavedSize);
+     }},
+    // On no monitor: one since replaced by a shorter one, or gone.
+    {"InTheDeadArea", "wholly in the dead area below the shorter monitor",
+     [](const QRect&, const QRect& shorter, const QMargins&) {
+         return QRect(QPoint(shorter.left() + 200, shorter.bottom() + 150), kSavedSize);
+     }},
+    {"RightOfTheDesktop", "past every monitor, right of the desktop",
+     [](const QRect&, const QRect& shorter, const QMargins&) {
+         return QRect(QPoint(shorter.right() + 200, 200), kSavedSize);
+     }},
+    {"BelowTheDesktop", "past every monitor, below the desktop",
+     [](const QRect& taller, const QRect&, const QMargins&) {
+         return QRect(QPoint(300, taller.bottom() + 200), kSavedSize);
+     }},
+    {"AstrideTheDeadAreaAndTheEdge", "astride the dead area and the desktop's right edge",
+     [](const QRect&, const QRect& shorter, const QMargins&) {
+         return QRect(QPoint(shorter.right() - 200, shorter.bottom() + 200), kSavedSize);
+     }},
+    {"ElevenPixelsOnAMonitor", "in the dead area, the top 11 pixels of its frame on the shorter monitor",
+     [](const QRect&, const QRect& shorter, const QMargins& frame) {
+         return QRect(QPoint(shorter.left() + 200, shorter.bottom() + 1 - 11 + frame.top()), kSavedSize);
+     }},
+};
+
+// Each place at a start of its own, as a user meets it: the thick pencil's
+// window is placed once a start, the first time the tool is chosen.
+class ToolWindowsFromAPlaceOffTheMonitorsUnderAWindowManager
+    : public WindowsOnTheMonitorsUnderAWindowManager,
+      public ::testing::WithParamInterface<PlaceOffTheMonitors> {};
+
+// Each tool window at the place comes up with its whole frame on the
+// monitors' free areas, title bar included, none of it in the dead area.
+TEST_P(ToolWindowsFromAPlaceOffTheMonitorsUnderAWindowManager, EachComesUpWhollyOnTheMonitors)
 {
-    const QRect shorter = m_shorter->geometry();
-    // Client rectangles whose frame reaches past the monitors.
-    const int height = 260;
-    const struct {
-        const char* what;
-        QRect place;
-    } places[] = {
-        {"at the top edge of the shorter monitor", QRect(shorter.left() + 100, -5, 420, height)},
-        {"past the right edge of the desktop", QRect(shorter.right() - 200, 150, 420, height)},
-        {"one pixel into the dead area below the shorter monitor",
-         QRect(shorter.left() - 210, shorter.bottom() + 2 - m_frame.bottom() - height, 420, height)},
-    };
-    for (const ToolWindow& tool : toolWindows(m_frame))
-        for (const auto& row : places) {
-            SCOPED_TRACE(std::string(tool.name) + ", " + row.what);
-            ASSERT_FALSE(OnTheFreeAreas(row.place.marginsAdded(m_frame))) << "the place lies on the monitors";
-            tool.save(row.place);
-            QWidget* window = tool.open();
-            ASSERT_NE(window, nullptr) << "the window did not come up";
-            const QRect frame = frameAtRest(window, true);
-            EXPECT_TRUE(OnTheFreeAreas(frame)) << "the frame " << ToolPlaceText(frame) << " is off the monitors";
-            window->close();
-            settle();
-        }
+    const QRect place = GetParam().place(m_taller->geometry(), m_shorter->geometry(), m_frame);
+    ASSERT_FALSE(OnTheFreeAreas(place.marginsAdded(m_frame))) << "the place lies on the monitors";
+    for (const ToolWindow& tool : toolWindows(m_frame)) {
+        SCOPED_TRACE(std::string(tool.name) + ", " + GetParam().what);
+        tool.save(place);
+        QWidget* window = tool.open();
+        ASSERT_NE(window, nullptr) << "the window did not come up";
+        const QRect frame = frameAtRest(window, true);
+        EXPECT_TRUE(OnTheFreeAreas(frame)) << "the frame " << ToolPlaceText(frame) << " is off the monitors";
+        window->close();
+        settle();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, ToolWindowsFromAPlaceOffTheMonitorsUnderAWindowManager,
+                         ::testing::ValuesIn(kPlacesOffTheMonitors),
+                         [](const ::testing::TestParamInfo<PlaceOffTheMonitors>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A window placed before its frame was known (no window lent it one, as
 // 文字一覧 has none), so that the frame the window manager draws leaves the
