@@ -115,6 +115,12 @@ void RebuildSetFromClasses(KerningClassPairValues& set, const SetSideClasses& fi
     DropPairsWithoutGlyphs(set, first.groups, second.groups);
 }
 
+void RebuildSecondSide(KerningClassPairValues& set, const SetSideClasses& second)
+{
+    set.secondClasses = RangesFromMap(second.map);
+    std::erase_if(set.values, [&](const ClassPairValues& pair) { return !HasGroup(second.groups, pair.secondClass); });
+}
+
 void ExpandFirstClassZero(KerningClassPairValues& set)
 {
     if (set.values.empty() || set.values.front().firstClass != 0)

@@ -35,6 +35,11 @@ KerningGroupTable EditableGroups(const KerningGroupTable& groups);
 // renumbered, the wrong glyphs. Coverage glyphs of first class 0 that are
 // still in no class stay covered while a pair of first class 0 kerns them.
 void RebuildSetFromClasses(KerningClassPairValues& set, const SetSideClasses& first, const SetSideClasses& second);
+// The second class definition alone from the edited second side: the
+// coverage and the first side stay as they are (with what their glyphs
+// carry beside the pairs shown), and the pairs of second classes without
+// glyphs are dropped.
+void RebuildSecondSide(KerningClassPairValues& set, const SetSideClasses& second);
 
 // A set whose pairs start with first class 0 kerns the coverage glyphs that
 // no first range covers. Those get a class of their own (1, the others moving

@@ -191,6 +191,33 @@ TEST(KerningClassSets, EditingTheFirstSideKeepsTheCoveredClassZeroGlyphs)
     EXPECT_EQ(set.coverage, (std::vector<uint16_t>{2, 5, 6, 7}));
 }
 
+// The second side edited leaves the first as read: the covered class-0
+// glyphs of a set that shows no pair (its records move by placement alone)
+// stay covered, and only the pairs of emptied second classes go.
+TEST(KerningClassSets, EditingTheSecondSideLeavesTheCoverageAndTheFirstSide)
+{
+    KerningClassPairValues placed;
+    placed.coverage = {2, 5};
+    placed.secondClasses = {{4, 4, 1}};
+    SetSideClasses second = LoadSideClasses(placed.secondClasses, 8);
+    second.groups[1].push_back(6);
+    second.map = MapFromGroups(second.groups, 8);
+    KerningClassPairValues edited = placed;
+    RebuildSecondSide(edited, second);
+    EXPECT_EQ(edited.coverage, placed.coverage);
+    EXPECT_EQ(edited.firstClasses, placed.firstClasses);
+    EXPECT_EQ(edited.secondClasses, (std::vector<OTL_ClassRangeRecord>{{4, 4, 1}, {6, 6, 1}}));
+
+    KerningClassPairValues set = SampleSet();
+    second = LoadSideClasses(set.secondClasses, 10);
+    second.groups.erase(1);
+    second.map = MapFromGroups(second.groups, 10);
+    RebuildSecondSide(set, second);
+    EXPECT_EQ(set.coverage, SampleSet().coverage);
+    EXPECT_EQ(set.firstClasses, SampleSet().firstClasses);
+    EXPECT_EQ(set.values, (std::vector<ClassPairValues>{{3, 2, -20}, {7, 2, -40}}));
+}
+
 TEST(KerningClassSets, AFirstClassZeroWithoutCoveredGlyphsKeepsTheFilesNumbers)
 {
     KerningClassPairValues set;
