@@ -5,7 +5,6 @@
 #include "formats/GposReader.h"
 #include "formats/GposSubtableCodec.h"
 #include "formats/LayoutContextLookups.h"
-#include "formats/ReadOrSkip.h"
 #include "formats/SfntDirectory.h"
 
 #include <algorithm>
@@ -1035,28 +1034,40 @@ public:
         return EncodePairFormat1(std::move(subtable));
     }
 
-    // Class sets of the store's feature, one to one with its class subtables.
+    // Class sets of the store's feature, each matched to the class subtable
+    // it was read from: a set the store no longer holds takes its subtable
+    // out, a set changed is written into its own subtable, and a set of no
+    // subtable of the feature is added.
     bool PlanClasses(TagPlan& tag, const std::vector<KerningClassPairValues>& before,
                      const std::vector<KerningClassPairValues>& now)
     {
         if (before == now)
             return true;
-        const std::vector<size_t> positions = ClassSubtables(tag.tag);
-        for (size_t i = 0; i < before.size() && i < positions.size(); ++i) {
-            if (i >= now.size()) {
-                ReplaceClasses(tag, positions[i], {});
+        const std::set<size_t> subtables = ClassSubtables(tag.tag);
+        std::map<size_t, const KerningClassPairValues*> read;
+        for (const KerningClassPairValues& set : before) {
+            if (set.source && subtables.contains(*set.source))
+                read.emplace(*set.source, &set);
+        }
+        std::set<size_t> kept;
+        for (const KerningClassPairValues& set : now) {
+            const auto was = set.source ? read.find(*set.source) : read.end();
+            if (was == read.end() || !kept.insert(was->first).second) {
+                tag.addedClasses.push_back(set);
                 continue;
             }
-            if (before[i] == now[i])
+            if (*was->second == set)
                 continue;
-            std::optional<QByteArray> bytes = ReencodeClasses(tag, positions[i], before[i], now[i]);
+            std::optional<QByteArray> bytes = ReencodeClasses(tag, was->first, *was->second, set);
             if (!bytes)
                 return false;
-            ReplaceClasses(tag, positions[i], {std::move(*bytes)});
-            KeepHeldPairsBeforeClass(tag, positions[i], before[i], now[i]);
+            ReplaceClasses(tag, was->first, {std::move(*bytes)});
+            KeepHeldPairsBeforeClass(tag, was->first, *was->second, set);
         }
-        for (size_t i = std::min(before.size(), positions.size()); i < now.size(); ++i)
-            tag.addedClasses.push_back(now[i]);
+        for (const auto& [position, set] : read) {
+            if (!kept.contains(position))
+                ReplaceClasses(tag, position, {});
+        }
         return true;
     }
 
@@ -1497,39 +1508,26 @@ private:
         return EncodeSinglePos(std::move(subtable));
     }
 
-    // The class subtables of the store's feature in the order the reader
-    // gathered its class sets.
-    std::vector<size_t> ClassSubtables(uint32_t tag) const
+    // Where the class subtables of the store's feature lie: what a set read
+    // from the feature names as its source.
+    std::set<size_t> ClassSubtables(uint32_t tag) const
     {
         const LayoutLists& lists = m_gpos.lists();
-        std::vector<size_t> positions;
-        std::set<std::pair<uint16_t, size_t>> extensionTargets;
-        // The open's budget, so that the class sets it skipped are skipped here too.
-        ReadBudget budget = GposReadBudget(m_gpos.table());
+        std::set<size_t> positions;
         ForEachFeatureSubtable(lists, FindStoreFeature(lists, tag), [&](uint16_t type, size_t position) {
-            if (type == kEditExtensionPos) {
-                try {
+            try {
+                if (type == kEditExtensionPos) {
                     ByteReader in = ReaderAt(m_gpos.table(), position);
                     if (in.u16() != 1)
                         return true;
                     type = in.u16();
                     position += in.u32();
-                } catch (const ByteReadError&) {
-                    return true;
                 }
-                if (!extensionTargets.insert({type, position}).second)
-                    return true;
+                if (type == kEditPairPos && m_gpos.table().u16At(position) == 2)
+                    positions.insert(position);
+            } catch (const ByteReadError&) {
+                // Nothing was read from it: no set names it.
             }
-            if (type != kEditPairPos)
-                return true;
-            std::vector<GPOS_Pairdata> pairSets;
-            std::vector<KerningClassPairValues> classSets;
-            ReadOrSkip([&] {
-                ReadPairPosSubtable(m_gpos.table(), position, m_numGlyphs, GposFeatureAxis(tag), budget, pairSets,
-                                    classSets);
-            });
-            if (!classSets.empty())
-                positions.push_back(position);
             return true;
         });
         return positions;

@@ -97,7 +97,7 @@ std::vector<GposLanguageSystem> LanguageSystemsKeepingClassKerning(const QByteAr
         const auto key = std::make_pair(system.script, system.language);
         const auto& sets = wasSets.at(key);
         const auto now = isSets.find(key);
-        if (!sets.empty() && now != isSets.end() && now->second == sets)
+        if (!sets.empty() && now != isSets.end() && SameClassKerning(now->second, sets))
             keeping.push_back(system);
     }
     return keeping;

@@ -196,6 +196,7 @@ void ReadPairFormat2(const ByteReader& table, size_t position, ByteReader& in, u
     const uint16_t class2Count = in.u16();
 
     KerningClassPairValues set;
+    set.source = position;
     set.sameClasses = classDef1 == classDef2;
     set.firstClasses = ReadClassDef(table, position + classDef1, numGlyphs, budget);
     set.secondClasses = ReadClassDef(table, position + classDef2, numGlyphs, budget);
@@ -269,13 +270,13 @@ void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numG
 }
 
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
-                            uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget)
+                            uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget, GposGather gather)
 {
-    ReadGposFeatureIndexLookups(table, lists, FindStoreFeature(lists, tag), numGlyphs, data, budget);
+    ReadGposFeatureIndexLookups(table, lists, FindStoreFeature(lists, tag), numGlyphs, data, budget, gather);
 }
 
 void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lists, int feature,
-                                 uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget)
+                                 uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget, GposGather gather)
 {
     data = GposFeatureData();
     const GposAxis axis = feature >= 0 && size_t(feature) < lists.featureRecords.size()
@@ -294,9 +295,10 @@ void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lis
         // ClassDef, an Extension's target) or past its budget adds nothing;
         // the rest of the feature still reads.
         data.unread.Count(ReadSubtableOrSkip([&] {
-            if (type == kSinglePos)
+            const bool everything = gather == GposGather::Everything;
+            if (type == kSinglePos && everything)
                 ReadSinglePosSubtable(table, position, numGlyphs, budget, data.singles);
-            else if (type == kPairPos)
+            else if (type == kPairPos && (everything || table.u16At(position) == 2))
                 ReadPairPosSubtable(table, position, numGlyphs, axis, budget, data.pairSets, data.classSets);
         }));
         return true;

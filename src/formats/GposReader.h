@@ -70,15 +70,20 @@ void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t nu
 void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, GposAxis axis,
                          ReadBudget& budget, std::vector<GPOS_Pairdata>& pairSets,
                          std::vector<KerningClassPairValues>& classSets);
+// What a read of a feature gathers: everything the stores keep, or its
+// class sets alone (where they lie in a table a save has just written).
+enum class GposGather { Everything, ClassSets };
 // Replaces `data` with the subtables of the store's feature of the tag
 // (FindStoreFeature), through Extension lookups too. A subtable is read once
 // however many lookups or Extensions name it.
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
-                            uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);
+                            uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget,
+                            GposGather gather = GposGather::Everything);
 // The same for the feature at that index of the FeatureList, along the axis
 // of its tag.
 void ReadGposFeatureIndexLookups(const ByteReader& table, const LayoutLists& lists, int feature,
-                                 uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget);
+                                 uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget,
+                                 GposGather gather = GposGather::Everything);
 
 // What gathered single adjustments and pair sets become in the document's
 // stores: sorted by glyph, the vertical values for 'vpal' and 'vkrn'. First

@@ -50,3 +50,12 @@ void BuildPairStoreFromFlat(const std::vector<KernFlatData>& flat, std::vector<G
             entry.pairs.push_back({run->second, run->value});
     }
 }
+
+bool SameClassKerning(const std::vector<KerningClassPairValues>& a, const std::vector<KerningClassPairValues>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const KerningClassPairValues& x, KerningClassPairValues y) {
+                          y.source = x.source;
+                          return x == y;
+                      });
+}

@@ -6,7 +6,9 @@
 #include "formats/CopyOnWriteList.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The X placement, Y placement, X advance and Y advance of a value record,
@@ -103,9 +105,16 @@ struct KerningClassPairValues {
     // Both definitions are one table: written once, both offsets pointing at it.
     bool sameClasses = false;
     std::vector<ClassPairValues> values;
+    // Where the set was read: its subtable's position in the GPOS table it
+    // came from, behind any Extension. A save writes the set back into that
+    // subtable, wherever the set stands in its store; a set the user made
+    // has none.
+    std::optional<size_t> source;
 
     bool operator==(const KerningClassPairValues&) const = default;
 };
+// Whether two lists of sets kern alike, set by set, wherever each was read.
+bool SameClassKerning(const std::vector<KerningClassPairValues>& a, const std::vector<KerningClassPairValues>& b);
 
 // Three-way comparisons of the sorts below.
 int CompareGposDataByGlyph(const GPOS_data& a, const GPOS_data& b);

@@ -20,6 +20,36 @@
 #include <map>
 #include <utility>
 
+namespace {
+
+// The class sets a table just written holds, each with where it lies in
+// it: a later save matches them to their subtables there. Where the table
+// cannot be read, the sets keep what they hold and lose their places, so
+// that a later save adds them rather than write over another subtable.
+void TakeClassSetsOf(const QByteArray& written, uint32_t numGlyphs, std::vector<KerningClassPairValues>& kern,
+                     std::vector<KerningClassPairValues>& vkrn)
+{
+    const ByteReader table(written);
+    ReadBudget budget = GposReadBudget(table);
+    try {
+        LayoutLists lists;
+        ByteReader header = table;
+        header.skip(4);
+        ReadLayoutLists(header, table, lists, budget);
+        for (auto [tag, sets] : {std::pair{MakeSfntTag("kern"), &kern}, std::pair{MakeSfntTag("vkrn"), &vkrn}}) {
+            GposFeatureData data;
+            ReadGposFeatureLookups(table, lists, tag, numGlyphs, data, budget, GposGather::ClassSets);
+            *sets = std::move(data.classSets);
+        }
+    } catch (const ByteReadError&) {
+        for (auto* sets : {&kern, &vkrn})
+            for (KerningClassPairValues& set : *sets)
+                set.source.reset();
+    }
+}
+
+} // namespace
+
 void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
 {
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GPOS);
@@ -618,6 +648,8 @@ void CKivrelDoc::KeepSavedGpos()
     }
     // A table kept as read stays as damaged as it was read.
     const bool listsDamaged = m_GPOSSaved.listsDamaged && m_GPOSPlanned == m_GPOSSaved.table;
+    if (m_GPOSPlanned != m_GPOSSaved.table && !(m_kernClasses.empty() && m_vkrnClasses.empty()))
+        TakeClassSetsOf(m_GPOSPlanned, m_maxp.numGlyphs, m_kernClasses, m_vkrnClasses);
     m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores(), listsDamaged};
 }
 

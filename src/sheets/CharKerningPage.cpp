@@ -270,6 +270,7 @@ void CCharKerningPage::SelectRow(int row)
     m_bListGuard = true;
     if (row < 0) {
         m_list->clearSelection();
+        m_list->selectionModel()->clearCurrentIndex();
     } else if (row < m_pairModel->rowCount()) {
         const QModelIndex index = m_pairModel->index(row, 0);
         m_list->setCurrentIndex(index);
@@ -386,6 +387,10 @@ void CCharKerningPage::PutPair(uint16_t first, uint16_t second, int16_t value)
             m_pairModel->BeginRemove(held);
             RemoveKernPair(Pairs(), first, second);
             m_pairModel->EndRemove();
+            // The list would pass the highlight on to the next row, which the
+            // boxes do not name: they keep the pair typed, which the value
+            // typed next sets again.
+            SelectRow(-1);
         }
         return;
     }

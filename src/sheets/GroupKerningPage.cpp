@@ -477,6 +477,11 @@ void CGroupKerningPage::OnEditGroups(bool firstSide)
     dialog.m_groups = EditableGroups(firstSide ? m_first.groups : m_second.groups);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // OK on the groups as shown leaves the set as read: rebuilt from its
+    // groups, a set the page did not make would lose what they cannot say.
+    if (dialog.m_groups == EditableGroups(firstSide ? m_first.groups : m_second.groups)
+        && (firstSide || dialog.m_bSameAs == set->sameClasses))
+        return;
     const uint32_t count = m_pDoc->m_maxp.numGlyphs;
     SetSideClasses first = m_first;
     SetSideClasses second = m_second;
@@ -485,11 +490,12 @@ void CGroupKerningPage::OnEditGroups(bool firstSide)
         first = SideFromGroups(dialog.m_groups, count);
         if (edited.sameClasses)
             second = first;
+        RebuildSetFromClasses(edited, first, second);
     } else {
         second = SideFromGroups(dialog.m_groups, count);
         edited.sameClasses = dialog.m_bSameAs;
+        RebuildSecondSide(edited, second);
     }
-    RebuildSetFromClasses(edited, first, second);
     if (!FitsInFont(edited)) {
         KvMessageBox(m_pDoc->GposRefusal(QStringLiteral("グループの変更は反映しませんでした。")),
                      MB_OK | MB_ICONWARNING);

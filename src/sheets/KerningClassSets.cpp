@@ -115,6 +115,12 @@ void RebuildSetFromClasses(KerningClassPairValues& set, const SetSideClasses& fi
     DropPairsWithoutGlyphs(set, first.groups, second.groups);
 }
 
+void RebuildSecondSide(KerningClassPairValues& set, const SetSideClasses& second)
+{
+    set.secondClasses = RangesFromMap(second.map);
+    std::erase_if(set.values, [&](const ClassPairValues& pair) { return !HasGroup(second.groups, pair.secondClass); });
+}
+
 void ExpandFirstClassZero(KerningClassPairValues& set)
 {
     if (set.values.empty() || set.values.front().firstClass != 0)
@@ -208,7 +214,10 @@ bool KeepsSet(const KerningClassPairValues& set)
 
 void PrepareClassSetsForStore(std::vector<KerningClassPairValues>& sets, uint32_t glyphCount)
 {
-    std::erase_if(sets, [](const KerningClassPairValues& set) { return !KeepsSet(set); });
+    // A set read from the font stays matched to its subtable whatever it
+    // kerns now: emptied, it is written there empty, and the later
+    // subtables of its lookup still do not reach the glyphs it covers.
+    std::erase_if(sets, [](const KerningClassPairValues& set) { return !set.source && !KeepsSet(set); });
     for (KerningClassPairValues& set : sets)
         RenumberSet(set, glyphCount);
 }
@@ -217,24 +226,28 @@ std::vector<KerningClassPairValues> ClassSetsForStore(const std::vector<KerningC
                                                       const ClassSetsAsRead& asRead, uint32_t glyphCount)
 {
     std::vector<KerningClassPairValues> stored;
-    std::vector<bool> taken(asRead.shown.size(), false);
     const size_t known = std::min(asRead.shown.size(), asRead.read.size());
-    // Sets deleted before it move a set's place; each shown set answers once.
-    const auto shownAs = [&](const KerningClassPairValues& set, size_t place) -> std::optional<size_t> {
-        if (place < known && !taken[place] && asRead.shown[place] == set)
-            return place;
-        for (size_t index = 0; index < known; ++index)
-            if (!taken[index] && asRead.shown[index] == set)
+    std::vector<bool> taken(known, false);
+    // A set read from the font answers to the one shown from its subtable,
+    // wherever either stands; one made on the page and not yet saved, to the
+    // first shown like it.
+    const auto shownAs = [&](const KerningClassPairValues& set) -> std::optional<size_t> {
+        for (size_t index = 0; index < known; ++index) {
+            const KerningClassPairValues& shown = asRead.shown[index];
+            if (!taken[index] && (set.source ? shown.source == set.source : shown == set))
                 return index;
+        }
         return std::nullopt;
     };
-    for (size_t place = 0; place < sets.size(); ++place) {
-        if (const std::optional<size_t> index = shownAs(sets[place], place)) {
+    for (const KerningClassPairValues& set : sets) {
+        const std::optional<size_t> index = shownAs(set);
+        if (index)
             taken[*index] = true;
+        if (index && asRead.shown[*index] == set) {
             stored.push_back(asRead.read[*index]);
             continue;
         }
-        std::vector<KerningClassPairValues> made{sets[place]};
+        std::vector<KerningClassPairValues> made{set};
         PrepareClassSetsForStore(made, glyphCount);
         stored.insert(stored.end(), made.begin(), made.end());
     }

@@ -35,6 +35,11 @@ KerningGroupTable EditableGroups(const KerningGroupTable& groups);
 // renumbered, the wrong glyphs. Coverage glyphs of first class 0 that are
 // still in no class stay covered while a pair of first class 0 kerns them.
 void RebuildSetFromClasses(KerningClassPairValues& set, const SetSideClasses& first, const SetSideClasses& second);
+// The second class definition alone from the edited second side: the
+// coverage and the first side stay as they are (with what their glyphs
+// carry beside the pairs shown), and the pairs of second classes without
+// glyphs are dropped.
+void RebuildSecondSide(KerningClassPairValues& set, const SetSideClasses& second);
 
 // A set whose pairs start with first class 0 kerns the coverage glyphs that
 // no first range covers. Those get a class of their own (1, the others moving
@@ -48,8 +53,8 @@ int FindClassPair(const KerningClassPairValues& set, uint16_t firstClass, uint16
 std::pair<int, bool> SetClassPair(KerningClassPairValues& set, uint16_t firstClass, uint16_t secondClass,
                                   int16_t value);
 
-// For the document's stores: drops the sets that kern nothing and numbers
-// the classes with glyphs 1, 2, ... in their order.
+// For the document's stores: drops the sets the user made that kern
+// nothing and numbers the classes with glyphs 1, 2, ... in their order.
 void PrepareClassSetsForStore(std::vector<KerningClassPairValues>& sets, uint32_t glyphCount);
 
 // The sets of one orientation as the document held them when the page took
@@ -59,7 +64,9 @@ struct ClassSetsAsRead {
     std::vector<KerningClassPairValues> shown;
 };
 // The page's sets for the document's stores: a set the user left as it was
-// shown goes back as read, whatever its shape; the sets the user changed or
-// made are prepared as PrepareClassSetsForStore does.
+// shown goes back as read, whatever its shape and wherever it now stands;
+// the sets the user changed or made are prepared as PrepareClassSetsForStore
+// does. A set read from the font is known by its source, so a set deleted
+// is simply not among them.
 std::vector<KerningClassPairValues> ClassSetsForStore(const std::vector<KerningClassPairValues>& sets,
                                                       const ClassSetsAsRead& asRead, uint32_t glyphCount);

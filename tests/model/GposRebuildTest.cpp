@@ -175,8 +175,9 @@ TEST_P(GposRoundTrip, StoresSurviveWriteAndRead)
     EXPECT_EQ(again.m_vpal, doc.m_vpal);
     EXPECT_EQ(again.m_kern, doc.m_kern);
     EXPECT_EQ(again.m_vkrn, doc.m_vkrn);
-    EXPECT_EQ(again.m_kernClasses, doc.m_kernClasses);
-    EXPECT_EQ(again.m_vkrnClasses, doc.m_vkrnClasses);
+    // Each set knows where it lies in its own table.
+    EXPECT_TRUE(SameClassKerning(again.m_kernClasses, doc.m_kernClasses));
+    EXPECT_TRUE(SameClassKerning(again.m_vkrnClasses, doc.m_vkrnClasses));
     EXPECT_EQ(again.m_GPOS, doc.m_GPOS);
     EXPECT_FALSE(doc.m_kern.empty() && doc.m_palt.empty()); // something real went through
 }

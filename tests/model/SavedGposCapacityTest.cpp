@@ -190,7 +190,15 @@ TEST(SavedGposCapacity, AChangeIsRefusedExactlyWhenTheSaveCannotWriteIt)
         }
         CKivrelDoc again;
         ASSERT_TRUE(OpenCapacityFont(again, target));
-        EXPECT_TRUE(again.CurrentGposStores() == stores);
+        // The class sets now lie where the save wrote them, and the document
+        // knows them there as a new open does.
+        GposStoreSnapshot reread = again.CurrentGposStores();
+        EXPECT_TRUE(reread == doc.CurrentGposStores());
+        EXPECT_TRUE(SameClassKerning(reread.kernClasses, stores.kernClasses));
+        EXPECT_TRUE(SameClassKerning(reread.vkrnClasses, stores.vkrnClasses));
+        reread.kernClasses = stores.kernClasses;
+        reread.vkrnClasses = stores.vkrnClasses;
+        EXPECT_TRUE(reread == stores);
         if (Sanitizes(FixturePath(QString::fromLatin1(c.font))))
             EXPECT_TRUE(Sanitizes(target));
     }

@@ -50,7 +50,10 @@ TEST(KerningClassSets, PairsOfClassesWithoutGlyphsAreDroppedNotMovedToClassZero)
     EXPECT_EQ(sets[0].values.size(), 3u);
 }
 
-TEST(KerningClassSets, OnlySetsThatKernNothingAreRemoved)
+// Of the sets the user made, only those that kern nothing are removed; a
+// set read from the font stays, whatever it kerns now, to be written into
+// its own subtable.
+TEST(KerningClassSets, OnlyMadeSetsThatKernNothingAreRemoved)
 {
     KerningClassPairValues empty;
     KerningClassPairValues secondAllClassZero;
@@ -59,11 +62,18 @@ TEST(KerningClassSets, OnlySetsThatKernNothingAreRemoved)
     secondAllClassZero.values = {{1, 0, -30}};
     KerningClassPairValues groupsWithoutPairs = SampleSet();
     groupsWithoutPairs.values.clear();
-    std::vector<KerningClassPairValues> sets{empty, secondAllClassZero, groupsWithoutPairs};
+    KerningClassPairValues lastPairDeleted;
+    lastPairDeleted.coverage = {2, 3};
+    lastPairDeleted.secondClasses = {{4, 4, 1}};
+    KerningClassPairValues readThenEmptied = lastPairDeleted;
+    readThenEmptied.source = 120;
+    std::vector<KerningClassPairValues> sets{empty, secondAllClassZero, groupsWithoutPairs, lastPairDeleted,
+                                             readThenEmptied};
     PrepareClassSetsForStore(sets, 10);
-    ASSERT_EQ(sets.size(), 2u);
+    ASSERT_EQ(sets.size(), 3u);
     EXPECT_EQ(sets[0].values, (std::vector<ClassPairValues>{{1, 0, -30}}));
     EXPECT_EQ(sets[1].firstClasses.size(), 2u);
+    EXPECT_EQ(sets[2], readThenEmptied);
 }
 
 // Sets the user left as shown go back as read, whatever their shape: one
@@ -75,7 +85,9 @@ TEST(KerningClassSets, SetsLeftAsShownAreStoredAsRead)
     KerningClassPairValues oneLeftClass;
     oneLeftClass.coverage = {2, 5};
     oneLeftClass.secondClasses = {{4, 4, 1}};
-    const KerningClassPairValues sparse = SampleSet();
+    oneLeftClass.source = 40;
+    KerningClassPairValues sparse = SampleSet();
+    sparse.source = 96;
     KerningClassPairValues placeholder; // what a page adds for a new set
     ClassSetsAsRead asRead{{oneLeftClass, sparse}, {oneLeftClass, sparse}};
 
@@ -97,6 +109,16 @@ TEST(KerningClassSets, SetsLeftAsShownAreStoredAsRead)
     ExpandFirstClassZero(expanded);
     EXPECT_EQ(ClassSetsForStore({expanded}, ClassSetsAsRead{{sparse}, {expanded}}, 10),
               (std::vector<KerningClassPairValues>{sparse}));
+
+    // Two sets read alike are each their own subtable's: the one emptied is
+    // the one whose source it keeps.
+    KerningClassPairValues twin = oneLeftClass;
+    twin.source = 300;
+    KerningClassPairValues emptied = twin;
+    emptied.coverage.clear();
+    const ClassSetsAsRead twins{{oneLeftClass, twin}, {oneLeftClass, twin}};
+    EXPECT_EQ(ClassSetsForStore({emptied, oneLeftClass}, twins, 10),
+              (std::vector<KerningClassPairValues>{emptied, oneLeftClass}));
 }
 
 TEST(KerningClassSets, FirstClassZeroListsTheCoveredGlyphsNoRangeTakes)
@@ -167,6 +189,33 @@ TEST(KerningClassSets, EditingTheFirstSideKeepsTheCoveredClassZeroGlyphs)
     set.coverage.push_back(4);
     RebuildSetFromClasses(set, first, second);
     EXPECT_EQ(set.coverage, (std::vector<uint16_t>{2, 5, 6, 7}));
+}
+
+// The second side edited leaves the first as read: the covered class-0
+// glyphs of a set that shows no pair (its records move by placement alone)
+// stay covered, and only the pairs of emptied second classes go.
+TEST(KerningClassSets, EditingTheSecondSideLeavesTheCoverageAndTheFirstSide)
+{
+    KerningClassPairValues placed;
+    placed.coverage = {2, 5};
+    placed.secondClasses = {{4, 4, 1}};
+    SetSideClasses second = LoadSideClasses(placed.secondClasses, 8);
+    second.groups[1].push_back(6);
+    second.map = MapFromGroups(second.groups, 8);
+    KerningClassPairValues edited = placed;
+    RebuildSecondSide(edited, second);
+    EXPECT_EQ(edited.coverage, placed.coverage);
+    EXPECT_EQ(edited.firstClasses, placed.firstClasses);
+    EXPECT_EQ(edited.secondClasses, (std::vector<OTL_ClassRangeRecord>{{4, 4, 1}, {6, 6, 1}}));
+
+    KerningClassPairValues set = SampleSet();
+    second = LoadSideClasses(set.secondClasses, 10);
+    second.groups.erase(1);
+    second.map = MapFromGroups(second.groups, 10);
+    RebuildSecondSide(set, second);
+    EXPECT_EQ(set.coverage, SampleSet().coverage);
+    EXPECT_EQ(set.firstClasses, SampleSet().firstClasses);
+    EXPECT_EQ(set.values, (std::vector<ClassPairValues>{{3, 2, -20}, {7, 2, -40}}));
 }
 
 TEST(KerningClassSets, AFirstClassZeroWithoutCoveredGlyphsKeepsTheFilesNumbers)
