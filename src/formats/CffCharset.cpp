@@ -125,6 +125,12 @@ bool IsCidKeyedCff(const CffTable& cff)
     return cff.topDict.ROSRegistry != 0 || !cff.fdArray.empty();
 }
 
+bool IsAdobeJapan1Cff(const CffTable& cff)
+{
+    return IsCidKeyedCff(cff) && CffCustomString(cff, cff.topDict.ROSRegistry) == "Adobe"
+        && CffCustomString(cff, cff.topDict.ROSOrdering) == "Japan1";
+}
+
 bool ReadSourceCharset(const ByteReader& cffTable, const CffTable& cff, CffSourceCharset& charset)
 {
     charset = CffSourceCharset();

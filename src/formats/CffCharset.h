@@ -40,6 +40,10 @@ void NameCustomSids(const CffTable& cff, CffSourceCharset& charset);
 
 // Whether the table is CID-keyed: it has an ROS or font DICTs.
 bool IsCidKeyedCff(const CffTable& cff);
+// Whether its ROS names Adobe-Japan1 (any supplement), the one collection
+// whose CIDs the program's own tables describe (width classes, rotated and
+// vertical forms); another collection numbers other characters by them.
+bool IsAdobeJapan1Cff(const CffTable& cff);
 
 // Glyph g has id g.
 bool IsIdentityCharset(const std::vector<uint16_t>& ids);

@@ -51,6 +51,24 @@ RecordTest AnyLanguageOf(uint16_t platform)
     return [platform](const sfnt_NameRecord& r) { return r.platformID == platform; };
 }
 
+// A Windows record under an English language ID other than the United
+// States' (0x0809 British, 0x0C09 Australian, ...: primary language 0x09),
+// where its text is English, or whatever its text.
+RecordTest InWindowsEnglishVariant(bool englishText)
+{
+    constexpr uint16_t kWindowsEnglish = 0x409, kPrimaryLanguageMask = 0x3FF, kEnglishPrimary = 0x09;
+    constexpr uint16_t kFirstLangTag = 0x8000;
+    return [englishText](const sfnt_NameRecord& r) {
+        if (r.platformID != kPlatformWindows || r.languageID == kWindowsEnglish || r.languageID >= kFirstLangTag
+            || (r.languageID & kPrimaryLanguageMask) != kEnglishPrimary)
+            return false;
+        if (!englishText)
+            return true;
+        const std::optional<QString> text = ReadNameRecordText(r);
+        return text && IsEnglishNameText(*text);
+    };
+}
+
 // The text of the first rule that gives one.
 QString FirstGiven(const NameTable& table, uint16_t nameID, std::initializer_list<RecordTest> rules)
 {
@@ -80,14 +98,19 @@ NameStringPair ReadNameStringPair(const NameTable& table, uint16_t nameID, bool 
     pair.japanese = FirstGiven(table, nameID, {InLanguage(kPlatformWindows, kJapanese, table),
                                                InLanguage(kPlatformMac, kJapanese, table),
                                                InLanguage(kPlatformUnicode, kJapanese, table)});
-    pair.english = ReadEnglishNameString(table, nameID);
-    // Where no record's text is English, the English records as the font
-    // gives them (the full name in Cyrillic, say) before another language's.
+    // English records of every platform and every English language ID come
+    // before another language's: the United States' Windows record, the
+    // Macintosh English one, another English Windows one, one of the Unicode
+    // platform in English. Where no record's text is English, the English
+    // records as the font gives them (the full name in Cyrillic, say).
+    constexpr EditedNameLanguage kEnglish = EditedNameLanguage::English;
     constexpr uint16_t kWindowsEnglish = 0x409, kMacEnglish = 0;
-    if (pair.english.isEmpty())
-        pair.english = FirstGiven(table, nameID, {WithLanguageId(kPlatformWindows, kWindowsEnglish),
-                                                  WithLanguageId(kPlatformMac, kMacEnglish),
-                                                  AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});
+    pair.english = FirstGiven(table, nameID, {InLanguage(kPlatformWindows, kEnglish, table),
+                                              InLanguage(kPlatformMac, kEnglish, table), InWindowsEnglishVariant(true),
+                                              InLanguage(kPlatformUnicode, kEnglish, table),
+                                              WithLanguageId(kPlatformWindows, kWindowsEnglish),
+                                              WithLanguageId(kPlatformMac, kMacEnglish), InWindowsEnglishVariant(false),
+                                              AnyLanguageOf(kPlatformMac), AnyLanguageOf(kPlatformWindows)});
     if (pair.japanese.isEmpty() && copyEnglish)
         pair.japanese = pair.english;
     return pair;

@@ -1,11 +1,10 @@
 #include "model/EditSettings.h"
 
 #include "platform/FontSubstitution.h"
+#include "platform/InstalledFonts.h"
 #include "platform/Settings.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QStringList>
 
 #include <algorithm>
 #include <limits>
@@ -87,9 +86,11 @@ bool CanAskInstalledFonts()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-QStringList InstalledFamilies()
+// By any name fontconfig knows the face by, in any language: the session's
+// own language decides which one Qt lists as the family.
+bool IsInstalledFaceName(const QString& name)
 {
-    return CanAskInstalledFonts() ? QFontDatabase::families() : QStringList();
+    return CanAskInstalledFonts() && FontFamilyExists(name);
 }
 
 // One decimal number as strtol reads it, clamped to int; false when no digit follows.
@@ -130,19 +131,19 @@ bool ParseFourNumbers(const QString& text, std::array<int, 4>& numbers)
     return true;
 }
 
-QString ChooseTemplateFont(const QString& stored, const QStringList& installedFamilies)
+QString ChooseTemplateFont(const QString& stored, const std::function<bool(const QString&)>& installed)
 {
-    if (!stored.isEmpty() && installedFamilies.contains(stored))
+    if (!stored.isEmpty() && installed(stored))
         return stored;
     for (const char* family : kPreferredTemplateFonts) {
         const QString name = QString::fromUtf8(family);
-        if (installedFamilies.contains(name))
+        if (installed(name))
             return name;
     }
     // The last resort is the installed face that stands for it, the one the
     // font dialog shows as chosen and the one drawn.
     const QString lastResort = QString::fromUtf8(kLastResortTemplateFont);
-    if (installedFamilies.contains(lastResort) || !CanAskInstalledFonts())
+    if (installed(lastResort) || !CanAskInstalledFonts())
         return lastResort;
     const QString standIn = SubstituteInstalledFace(lastResort);
     return standIn.isEmpty() ? lastResort : standIn;
@@ -161,6 +162,6 @@ CEditSettings ReadEditSettings()
 
     QString stored;
     ReadSettingString(kEditSettingsSection, QStringLiteral("TemplateFontName"), stored);
-    settings.TemplateFontName = ChooseTemplateFont(stored, InstalledFamilies());
+    settings.TemplateFontName = ChooseTemplateFont(stored, IsInstalledFaceName);
     return settings;
 }

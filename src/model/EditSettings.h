@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 struct CEditSettings {
     int nGridSize = 4;
@@ -53,5 +54,8 @@ bool ParseFourNumbers(const QString& text, std::array<int, 4>& numbers);
 
 // The stored template font when it is installed, else the first installed of
 // the preferred Japanese families, else the last resort "ＭＳ 明朝", or where
-// that is not installed the installed face that stands for it.
-QString ChooseTemplateFont(const QString& stored, const QStringList& installedFamilies);
+// that is not installed the installed face that stands for it. `installed`
+// tells whether a face of that name is installed; a face is installed under
+// each of its names, whatever the language of the session (IPAex明朝 and
+// IPAexMincho alike), as the font dialog lists and stores them.
+QString ChooseTemplateFont(const QString& stored, const std::function<bool(const QString&)>& installed);

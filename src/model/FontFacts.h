@@ -15,6 +15,8 @@ struct FontFacts {
     // The CFF ROS names registry "Adobe" and ordering "Identity" as custom
     // strings, supplement 0.
     bool cffRosAdobeIdentity0 = false;
+    // The font is CID-keyed in Adobe-Japan1 (IsAdobeJapan1Cff).
+    bool cffRosAdobeJapan1 = false;
     // The font may be edited and saved.
     bool editable = true;
     // OS/2 usFirstCharIndex and usLastCharIndex.

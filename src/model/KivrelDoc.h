@@ -290,6 +290,16 @@ public:
     // Every glyph's number stands for its CID: a font keyed by name, or one
     // whose charset gives each glyph g the CID g.
     bool GlyphsAreNumberedByCid() const { return m_GlyphCids.empty(); }
+    // What Adobe-Japan1 says of a CID (its width class, rotated and vertical
+    // forms, the proportional vertical kana, the narrow glyphs whose rotated
+    // form a save draws anew) holds for the glyphs of a Japanese font keyed
+    // in that collection alone: another collection, Identity, a font keyed by
+    // name or a TrueType one gives those numbers to other characters.
+    bool UsesAdobeJapan1Tables() const;
+    // The kind whose rules give a glyph's width class and whether it may take
+    // palt or vpal: a Japanese font outside Adobe-Japan1 goes by its glyphs'
+    // characters, as an Identity-ordered font does.
+    int WidthRulesKind() const;
 
     // ---- Vertical forms and vertical origins ----
     // (KivrelDoc_VerticalForms.cpp, KivrelDoc_VerticalOrigins.cpp)

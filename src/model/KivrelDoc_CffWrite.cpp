@@ -360,7 +360,7 @@ bool CKivrelDoc::EncodeForSave(uint16_t glyph, bool hasWidth, uint16_t advance)
 
 bool CKivrelDoc::EncodeRotatedCounterpart(uint16_t glyph)
 {
-    if (m_FontKind != FontKind::Japanese || !CCIDAttribute::IsNarrowWidth(CidOfGlyph(glyph)))
+    if (!UsesAdobeJapan1Tables() || !CCIDAttribute::IsNarrowWidth(CidOfGlyph(glyph)))
         return true;
     const uint16_t rotated = GetVrt2Glyph(glyph);
     if (rotated == 0xFFFF || rotated == glyph || !IsValidGlyph(rotated))

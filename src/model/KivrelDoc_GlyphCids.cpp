@@ -29,8 +29,12 @@ bool CKivrelDoc::ReadCharset(const ByteReader& file)
     // Where a charset names a CID twice, its first glyph holds it.
     for (size_t g = m_GlyphCids.size(); g-- > 0;)
         m_CidGlyphs[m_GlyphCids[g]] = uint16_t(g);
-    m_BuiltInVertByGlyph = BuiltInFormsByGlyph(BuiltInVertForms());
-    m_BuiltInVrt2ByGlyph = BuiltInFormsByGlyph(BuiltInVrt2Forms());
+    // The built-in forms are Adobe-Japan1's: another collection's CIDs name
+    // other characters.
+    if (IsAdobeJapan1Cff(m_CFF)) {
+        m_BuiltInVertByGlyph = BuiltInFormsByGlyph(BuiltInVertForms());
+        m_BuiltInVrt2ByGlyph = BuiltInFormsByGlyph(BuiltInVrt2Forms());
+    }
     return true;
 }
 

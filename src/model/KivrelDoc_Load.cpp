@@ -578,6 +578,7 @@ void CKivrelDoc::FillFontFacts()
     const CFF_TopDICT& top = m_CFF.topDict;
     m_FontFacts.cffRosAdobeIdentity0 = CffCustomString(m_CFF, top.ROSRegistry) == "Adobe"
         && CffCustomString(m_CFF, top.ROSOrdering) == "Identity" && top.ROSSupplement == 0;
+    m_FontFacts.cffRosAdobeJapan1 = !m_bTrueTypeSource && IsAdobeJapan1Cff(m_CFF);
     m_FontFacts.editable = m_bEditable;
     m_FontFacts.usFirstCharIndex = m_OS2.usFirstCharIndex;
     m_FontFacts.usLastCharIndex = m_OS2.usLastCharIndex;

@@ -118,6 +118,11 @@ void CKivrelDoc::RefreshCharMetrics(uint16_t glyph, uint16_t advanceWidth)
     }
 }
 
+int CKivrelDoc::WidthRulesKind() const
+{
+    return m_FontKind == FontKind::Japanese && !UsesAdobeJapan1Tables() ? int(FontKind::Identity) : m_FontKind;
+}
+
 void CKivrelDoc::RefreshCharFlags(uint16_t glyph)
 {
     if (!IsValidGlyph(glyph))
@@ -127,7 +132,7 @@ void CKivrelDoc::RefreshCharFlags(uint16_t glyph)
         flags |= CharFlag::FixedWidth;
         return;
     }
-    switch (m_FontKind) {
+    switch (WidthRulesKind()) {
     case FontKind::Japanese:
         if (!CCIDAttribute::IsProportional(CidOfGlyph(glyph)))
             flags |= CharFlag::FixedWidth;

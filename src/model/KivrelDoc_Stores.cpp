@@ -153,7 +153,7 @@ bool CKivrelDoc::CanHavePalt(uint16_t glyph) const
 {
     if (!m_FontFacts.hasGpos)
         return false;
-    switch (m_FontKind) {
+    switch (WidthRulesKind()) {
     case FontKind::Japanese:
         return CCIDAttribute::IsFullWidth(CidOfGlyph(glyph)) && !IsVerticalFormGlyph(glyph);
     case FontKind::Kana:
@@ -172,7 +172,7 @@ bool CKivrelDoc::CanHaveVpal(uint16_t glyph) const
 {
     if (!m_FontFacts.hasGpos)
         return false;
-    switch (m_FontKind) {
+    switch (WidthRulesKind()) {
     case FontKind::Japanese:
         return CCIDAttribute::IsFullWidth(CidOfGlyph(glyph)) && !HasVertGlyph(glyph);
     case FontKind::Kana:

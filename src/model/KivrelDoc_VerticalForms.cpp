@@ -1,5 +1,5 @@
 // Vertical forms of the document's glyphs: the GSUB 'vert' and 'vrt2' pairs,
-// or for a Japanese font without them the built-in Adobe-Japan1 tables; and
+// or for an Adobe-Japan1 font without them the built-in tables; and
 // the 'aalt' alternates handed to the glyph records.
 
 #include "model/KivrelDoc.h"
@@ -29,14 +29,15 @@ uint16_t FirstMatch(std::span<const CLMT_vert> pairs, PairField key, PairField a
 }
 
 // The pairs that answer for the document: its GSUB list, else the built-in
-// table for a Japanese font, else none. The built-in tables name CIDs; a font
-// whose glyphs are not numbered by their CIDs takes them through its charset.
+// table for a Japanese font of Adobe-Japan1, else none. The built-in tables
+// name CIDs; a font whose glyphs are not numbered by their CIDs takes them
+// through its charset.
 std::span<const CLMT_vert> PairsFor(const CKivrelDoc& doc, const std::vector<CLMT_vert>& list,
                                     std::span<const CLMT_vert> builtIn, const std::vector<CLMT_vert>& builtInByGlyph)
 {
     if (!list.empty())
         return list;
-    if (doc.m_FontKind != FontKind::Japanese)
+    if (!doc.UsesAdobeJapan1Tables())
         return {};
     return doc.GlyphsAreNumberedByCid() ? builtIn : std::span<const CLMT_vert>(builtInByGlyph);
 }
@@ -81,6 +82,11 @@ void AttachAlternates(const CKivrelDoc& doc, GlyphWindow window, RecordOf record
 }
 
 } // namespace
+
+bool CKivrelDoc::UsesAdobeJapan1Tables() const
+{
+    return m_FontKind == FontKind::Japanese && m_FontFacts.cffRosAdobeJapan1;
+}
 
 std::span<const CLMT_vert> CKivrelDoc::VertPairs() const
 {

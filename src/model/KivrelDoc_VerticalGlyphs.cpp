@@ -10,7 +10,7 @@
 
 bool CKivrelDoc::IsVerticalProportionalGlyph(uint16_t glyph) const
 {
-    return m_FontKind == FontKind::Japanese && CCIDAttribute::IsVerticalProportional(CidOfGlyph(glyph));
+    return UsesAdobeJapan1Tables() && CCIDAttribute::IsVerticalProportional(CidOfGlyph(glyph));
 }
 
 void CKivrelDoc::RotateOutlineToVertical(std::vector<CGlyphPoint>& outline) const

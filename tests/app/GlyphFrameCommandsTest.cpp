@@ -6,6 +6,7 @@
 #include "app/MainFrameBars.h"
 #include "app/ViewToolBar.h"
 #include "app/ZoomComboButton.h"
+#include "editor/TemplateFontFace.h"
 #include "exchange/FontNoSizeDlg.h"
 #include "geometry/OutlineShapes.h"
 #include "model/ZoomSteps.h"
@@ -538,6 +539,56 @@ TEST_F(GlyphFrameCommands, ChoosingATemplateFontStoresItAndShowsIt)
     EXPECT_GT(metrics.ascent, metrics.descent);
     first->viewport()->removeEventFilter(&firstPaints);
     second->viewport()->removeEventFilter(&secondPaints);
+}
+
+// The dialog lists a Japanese face by its Japanese family, whatever the
+// session's language (the tests run under C.UTF-8, where Qt lists the
+// face's English family): chosen there, it is the template at the next
+// start, preselected by the dialog and drawn behind the outline.
+TEST_F(GlyphFrameCommands, ATemplateFaceChosenByItsJapaneseNameIsKeptAcrossARestart)
+{
+    const QString mincho = QStringLiteral("IPAex明朝");
+    ModalRunner<CFontNoSizeDlg>::Install([&](CFontNoSizeDlg& dialog) {
+        EXPECT_TRUE(dialog.SelectFamily(mincho));
+        return int(QDialog::Accepted);
+    });
+    run(FrameCmd::TemplateFont);
+    ModalRunner<CFontNoSizeDlg>::Install(nullptr);
+    QString stored;
+    ReadSettingString(QStringLiteral("Settings"), QStringLiteral("TemplateFontName"), stored);
+    ASSERT_EQ(stored, mincho);
+
+    // The next start: a window that reads the settings anew.
+    m_app->CloseAllDocuments(true);
+    settle();
+    m_doc = open(FixturePath("aj1-small.otf"));
+    ASSERT_TRUE(m_doc && view());
+    EXPECT_EQ(m_doc->m_Settings.TemplateFontName, mincho);
+    QString preselected;
+    ModalRunner<CFontNoSizeDlg>::Install([&](CFontNoSizeDlg& dialog) {
+        preselected = dialog.FaceName();
+        return int(QDialog::Rejected);
+    });
+    run(FrameCmd::TemplateFont);
+    ModalRunner<CFontNoSizeDlg>::Install(nullptr);
+    EXPECT_EQ(preselected, mincho);
+
+    run(FrameCmd::DispTemplateFont);
+    ASSERT_TRUE(view()->m_Display.templateFont);
+    const uint32_t shown = m_doc->GlyphToUnicode(uint16_t(view()->m_nGlyph));
+    ASSERT_NE(shown, 0u);
+    // IPAex Mincho's own glyph of the shown character, not a gothic's.
+    const auto outlineIn = [&](const QString& face) {
+        TemplateFontFace template_;
+        std::vector<CGlyphPoint> outline;
+        EXPECT_TRUE(template_.Open(face)) << face.toStdString();
+        template_.Outline(template_.GlyphOfCharacter(shown, 0), m_doc->m_head.unitsPerEm, outline);
+        return outline;
+    };
+    const std::vector<CGlyphPoint> drawn = view()->TemplateOutline();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, outlineIn(QStringLiteral("IPAexMincho")));
+    EXPECT_NE(drawn, outlineIn(QStringLiteral("IPAexGothic")));
 }
 
 TEST_F(GlyphFrameCommands, CancellingTheFontDialogChangesNothing)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -311,17 +312,43 @@ TEST_P(UntouchedNamesRoute, OkWithNothingTypedKeepsEveryNameByteForByte)
 // in Korean, Thai or Cyrillic there, or in Japanese in a Macintosh record
 // marked English (no English record is made of them either); a notice too
 // long for the copy a save would add on the other platform; a long string
-// several records share, which the font stores once; and English records
-// whose text is not English (Windows), beside Japanese ones.
+// several records share, which the font stores once; English records
+// whose text is not English (Windows), beside Japanese ones; and English
+// records a save does not write (the Unicode platform's, British or
+// Australian English ones), beside Japanese and French ones.
 const char* const kNamesAsHeldFonts[] = {
     "names-unicode-ja-maker.otf", "names-unicode-ja.otf",      "names-unicode-ja-latin.otf",
     "names-langtag-ja.otf",       "names-unicode-other.otf",   "names-mac-ja-english.otf",
     "names-huge-notice-win.otf",  "names-huge-notice-mac.otf", "names-shared-licence.otf",
     "names-shared-notice.otf",    "names-en-cyrillic.otf",     "names-en-korean.otf",
-    "names-en-japanese.otf",
+    "names-en-japanese.otf",      "names-en-unicode-only.otf", "names-en-british.otf",
+    "names-en-australian.otf",
 };
 
 const char kTypedFullName[] = "KivrelTyped-Name";
+
+// The English family and full name records a save does not write itself:
+// typed over, the name they held is an old one, which no record keeps. Their
+// keys as ReadNamesAndMetrics lists them, and the lines of the message that
+// names them.
+struct OldEnglishRecords {
+    QStringList keys;
+    QStringList named;
+};
+const std::map<std::string, OldEnglishRecords> kOldEnglishRecords = {
+    {"names-en-unicode-only.otf",
+     {{QStringLiteral("0 3 0 1"), QStringLiteral("0 3 0 4")},
+      {QStringLiteral("名前ID 1（0, 3, 0x0000）：KivrelTest Unicode"),
+       QStringLiteral("名前ID 4（0, 3, 0x0000）：KivrelTest Unicode Regular")}}},
+    {"names-en-british.otf",
+     {{QStringLiteral("3 1 2057 1"), QStringLiteral("3 1 2057 4")},
+      {QStringLiteral("名前ID 1（3, 1, 0x0809）：KivrelTest British"),
+       QStringLiteral("名前ID 4（3, 1, 0x0809）：KivrelTest British Regular")}}},
+    {"names-en-australian.otf",
+     {{QStringLiteral("3 1 3081 1"), QStringLiteral("3 1 3081 4")},
+      {QStringLiteral("名前ID 1（3, 1, 0x0C09）：KivrelTest Aussie"),
+       QStringLiteral("名前ID 4（3, 1, 0x0C09）：KivrelTest Aussie Regular")}}},
+};
 
 // The routes that save the font: 名前を付けて保存 as opened, Ctrl+S after a
 // glyph was cleared, Ctrl+S after フォント情報 with the English full name
@@ -370,7 +397,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, NamesAsHeldRoute,
 // fontTools reads the saved table as the source's, byte for byte, but the
 // records of the name typed: each record the save changed or added holds
 // it (in UTF-16BE or in one byte a character), and each one it no longer
-// has was replaced by one under the same key.
+// has was replaced by one under the same key, or held the old English name
+// where a save writes none (kOldEnglishRecords), as one message says.
 TEST_P(NamesAsHeldRoute, EveryRecordIsSavedAsReadButThoseOfWhatWasTyped)
 {
     const auto& [font, routeIndex] = GetParam();
@@ -385,7 +413,15 @@ TEST_P(NamesAsHeldRoute, EveryRecordIsSavedAsReadButThoseOfWhatWasTyped)
     ASSERT_FALSE(doc->IsModified()) << LastMessage();
     ASSERT_NE(ReadWholeFile(doc->GetPathName()), opened) << "not saved";
     const QStringList saved = ReadNamesAndMetrics(doc->GetPathName()).records;
-    EXPECT_TRUE(recorder().empty()) << LastMessage();
+    const auto found = kOldEnglishRecords.find(font);
+    const OldEnglishRecords old = route.typed && found != kOldEnglishRecords.end() ? found->second : OldEnglishRecords();
+    if (old.keys.isEmpty()) {
+        EXPECT_TRUE(recorder().empty()) << LastMessage();
+    } else {
+        ASSERT_EQ(recorder().messages().size(), 1u) << LastMessage();
+        EXPECT_EQ(recorder().last().text,
+                  QStringLiteral("次の名前レコードは、変更前の名前を表すため保存しません。\n") + old.named.join(u'\n'));
+    }
     if (!route.typed) {
         EXPECT_EQ(saved, source);
         EXPECT_EQ(OwnReaderRecordLines(doc->GetPathName()), OwnReaderRecordLines(fixture));
@@ -408,31 +444,38 @@ TEST_P(NamesAsHeldRoute, EveryRecordIsSavedAsReadButThoseOfWhatWasTyped)
     EXPECT_FALSE(changedKeys.isEmpty());
     for (const QString& line : source) {
         if (!saved.contains(line))
-            EXPECT_TRUE(changedKeys.contains(key(line))) << "lost: " << line.toStdString();
+            EXPECT_TRUE(changedKeys.contains(key(line)) || old.keys.contains(key(line))) << "lost: " << line.toStdString();
     }
+    for (const QString& line : saved)
+        EXPECT_FALSE(old.keys.contains(key(line))) << "kept: " << line.toStdString();
 }
 
 // Fonts whose only English family and full name are in another script than
-// the Latin one, beside the Japanese ones: the English fields show the
-// English records as read, never the Japanese ones.
-struct NonLatinEnglishCase {
+// the Latin one, or in English records a save does not write (on the
+// Unicode platform alone, under the British or Australian English language
+// ID beside French ones), beside the Japanese ones: the English fields show
+// the English records as read, never the Japanese or French ones.
+struct EnglishRecordsCase {
     const char* font;
     const char* family;
     const char* fullName;
 
-    friend void PrintTo(const NonLatinEnglishCase& c, std::ostream* os) { *os << c.font; }
+    friend void PrintTo(const EnglishRecordsCase& c, std::ostream* os) { *os << c.font; }
 };
 
-const NonLatinEnglishCase kNonLatinEnglishCases[] = {
+const EnglishRecordsCase kEnglishRecordsCases[] = {
     {"names-en-cyrillic.otf", "Шрифт", "Шрифт Regular"},
     {"names-en-korean.otf", "키브렐 시험", "키브렐 시험 보통"},
     {"names-en-japanese.otf", "キブレルテスト", "キブレルテスト 標準"},
     {"names-en-mac-japanese.otf", "キブレルマック", "キブレルマック 標準"},
+    {"names-en-unicode-only.otf", "KivrelTest Unicode", "KivrelTest Unicode Regular"},
+    {"names-en-british.otf", "KivrelTest British", "KivrelTest British Regular"},
+    {"names-en-australian.otf", "KivrelTest Aussie", "KivrelTest Aussie Regular"},
 };
 
-class NonLatinEnglishRoute : public FontInformationRoute, public ::testing::WithParamInterface<NonLatinEnglishCase> {};
+class EnglishRecordsRoute : public FontInformationRoute, public ::testing::WithParamInterface<EnglishRecordsCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Fonts, NonLatinEnglishRoute, ::testing::ValuesIn(kNonLatinEnglishCases),
+INSTANTIATE_TEST_SUITE_P(Fonts, EnglishRecordsRoute, ::testing::ValuesIn(kEnglishRecordsCases),
                          [](const auto& info) {
                              return QString::fromUtf8(info.param.font).section(u'.', 0, 0).remove(u'-').toStdString();
                          });
@@ -443,9 +486,9 @@ QString NameFieldText(QWidget* dialog, int control)
     return field ? field->text() : QStringLiteral("(no field %1)").arg(control);
 }
 
-TEST_P(NonLatinEnglishRoute, TheEnglishFieldsShowTheEnglishRecordsAsRead)
+TEST_P(EnglishRecordsRoute, TheEnglishFieldsShowTheEnglishRecordsAsRead)
 {
-    const NonLatinEnglishCase& c = GetParam();
+    const EnglishRecordsCase& c = GetParam();
     CKivrelDoc* doc = OpenWithView(c.font);
     ASSERT_NE(doc, nullptr);
     const QString japanese = QStringLiteral("キブレル試験小");

@@ -1,16 +1,20 @@
 // The character table's stored settings: defaults for missing values, the
-// Type 1 document's own code-kind value and code-kind names, and a stored
-// placement that counts only with all its fields.
+// Type 1 document's own code-kind value and code-kind names, a stored
+// placement that counts only with all its fields, and a sample face stored
+// by any of its names.
 
 #include "chartable/CharTableDialogBar.h"
+#include "chartable/CharTableFonts.h"
 #include "chartable/CharTableSettings.h"
 #include "chartable/CharTableWnd.h"
 #include "platform/CodeConversion.h"
+#include "platform/InstalledFonts.h"
 #include "platform/Settings.h"
 
 #include "common/MainWindowFixture.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 
 namespace {
 
@@ -88,6 +92,34 @@ TEST_F(CharTableType1, AType1FontHasItsOwnCodeKindsAndValue)
     EXPECT_EQ(kind, 1u);
     ReadSettingDword(kCharTableSection, QStringLiteral("CHRTBLWND_nCodeKind"), kind);
     EXPECT_EQ(kind, 3u);
+    ForgetTableSettings();
+}
+
+// A sample face stored by its Japanese family (the session's language, C
+// here, gives Qt the English one) is the table's sample face at the next
+// opening, by that name, and the face drawn is that face.
+class CharTableSampleFace : public MainWindowTest {};
+
+TEST_F(CharTableSampleFace, ASampleFaceStoredByItsJapaneseNameIsTheOneDrawn)
+{
+    ForgetTableSettings();
+    const QString mincho = QStringLiteral("IPAex明朝");
+    WriteSettingString(kCharTableSection, SampleFontValueName(FontKind::Japanese), mincho);
+    ASSERT_TRUE(open(FixturePath("aj1-small.otf")));
+    main().RunCommand(32814);
+    settle();
+    auto* table = dynamic_cast<CCharTableWnd*>(state().pCharTableWnd.data());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_strSampleFontName, mincho);
+    const auto fileOf = [](const QString& face) {
+        QString path;
+        int index = 0;
+        return FindInstalledFontFile(face, path, index) ? QFileInfo(path).canonicalFilePath() : QString();
+    };
+    EXPECT_FALSE(fileOf(QStringLiteral("IPAexMincho")).isEmpty());
+    EXPECT_EQ(fileOf(ResolveFontFamily(table->m_strSampleFontName)), fileOf(QStringLiteral("IPAexMincho")));
+    table->close();
+    settle();
     ForgetTableSettings();
 }
 

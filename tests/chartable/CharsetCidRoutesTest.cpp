@@ -186,19 +186,26 @@ TEST_F(CharsetCidRoutes, TheListInCidOrderNamesAndSortsByTheCharsetsCid)
     }
 }
 
+// 縦書き用文字 in CID order: each vertical form under its charset's CID, in
+// CID order, whatever order the font numbers them in (aj1-vert-reordered
+// numbers its four forms from CID 7919 down to 7887).
 TEST_F(CharsetCidRoutes, TheVerticalFormsInCidOrderGoByTheirCids)
 {
-    // The vertical 、 is CID 7887 in both; glyph 7 of the subset.
-    for (const char* font : {"aj1-small.otf", "aj1-subset.otf"}) {
+    // The vertical 、 is CID 7887 in each; glyph 7 of the subset, 10 of the
+    // reordered font.
+    for (const char* font : {"aj1-small.otf", "aj1-subset.otf", "aj1-vert-reordered.otf"}) {
         SCOPED_TRACE(font);
-        m_doc = open(FixturePath(QString::fromLatin1(font)));
-        ASSERT_NE(m_doc, nullptr);
-        CCharTableLayout layout(m_doc);
-        layout.m_nCodeKind = CodeKind::Cid;
-        layout.m_bDispVert = true;
-        layout.m_nColumns = 10;
-        layout.BuildVertTables();
-        layout.CalcRowCount();
+        CCharTableWnd* table = OpenTable(FixturePath(QString::fromLatin1(font)));
+        ASSERT_TRUE(table);
+        QComboBox* modes = table->dialogBar()->displayModeCombo();
+        const int vertical = modes->findText(QStringLiteral("縦書き用文字"));
+        ASSERT_GE(vertical, 0);
+        modes->setCurrentIndex(vertical);
+        emit modes->activated(vertical);
+        settle();
+        chooseCid(*table);
+        const CCharTableLayout& layout = table->layout();
+        ASSERT_TRUE(layout.m_bDispVert);
         const uint16_t comma = m_doc->GetVertGlyph(glyphOf(0x3001));
         ASSERT_NE(comma, 0xFFFF);
         std::vector<uint32_t> codes;
@@ -206,12 +213,15 @@ TEST_F(CharsetCidRoutes, TheVerticalFormsInCidOrderGoByTheirCids)
             for (int column = 0; column < layout.m_nColumns; ++column)
                 if (const CharTableCell cell = layout.CellAt(column, row); cell.present) {
                     codes.push_back(cell.code);
+                    EXPECT_EQ(cell.code, m_doc->CidOfGlyph(cell.glyph));
                     if (cell.glyph == comma)
                         EXPECT_EQ(cell.code, 7887u);
                 }
         ASSERT_FALSE(codes.empty());
         EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
         EXPECT_NE(std::find(codes.begin(), codes.end(), 7887u), codes.end());
+        table->close();
+        settle();
         m_app->CloseAllDocuments(true);
         settle();
     }

@@ -177,6 +177,48 @@ TEST_F(CopyAcrossFontKinds, ACharacterLandsOnTheDestinationsGlyphOfThatCharacter
     }
 }
 
+// A copied glyph's kerning pairs land on the destination's glyph of each
+// second character, whatever the keying and glyph order of either font: A-V
+// -40, か-き -33 and か-く -22 in each kerned kind (a font keyed by name
+// has no CIDs, so two of them share no glyph numbers), with no pair left
+// out. HarfBuzz shapes the pairs in the saved destination.
+TEST_F(CopyAcrossFontKinds, PairsLandOnTheDestinationsGlyphsOfTheirCharacters)
+{
+    const QStringList pairs = {QStringLiteral("AV"), QStringLiteral("かき"), QStringLiteral("かく")};
+    const auto kerning = [&pairs](const QString& font) {
+        return KeyValues(RunDataScript(QStringLiteral("pair_kerning.py"), QStringList{font} + pairs).output);
+    };
+    const QMap<QString, QString> kerned = {
+        {QStringLiteral("AV"), QStringLiteral("-40")}, {QStringLiteral("かき"), QStringLiteral("-33")},
+        {QStringLiteral("かく"), QStringLiteral("-22")}};
+    for (const FontKindFixtures& from : kKinds) {
+        const QString source = FixturePath(QString::fromUtf8(from.light));
+        const QMap<QString, QString> given = kerning(source);
+        if (given.value(QStringLiteral("AV")) != QStringLiteral("-40"))
+            continue; // a kind the fixtures do not kern
+        const bool kana = given.value(QStringLiteral("かき")) != QStringLiteral("missing");
+        for (const FontKindFixtures& to : kKinds) {
+            const std::string row = std::string(from.name) + " into " + to.name;
+            recorder().clear();
+            const QString before = FixturePath(QString::fromUtf8(to.bold));
+            const QMap<QString, QString> held = kerning(before);
+            if (held.value(QStringLiteral("AV")) != QStringLiteral("-40"))
+                continue;
+            const QString destination = Copy(QString::fromUtf8(to.bold),
+                                             QStringLiteral("pairs-%1-%2.otf").arg(&from - kKinds).arg(&to - kKinds));
+            ASSERT_TRUE(Run(source, destination, CodeKind::Unicode, 'A')) << row;
+            if (kana)
+                ASSERT_TRUE(Run(source, destination, CodeKind::Unicode, 0x304B)) << row;
+            EXPECT_TRUE(NothingShown()) << row;
+            const QMap<QString, QString> after = kerning(destination);
+            for (const QString& pair : pairs) {
+                const bool copied = pair == u"AV" || (kana && held.value(pair) != QStringLiteral("missing"));
+                EXPECT_EQ(after.value(pair), copied ? kerned.value(pair) : held.value(pair)) << row << ", " << pair.toStdString();
+            }
+        }
+    }
+}
+
 // すべての文字コード by CID from a subset puts each of its glyphs at its own
 // CID of a new font, and nothing at the CIDs its glyph numbers would name.
 TEST_F(CopyAcrossFontKinds, EveryGlyphOfASubsetGoesToItsOwnCid)

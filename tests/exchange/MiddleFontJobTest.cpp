@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <string_view>
+
 namespace {
 
 const QString kLogName = QString::fromUtf8(kMiddleFontLogName);
@@ -441,6 +443,48 @@ TEST_F(MiddleFontJob, FontTwosGlyphIsTheOneThatMeansTheSame)
         // The glyphs numbered like font 2's are other characters: untouched.
         for (const int glyph : {2, 3, 4, 5, 6})
             EXPECT_TRUE(Outline(out, glyph).empty()) << c.font2 << " " << glyph;
+    }
+}
+
+// Font 1 keyed by name, in its own glyph order (一くきかいあVA): each glyph
+// blends with font 2's glyph of its character, whatever font 2's keying and
+// glyph count; only a font 2 that gives every glyph number the same
+// character (kinds-named-ja-bold, kinds-identity-bold) is in the same order,
+// and one of the same glyph count in another order (kinds-aj1-subset-bold)
+// is not. The output, built on a copy of font 1, keeps font 1's glyph where
+// font 2 lacks the character or its outline does not correspond (い).
+TEST_F(MiddleFontJob, ANameKeyedFontOneBlendsEachGlyphWithFontTwosGlyphOfItsCharacter)
+{
+    m_font1 = Copy(QStringLiteral("kinds-named-ja.otf"));
+    const FreeTypeOutlineFace one = FreeTypeOutlineFace::FromFile(m_font1);
+    for (const char* font2 : {"kinds-named-ja-bold.otf", "kinds-identity-bold.otf", "kinds-aj1-subset-bold.otf",
+                              "kinds-latin-bold.otf"}) {
+        SCOPED_TRACE(font2);
+        QFile::remove(m_host.outputPath);
+        QFile::remove(LogPath());
+        recorder().clear();
+        ASSERT_EQ(Run(50, false, FixturePath(font2)), MiddleFontJobEnd::Finished);
+        const FreeTypeOutlineFace two = FreeTypeOutlineFace::FromFile(FixturePath(font2));
+        const FreeTypeOutlineFace out = FreeTypeOutlineFace::FromFile(m_host.outputPath);
+        ASSERT_EQ(out.NumGlyphs(), one.NumGlyphs());
+        for (const char32_t character : std::u32string_view(U"AVあいかきく一")) {
+            SCOPED_TRACE(QString::fromUcs4(&character, 1).toStdString());
+            const int glyph = int(one.GlyphOf(character));
+            ASSERT_NE(glyph, 0);
+            const std::vector<CGlyphPoint> p1 = Outline(one, glyph);
+            const unsigned glyph2 = two.GlyphOf(character);
+            const std::vector<CGlyphPoint> p2 = glyph2 == 0 ? std::vector<CGlyphPoint>() : Outline(two, int(glyph2));
+            std::vector<CGlyphPoint> expected = p1;
+            if (character != U'い' && !p2.empty()) {
+                ASSERT_EQ(p2.size(), p1.size());
+                for (size_t i = 0; i < p1.size(); ++i) {
+                    expected[i].x = int16_t(BlendCoordinate(p1[i].x, p2[i].x, 50, 1.0));
+                    expected[i].y = int16_t(BlendCoordinate(p1[i].y, p2[i].y, 50, 1.0));
+                }
+                EXPECT_NE(expected, p1);
+            }
+            EXPECT_EQ(Outline(out, glyph), expected);
+        }
     }
 }
 

@@ -95,9 +95,11 @@ TEST(NameRecordLanguage, AnEnglishUnicodeRecordIsFoundPastOneInAnotherScript)
     EXPECT_EQ(ReadEnglishNameString(table, kMaker), QStringLiteral("Kivrel Works"));
 }
 
-// Where no record gives the name in English text, the English field shows
-// the Windows English record as the font gives it, else the Macintosh
-// English one; another language's record only where the font has neither.
+// The English field shows an English record where the font has one, of
+// whatever platform or English language ID; where no record gives the name
+// in English text, the Windows English record as the font gives it, else
+// the Macintosh English one; another language's record only where the font
+// has neither.
 TEST(NameRecordLanguage, TheEnglishRecordAsReadComesBeforeAnotherLanguages)
 {
     const struct {
@@ -121,6 +123,29 @@ TEST(NameRecordLanguage, TheEnglishRecordAsReadComesBeforeAnotherLanguages)
         {"Windows English in Cyrillic, Macintosh English in Latin", {{1, 0, 0, "Café Kivrel"}, {3, 1, 0x409, "Шрифт"}}, "Café Kivrel"},
         {"Japanese alone", {{1, 1, 11, "キブレル製作所"}, {3, 1, 0x411, "キブレル商会"}}, "キブレル製作所"},
         {"Korean and Japanese", {{3, 1, 0x411, "キブレル製作所"}, {3, 1, 0x412, "키브렐 제작소"}}, "키브렐 제작소"},
+        // English records of every platform and English language ID come
+        // before another language's.
+        {"Unicode English, Windows Japanese", {{0, 3, 0, "Kivrel Works"}, {3, 1, 0x411, "キブレル製作所"}}, "Kivrel Works"},
+        {"Unicode English, Japanese on both platforms",
+         {{0, 3, 0, "Kivrel Works"}, {1, 1, 11, "キブレル製作所"}, {3, 1, 0x411, "キブレル商会"}},
+         "Kivrel Works"},
+        {"Unicode English, Korean", {{0, 3, 0, "Kivrel Works"}, {3, 1, 0x412, "키브렐 제작소"}}, "Kivrel Works"},
+        {"British English, Canadian French", {{3, 1, 0x809, "Kivrel Works"}, {3, 1, 0xC0C, "Ateliers Kivrel"}}, "Kivrel Works"},
+        {"Australian English, Canadian French", {{3, 1, 0xC09, "Kivrel Works"}, {3, 1, 0xC0C, "Ateliers Kivrel"}},
+         "Kivrel Works"},
+        {"Irish English, Japanese on both platforms",
+         {{1, 1, 11, "キブレル製作所"}, {3, 1, 0x1809, "Kivrel Works"}, {3, 1, 0x411, "キブレル商会"}},
+         "Kivrel Works"},
+        {"British English in Cyrillic, French", {{3, 1, 0x809, "Шрифт"}, {3, 1, 0x40C, "Ateliers Kivrel"}}, "Шрифт"},
+        // Among the English records: the United States' Windows one, the
+        // Macintosh one, another English Windows one, the Unicode one.
+        {"British and United States English", {{3, 1, 0x409, "Kivrel US"}, {3, 1, 0x809, "Kivrel UK"}}, "Kivrel US"},
+        {"Macintosh and British English", {{1, 0, 0, "Kivrel Mac"}, {3, 1, 0x809, "Kivrel UK"}}, "Kivrel Mac"},
+        {"British and Unicode English", {{0, 3, 0, "Kivrel Unicode"}, {3, 1, 0x809, "Kivrel UK"}}, "Kivrel UK"},
+        {"Unicode English, Windows English in Cyrillic", {{0, 3, 0, "Kivrel Unicode"}, {3, 1, 0x409, "Шрифт"}},
+         "Kivrel Unicode"},
+        // A language tag that is not English is no English language ID.
+        {"Tag 0x8009, Japanese", {{3, 1, 0x8009, "Kivrel Tag"}, {3, 1, 0x411, "キブレル製作所"}}, "キブレル製作所"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

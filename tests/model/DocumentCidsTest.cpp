@@ -4,12 +4,19 @@
 
 #include "model/DocumentCids.h"
 
+#include "formats/CidAttribute.h"
 #include "formats/CmapLookup.h"
+#include "formats/VerticalFormsBuiltIn.h"
+#include "model/KerningStores.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
 
 namespace {
 
@@ -105,4 +112,69 @@ TEST(DocumentCids, TheBuiltInVerticalFormsGoThroughTheCharset)
     ASSERT_NE(verticalComma, kNoGlyph);
     EXPECT_EQ(cut.GetVertGlyph(comma), verticalComma);
     EXPECT_EQ(cut.GetHorizontalFromVert(verticalComma), comma);
+}
+
+// What Adobe-Japan1 says of a CID (its width class, rotated and vertical
+// forms, the proportional vertical kana, full width for palt and vpal)
+// holds for the fonts of that collection alone. Every font here is a
+// Japanese font to the editor (it maps あ and 一) without layout features,
+// so that only Adobe-Japan1's tables could give its glyphs vertical forms;
+// the fonts of the other keyings number other characters by the CIDs those
+// tables name (34 rotated as 8753, 634 upright as 7887, 8720 and 8753
+// pre-rotated, 16000 vertical proportional), and their glyphs are as wide
+// as their characters, as an Identity-ordered font's are.
+TEST(DocumentCids, AdobeJapan1sTablesAnswerForItsFontsAlone)
+{
+    const struct {
+        const char* kind;
+        const char* file;
+        bool adobeJapan1;
+    } cases[] = {
+        {"Adobe-Japan1, glyph = CID", "aj1-nolayout.otf", true},
+        {"Adobe-Japan1 cut", "aj1-subset-nolayout.otf", true},
+        {"Identity cut of Noto Sans CJK JP", "noto-identity-cut.otf", false},
+        {"Adobe-GB1, glyph = CID", "gb1-bycid.otf", false},
+        {"Adobe-GB1 cut", "gb1-cut.otf", false},
+        {"Adobe-Korea1 cut", "korea1-cut.otf", false},
+        {"name-keyed", "named-japanese.otf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CKivrelDoc doc;
+        doc.m_LoadContext.byAutomation = true;
+        ASSERT_TRUE(doc.LoadFontFile(FixturePath(c.file)));
+        ASSERT_EQ(doc.m_FontKind, FontKind::Japanese);
+        EXPECT_EQ(doc.UsesAdobeJapan1Tables(), c.adobeJapan1);
+        // The collection's form of the glyph's CID, where the font has it.
+        const auto formInTable = [&](std::span<const CLMT_vert> table, uint16_t cid) {
+            const auto row = std::find_if(table.begin(), table.end(), [cid](const CLMT_vert& r) { return r.horizontal == cid; });
+            return c.adobeJapan1 && row != table.end() ? doc.GlyphOfCid(row->vertical) : kNoGlyph;
+        };
+        int answered = 0;
+        for (uint16_t glyph = 0; glyph < doc.m_CharData.size(); ++glyph) {
+            const uint16_t cid = doc.CidOfGlyph(glyph);
+            SCOPED_TRACE(testing::Message() << "glyph " << glyph << ", CID " << cid);
+            doc.RefreshCharMetrics(glyph, doc.GetAdvanceWidth(glyph));
+            const uint16_t flags = doc.m_CharData[glyph].m_Flags;
+            const uint16_t vrt2 = doc.GetVrt2Glyph(glyph);
+            EXPECT_EQ(doc.GetVertGlyph(glyph), formInTable(BuiltInVertForms(), cid));
+            EXPECT_EQ(vrt2, formInTable(BuiltInVrt2Forms(), cid));
+            EXPECT_EQ((flags & CharFlag::PreRotated) != 0, c.adobeJapan1 && CCIDAttribute::IsRotated(cid));
+            EXPECT_EQ(doc.IsVerticalProportionalGlyph(glyph), c.adobeJapan1 && CCIDAttribute::IsVerticalProportional(cid));
+            const bool hasGpos = doc.m_FontFacts.hasGpos;
+            if (c.adobeJapan1) {
+                EXPECT_EQ((flags & CharFlag::FixedWidth) != 0, !CCIDAttribute::IsProportional(cid));
+                EXPECT_EQ(doc.CanHavePalt(glyph), hasGpos && CCIDAttribute::IsFullWidth(cid) && !doc.IsVerticalFormGlyph(glyph));
+            } else if (const uint32_t code = doc.GlyphToUnicode(glyph); code != 0) {
+                EXPECT_FALSE(doc.IsVerticalFormGlyph(glyph));
+                const bool narrow = IsNarrowCode(code);
+                EXPECT_EQ((flags & CharFlag::FixedWidth) != 0, !narrow) << std::hex << code;
+                EXPECT_EQ(doc.CanHavePalt(glyph), hasGpos && !narrow) << std::hex << code;
+                EXPECT_EQ(doc.CanHaveVpal(glyph), hasGpos && !narrow) << std::hex << code;
+            }
+            answered += vrt2 != kNoGlyph || (flags & CharFlag::PreRotated) != 0 || doc.IsVerticalProportionalGlyph(glyph);
+        }
+        // The Adobe-Japan1 fonts hold glyphs the tables speak of.
+        EXPECT_EQ(answered > 0, c.adobeJapan1);
+    }
 }

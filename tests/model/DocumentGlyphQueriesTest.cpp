@@ -33,6 +33,7 @@ TEST(VerticalProportionalGlyph, OnlyTheKanaOfJapaneseFonts)
 {
     CKivrelDoc doc;
     doc.m_FontKind = FontKind::Japanese;
+    doc.m_FontFacts.cffRosAdobeJapan1 = true;
     EXPECT_TRUE(doc.IsVerticalProportionalGlyph(15976));
     EXPECT_TRUE(doc.IsVerticalProportionalGlyph(16192));
     EXPECT_FALSE(doc.IsVerticalProportionalGlyph(15980));

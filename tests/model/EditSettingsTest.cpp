@@ -3,13 +3,17 @@
 #include "model/EditSettings.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
+#include "platform/FontCatalog.h"
 #include "platform/FontSubstitution.h"
 #include "platform/InstalledFonts.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -94,21 +98,45 @@ TEST_F(EditSettings, BoundingBoxOffsetNeedsItsFlagAndFourNumbers)
     }
 }
 
+// Installed: the names listed.
+std::function<bool(const QString&)> InstalledAmong(const QStringList& names)
+{
+    return [names](const QString& name) { return names.contains(name); };
+}
+
 TEST_F(EditSettings, TemplateFontFallsBackWhenTheStoredOneIsNotInstalled)
 {
-    const QStringList installed = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("游明朝")};
+    const auto installed = InstalledAmong({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("游明朝")});
     EXPECT_EQ(ChooseTemplateFont(QStringLiteral("Noto Sans CJK JP"), installed), QStringLiteral("Noto Sans CJK JP"));
     EXPECT_EQ(ChooseTemplateFont(QStringLiteral("Gone Mincho"), installed), QStringLiteral("游明朝"));
-    EXPECT_EQ(ChooseTemplateFont(QString(), {QStringLiteral("凸版文久明朝 Regular"), QStringLiteral("游明朝")}),
+    EXPECT_EQ(ChooseTemplateFont(QString(), InstalledAmong({QStringLiteral("凸版文久明朝 Regular"), QStringLiteral("游明朝")})),
         QStringLiteral("凸版文久明朝 Regular"));
-    EXPECT_EQ(ChooseTemplateFont(QStringLiteral("Gone Mincho"), {QStringLiteral("ＭＳ 明朝")}), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(ChooseTemplateFont(QStringLiteral("Gone Mincho"), InstalledAmong({QStringLiteral("ＭＳ 明朝")})), QStringLiteral("ＭＳ 明朝"));
     // The last resort not installed: the installed Mincho that stands for it.
-    const QString standIn = ChooseTemplateFont(QStringLiteral("Gone Mincho"), {});
+    const QString standIn = ChooseTemplateFont(QStringLiteral("Gone Mincho"), InstalledAmong({}));
     EXPECT_EQ(standIn, SubstituteInstalledFace(QStringLiteral("ＭＳ 明朝")));
     EXPECT_TRUE(FontFamilyExists(standIn)) << standIn.toStdString();
 
     WriteSettingString(kSettings, QStringLiteral("TemplateFontName"), QStringLiteral("Gone Mincho"));
     EXPECT_NE(ReadEditSettings().TemplateFontName, QStringLiteral("Gone Mincho"));
+}
+
+// A face chosen by any of the names fontconfig knows it by, in any language
+// (the font dialog lists the Japanese family of a Japanese face, whatever
+// the session's language), is the template at the next start, by that name.
+TEST_F(EditSettings, ATemplateFaceStoredByAnyOfItsNamesIsKept)
+{
+    QSet<QString> names;
+    for (const InstalledFace& face : FontCatalog::Faces()) {
+        for (const QString& name : face.allNames) {
+            if (name.startsWith(u'@') || names.contains(name))
+                continue;
+            names.insert(name);
+            WriteSettingString(kSettings, QStringLiteral("TemplateFontName"), name);
+            EXPECT_EQ(ReadEditSettings().TemplateFontName, name) << face.file.toStdString();
+        }
+    }
+    EXPECT_FALSE(names.isEmpty()) << "fontconfig lists no face";
 }
 
 } // namespace

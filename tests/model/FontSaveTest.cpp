@@ -259,21 +259,32 @@ TEST_F(FontSave, MovedGlyphIsTheOnlyChangedCharstring)
 }
 
 // A narrow glyph's rotated form is drawn anew from it on save; which glyphs
-// are narrow is the collection's word for a CID. In a font cut from another
-// its glyph numbers are not its CIDs, so a glyph moved alone must leave every
-// other glyph as it was, whichever it is.
-TEST_F(FontSave, AGlyphOfACutFontMovedAloneIsTheOnlyGlyphThatChanges)
+// are narrow, and which is the rotated form of which, is Adobe-Japan1's word
+// for a CID, and only for a font of that collection. In a font cut from
+// another its glyph numbers are not its CIDs; a font of another collection,
+// Identity-ordered or keyed by name numbers other characters by those CIDs
+// (A, CID 34, is rotated as 8753 in Adobe-Japan1, a kanji of Noto Sans CJK
+// and of Adobe-GB1; a GB1 font's own vrt2 gives 、, CID 97, its vertical
+// form, which is no rotation of it). Each glyph with an outline moved alone
+// must leave every other glyph as it was, whichever it is.
+TEST_F(FontSave, AGlyphMovedAloneIsTheOnlyGlyphThatChanges)
 {
-    for (const char* font : {"aj1-subset.otf", "aj1-subset-nolayout.otf"}) {
+    for (const char* font : {"aj1-subset.otf", "aj1-subset-nolayout.otf", "noto-identity-cut.otf", "gb1-bycid.otf",
+                             "gb1-cut.otf", "gb1-vrt2-cut.otf", "korea1-cut.otf", "named-japanese.otf"}) {
         const QString source = FixturePath(font);
-        const int glyphCount = FreeTypeOutlineFace::FromFile(source).NumGlyphs();
+        const FreeTypeOutlineFace face = FreeTypeOutlineFace::FromFile(source);
+        const int glyphCount = face.NumGlyphs();
         ASSERT_GT(glyphCount, 1) << font;
+        std::vector<CGlyphPoint> points;
+        std::vector<int> ends;
         for (int glyph = 1; glyph < glyphCount; ++glyph) {
+            if (!face.RawPoints(glyph, points, ends) || points.empty())
+                continue;
             SCOPED_TRACE(std::string(font) + ", glyph " + std::to_string(glyph));
             CKivrelDoc doc;
             ASSERT_TRUE(OpenFont(doc, source));
             MoveGlyph(doc, uint16_t(glyph), 10);
-            const QString target = Target(QStringLiteral("cut-moved-%1.otf").arg(glyph));
+            const QString target = Target(QStringLiteral("%1-moved-%2.otf").arg(QString::fromLatin1(font).section(u'.', 0, 0)).arg(glyph));
             ASSERT_TRUE(doc.WriteFontFile(target));
             EXPECT_EQ(GlyphDifferences(source, target, glyph, 10), std::vector<std::string>{});
         }

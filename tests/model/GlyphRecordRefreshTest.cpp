@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         doc.m_FontKind = FontKind::Japanese;
+        doc.m_FontFacts.cffRosAdobeJapan1 = true;
         doc.m_Ascent = 880;
         doc.AllocateGlyphRecords(kNumGlyphs);
         doc.m_hmtx.hMetrics.assign(kNumGlyphs, {1000, 0});

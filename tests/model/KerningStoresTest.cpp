@@ -183,12 +183,14 @@ TEST(NarrowCodes, TableHoldsItsRangesAndCodes)
         EXPECT_EQ(IsNarrowCode(c.code), c.narrow) << std::hex << c.code;
 }
 
-// Who may carry proportional metrics, by font kind.
+// Who may carry proportional metrics, by font kind (a Japanese font keyed in
+// Adobe-Japan1).
 class ProportionalRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
         doc.m_FontFacts.hasGpos = true;
+        doc.m_FontFacts.cffRosAdobeJapan1 = true;
         doc.m_FontFacts.numGlyphs = 20000;
         doc.AllocateGlyphRecords(20000);
     }

@@ -181,7 +181,10 @@ TEST(NameStrings, ARecordThatCannotBeDecodedNeverHidesAWellFormedOne)
     }
 }
 
-TEST(NameStrings, EnglishFallsBackThroughMacintoshAndAnyWindowsLanguageToTheUnicodePlatform)
+// An English record of any platform, the Unicode one's included, comes
+// before another language's; without one the English name is the
+// Macintosh record's, else a Windows record's, of any language.
+TEST(NameStrings, EnglishFallsBackThroughTheUnicodePlatformToMacintoshAndAnyWindowsLanguage)
 {
     struct Case {
         std::vector<Record> records;
@@ -191,10 +194,9 @@ TEST(NameStrings, EnglishFallsBackThroughMacintoshAndAnyWindowsLanguageToTheUnic
         {{Mac(0, 1, "Mac English"), Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Mac English")},
         {{Mac(2, 1, "Mac other"), Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Mac other")},
         {{Win(0x407, 1, QStringLiteral("Deutsch"))}, QStringLiteral("Deutsch")},
-        // The Unicode platform names a font no Windows or Macintosh record names.
         {{{0, 0, 1, NameUtf16BE(QStringLiteral("Unicode only")), 3}}, QStringLiteral("Unicode only")},
         {{Win(0x407, 1, QStringLiteral("Deutsch")), {0, 0, 1, NameUtf16BE(QStringLiteral("Unicode")), 3}},
-         QStringLiteral("Deutsch")},
+         QStringLiteral("Unicode")},
         // Chinese and Korean records are read in their own code pages.
         {{{3, 0x804, 1, QByteArray("\xCB\xCE\xCC\xE5"), 3}}, QStringLiteral("宋体")},
     };

@@ -2,6 +2,8 @@
 // compared with fontTools.
 
 #include "common/TestSupport.h"
+#include "formats/CffCharset.h"
+#include "formats/CffReader.h"
 #include "formats/CmapLookup.h"
 #include "formats/VerticalFormsBuiltIn.h"
 #include "model/FontFileTables.h"
@@ -24,6 +26,9 @@ void OpenVerticalDoc(CKivrelDoc& doc, const QString& path, int face = 0)
     const auto font = LoadFontFile(path, face);
     ASSERT_TRUE(font) << path.toStdString();
     ReadFontTables(doc, font->file, static_cast<uint32_t>(face));
+    const sfnt_TableDirectoryEntry* cff = doc.FindTable(SfntTag::CFF);
+    ASSERT_TRUE(cff && ReadCffTable(ByteReader(font->file), cff->offset, cff->length, doc.m_CFF)) << path.toStdString();
+    doc.m_FontFacts.cffRosAdobeJapan1 = IsAdobeJapan1Cff(doc.m_CFF);
     doc.m_FontFacts.numGlyphs = doc.m_maxp.numGlyphs;
     doc.m_FontFacts.hasVorg = font->has("VORG");
     doc.m_FontFacts.hasGsub = font->has("GSUB");

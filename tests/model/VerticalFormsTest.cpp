@@ -100,12 +100,14 @@ TEST(BuiltInVerticalForms, RotatedTableAddsTheNarrowWidthCids)
     EXPECT_EQ(targets.size(), 1084u);
 }
 
-// A document of a given kind and glyph count, with the GSUB pairs given.
+// A document of a given kind and glyph count, CID-keyed in Adobe-Japan1,
+// with the GSUB pairs given.
 struct VerticalDoc {
     explicit VerticalDoc(int kind, uint32_t numGlyphs, std::vector<CLMT_vert> vert = {},
                          std::vector<CLMT_vert> vrt2 = {})
     {
         doc.m_FontKind = kind;
+        doc.m_FontFacts.cffRosAdobeJapan1 = true;
         doc.m_FontFacts.numGlyphs = numGlyphs;
         doc.m_FontFacts.hasGsub = !vert.empty() || !vrt2.empty();
         doc.m_vert = std::move(vert);

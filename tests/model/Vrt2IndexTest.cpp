@@ -28,6 +28,7 @@ TEST(Vrt2Index, EqualsTheScanForEveryGlyph)
     for (const auto& c : cases) {
         CKivrelDoc doc;
         doc.m_FontKind = c.kind;
+        doc.m_FontFacts.cffRosAdobeJapan1 = true;
         doc.m_FontFacts.numGlyphs = c.numGlyphs;
         doc.m_FontFacts.hasGsub = !c.vrt2.empty();
         doc.m_vrt2 = c.vrt2;
