@@ -32,12 +32,15 @@ struct FontKindCase {
     uint32_t missingCid; // a CID the font lacks though it has that many glyphs, 0: none
 };
 
-// Adobe-Japan1 with glyph = CID, two subsets, name-keyed Japanese,
+// Adobe-Japan1 with glyph = CID, three subsets (one whose kana glyph
+// numbers are Latin-1 CIDs), Adobe-GB1 cut, name-keyed Japanese,
 // Identity-ordered and Latin.
 const FontKindCase kFontKinds[] = {
     {"aj1-small.otf", u'あ', 843, 0},
     {"aj1-subset.otf", u'あ', 843, 3},
     {"aj1-upto999.otf", u'一', 1200, 1000},
+    {"latin1-kana-cut.otf", u'あ', 843, 300},
+    {"gb1-cut.otf", u'あ', 357, 5},
     {"named-japanese.otf", u'あ', 34, 0},
     {"identity.otf", u'あ', 29, 0},
     {"latin-253.otf", u'A', 34, 0},
@@ -102,6 +105,31 @@ TEST_F(CharsetCidSheets, TheKerningListWritesEachGlyphsCidAndReadsItBack)
         ASSERT_FALSE(recorder().empty());
         EXPECT_TRUE(recorder().last().text.contains(QStringLiteral("左側CID %1 のグリフはフォントにありません").arg(c.missingCid)))
             << recorder().last().text.toStdString();
+        recorder().clear();
+    }
+}
+
+// Every glyph, paired with another, goes out under its CID and its own
+// character and comes back as itself: vertical forms that take their
+// horizontal form's character, variants, glyphs of no character, and
+// characters that composing turns into others (U+212B, compatibility
+// ideographs).
+TEST_F(CharsetCidSheets, EveryGlyphGoesOutAndComesBackAsItself)
+{
+    for (const FontKindCase& c : kFontKinds) {
+        SCOPED_TRACE(c.font);
+        const std::unique_ptr<CKivrelDoc> doc = OpenKerningFont(FixturePath(QString::fromLatin1(c.font)));
+        KernPairList pairs;
+        for (uint32_t glyph = 1; glyph < doc->m_CharData.size() && pairs.size() < 20000; ++glyph)
+            pairs.push_back({uint16_t(glyph), uint16_t(glyph == 1 ? 2 : 1), -5});
+        const QString path = m_dir.filePath(QStringLiteral("every.csv"));
+        ASSERT_TRUE(ExportKerningList(path, pairs, false, *doc));
+        KerningListRows rows;
+        ASSERT_TRUE(ReadKerningListFile(path, rows));
+        KernPairList imported;
+        ASSERT_TRUE(ImportKerningRows(rows, MakeImportContext(*doc, false, false, 0), false, imported));
+        EXPECT_EQ(imported, pairs);
+        EXPECT_TRUE(NothingShown());
         recorder().clear();
     }
 }
