@@ -62,6 +62,17 @@ protected:
         ModalRunner<CFilePrompt>::Install(nullptr);
         RecordedMessagesTest::TearDown();
     }
+    // The pairs exported to a list file and imported back in place of none.
+    KernPairList ThroughAListFile(const CKivrelDoc& doc, const KernPairList& pairs)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("through.csv"));
+        EXPECT_TRUE(ExportKerningList(path, pairs, false, doc));
+        KerningListRows rows;
+        EXPECT_TRUE(ReadKerningListFile(path, rows));
+        KernPairList imported;
+        EXPECT_TRUE(ImportKerningRows(rows, MakeImportContext(doc, false, false, 0), false, imported));
+        return imported;
+    }
     QTemporaryDir m_dir;
 };
 
@@ -122,13 +133,7 @@ TEST_F(CharsetCidSheets, EveryGlyphGoesOutAndComesBackAsItself)
         KernPairList pairs;
         for (uint32_t glyph = 1; glyph < doc->m_CharData.size() && pairs.size() < 20000; ++glyph)
             pairs.push_back({uint16_t(glyph), uint16_t(glyph == 1 ? 2 : 1), -5});
-        const QString path = m_dir.filePath(QStringLiteral("every.csv"));
-        ASSERT_TRUE(ExportKerningList(path, pairs, false, *doc));
-        KerningListRows rows;
-        ASSERT_TRUE(ReadKerningListFile(path, rows));
-        KernPairList imported;
-        ASSERT_TRUE(ImportKerningRows(rows, MakeImportContext(*doc, false, false, 0), false, imported));
-        EXPECT_EQ(imported, pairs);
+        EXPECT_EQ(ThroughAListFile(*doc, pairs), pairs);
         EXPECT_TRUE(NothingShown());
         recorder().clear();
     }
@@ -142,13 +147,7 @@ TEST_F(CharsetCidSheets, AFontsOwnPairsGoOutAndComeBackByCid)
     ASSERT_FALSE(pairs.empty());
     ASSERT_TRUE(std::any_of(pairs.begin(), pairs.end(),
                             [&](const KernFlatData& pair) { return doc->CidOfGlyph(pair.first) != pair.first; }));
-    const QString path = m_dir.filePath(QStringLiteral("subset.csv"));
-    ASSERT_TRUE(ExportKerningList(path, pairs, false, *doc));
-    KerningListRows rows;
-    ASSERT_TRUE(ReadKerningListFile(path, rows));
-    KernPairList imported;
-    ASSERT_TRUE(ImportKerningRows(rows, MakeImportContext(*doc, false, false, 0), false, imported));
-    EXPECT_EQ(imported, pairs);
+    EXPECT_EQ(ThroughAListFile(*doc, pairs), pairs);
     EXPECT_TRUE(NothingShown());
 }
 
