@@ -10,6 +10,7 @@
 #include "model/DocumentWindows.h"
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
+#include "platform/CodeConversion.h"
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "platform/DocumentShell.h"
@@ -27,11 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Bits of the code sent to the synchronised copies and sibling editors.
-constexpr uint32_t kCopiesCodeBits = 0x44000000;
-constexpr uint32_t kSiblingsCodeBits = 0x43000000;
-constexpr uint32_t kVerticalBit = 0x80000000;
 
 CMainFrame* mainFrame()
 {
@@ -304,24 +300,10 @@ void CChildFrame::OnMDIActivate(bool active)
 
 void CChildFrame::SendGlyphToSyncedCopies(int glyph) const
 {
-    const CKivrelDoc* doc = GetKivrelDoc();
-    CDocumentShell& shell = KvDocumentShell();
-    const uint32_t vertical = isPlainVerticalForm(doc->m_CharData[size_t(glyph)]) ? kVerticalBit : 0;
-    uint32_t unicode = 0, selector = 0;
-    doc->GetGlyphUnicodeAndSelector(uint32_t(glyph), unicode, selector);
-    const uint32_t type1Code = doc->m_bType1Mode ? uint32_t(std::max(0, doc->GetType1GlyphCode(uint16_t(glyph)))) : 0;
-    if (!shell.state.syncCopies.empty()) {
-        uint32_t code = doc->m_bType1Mode ? type1Code : doc->GlyphToUnicode(uint32_t(glyph));
-        if (code == 0 && !doc->m_bType1Mode)
-            code = unicode;
-        shell.SendToCopies(shell.state.syncCopies, kSyncShowGlyphMessage, uint32_t(glyph),
-                           code | kCopiesCodeBits | vertical);
-    }
-    if (!shell.state.syncSiblings.empty()) {
-        const uint32_t code = doc->m_bType1Mode ? type1Code : unicode;
-        shell.SendToCopies(shell.state.syncSiblings, kSyncShowGlyphMessage, selector,
-                           code | kSiblingsCodeBits | vertical);
-    }
+    CKivrelDoc* doc = GetKivrelDoc();
+    const GlyphShowRequest shown {1, 0, CodeKind::Cid, isPlainVerticalForm(doc->m_CharData[size_t(glyph)]) ? 1 : 0,
+                                  uint16_t(glyph)};
+    doc->SendGlyphToSyncedWindows(uint16_t(glyph), 0, CodeKind::Cid, shown);
 }
 
 // ---- Closing and placement ----

@@ -14,6 +14,7 @@
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/Messages.h"
+#include "platform/CodeConversion.h"
 #include "platform/CommandIds.h"
 #include "model/GlyphShowRequest.h"
 #include "platform/WinApp.h"
@@ -202,11 +203,22 @@ bool CKivrelDocAuto::ResolveShownGlyph(int codeKind, uint32_t code, bool vertica
     glyph = 0xFFFF;
     if (codeKind == 4) {
         const uint16_t cidGlyph = m_document->GlyphOfCid(code);
-        if (vertical)
-            glyph = cidGlyph != 0xFFFF ? m_document->GetVertGlyph(cidGlyph) : 0xFFFF;
-        else if (cidGlyph < m_document->m_CharData.size())
+        if (cidGlyph >= m_document->m_CharData.size())
+            return false;
+        glyph = vertical ? m_document->GetVertGlyph(cidGlyph) : cidGlyph;
+        // GetCode gives a vertical form its own CID and says it is one: as
+        // its own vertical form it comes back the way it went out.
+        if (glyph == 0xFFFF && vertical && m_document->IsVerticalFormGlyph(cidGlyph))
             glyph = cidGlyph;
         return glyph != 0xFFFF;
+    }
+    // A Type 1 font finds its glyphs by its encoding's codes, which GetCode
+    // gives as Shift-JIS and converts to JIS and Unicode: such a code is
+    // converted back the same way.
+    if (m_document->m_bType1Mode && codeKind != CodeKind::ShiftJis) {
+        const uint32_t encoded = ConvertCodeToSJIS(code, codeKind, m_document->m_FontKind);
+        glyph = m_document->GetGlyphIndex(encoded, 0, CodeKind::ShiftJis, 0);
+        return !vertical && m_document->IsValidGlyph(glyph);
     }
     if (!m_document->HasGlyphForCode(code, 0, codeKind))
         return false;

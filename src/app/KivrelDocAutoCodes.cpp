@@ -56,7 +56,8 @@ int CKivrelDocAuto::GetCode(int type, QJSValue isVertical)
     case 0: result = int(ConvertCodeToSJIS(code, codeKind, fontKind)); break;
     case 1: result = int(ConvertCodeToJIS(code, codeKind, fontKind)); break;
     case 2: result = int(ConvertCodeToUnicode(code, codeKind, fontKind)); break;
-    case 3: result = active.glyph; break;
+    // A CID is read back as SetCode takes it: the charset's.
+    case 3: result = m_document->CidOfGlyph(active.glyph); break;
     default: Raise(kAutoErrBadCodeType); return 0;
     }
     if (isVertical.isObject()) {

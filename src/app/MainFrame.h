@@ -107,8 +107,8 @@ public:
     // A trace produced m_TracedOutline: warns above 10,000 points (unless the
     // user silenced it) and inserts it into the first font window's glyph.
     void OnCheckTracedPointCount();
-    // Another copy or the sibling editor shows a glyph (code word: see
-    // MakeSyncGlyphParam) or a code with its variation selector.
+    // Another copy or the sibling editor shows a glyph (the message as
+    // CopyGlyphMessage.h reads it) or a code with its variation selector.
     void OnSyncShowGlyph(uint32_t glyph, uint32_t codeWord);
     void OnSyncShowCode(uint32_t selector, uint32_t codeWord);
     // Lets the interface breathe during a long job; false when the

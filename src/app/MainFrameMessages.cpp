@@ -8,7 +8,7 @@
 #include "app/ChildFrameCodeBar.h"
 #include "app/MeterStatusBar.h"
 #include "editor/KivrelView.h"
-#include "formats/CmapLookup.h"
+#include "model/CopyGlyphMessage.h"
 #include "model/GlyphShowRequest.h"
 #include "model/KivrelDoc.h"
 #include "platform/DocumentShell.h"
@@ -34,8 +34,6 @@ constexpr unsigned kToolbarSizeChangedMessage = WM_USER + 118;
 
 // More points than this may keep the font from being recognised.
 constexpr size_t kTracedPointLimit = 10000;
-constexpr int kGlyphCodeKind = 4;
-constexpr int kUnicodeCodeKind = 3;
 
 const char kPointCountWarning[] =
     "制御点の数が10,000を越えています。\nフォントとして正しく認識されない可能性があります。";
@@ -43,33 +41,6 @@ const char kDoNotShowAgain[] = "次回から表示しない";
 const char kMacroRunning[] = "マクロを実行中です。終了するまでお待ちください。";
 const char kStopBatchCopy[] = "一括コピーを中止しますか？";
 const char kStopMiddleFont[] = "「２つのフォントから中間フォントを作成」を中止しますか？";
-
-struct CodeWord {
-    uint32_t code;
-    int codeKind;
-    bool newWindow;
-    bool vertical;
-};
-
-CodeWord SplitCodeWord(uint32_t word)
-{
-    return {word & 0x00FFFFFFu, int((word >> 24) & 0x0F), (word & 0x40000000u) != 0, (word & 0x80000000u) != 0};
-}
-
-// The code by which this font knows the glyph: its Type 1 code, else its
-// preferred Unicode, else the Unicode of its variation sequence.
-uint32_t CodeOfGlyphHere(const CKivrelDoc& doc, uint16_t glyph)
-{
-    if (doc.m_bType1Mode)
-        return doc.GetType1GlyphCode(glyph);
-    if (!doc.IsValidGlyph(glyph))
-        return 0;
-    if (const uint32_t unicode = doc.GlyphToUnicode(glyph))
-        return unicode;
-    uint32_t code = 0, selector = 0;
-    doc.GetGlyphUnicodeAndSelector(glyph, code, selector);
-    return code;
-}
 
 } // namespace
 
@@ -190,22 +161,8 @@ void CMainFrame::OnSyncShowGlyph(uint32_t glyph, uint32_t codeWord)
     CKivrelDoc* doc = CurrentDocument();
     if (!doc)
         return;
-    CodeWord word = SplitCodeWord(codeWord);
-    uint16_t id = kNoGlyph;
-    if (word.codeKind == kGlyphCodeKind) {
-        id = uint16_t(glyph & 0xFFFF);
-        if (id == kNoGlyph)
-            return;
-        // The same glyph id may be another character in this font: then the
-        // character decides.
-        if (CodeOfGlyphHere(*doc, id) != word.code) {
-            id = kNoGlyph;
-            word.codeKind = kUnicodeCodeKind;
-        } else if (!doc->IsValidGlyph(id)) {
-            return;
-        }
-    }
-    doc->ShowGlyph({word.newWindow ? 1 : 0, word.code, word.codeKind, word.vertical ? 1 : 0, id});
+    if (const std::optional<GlyphShowRequest> request = GlyphRequestFromCopy(*doc, glyph, codeWord))
+        doc->ShowGlyph(*request);
 }
 
 void CMainFrame::OnSyncShowCode(uint32_t selector, uint32_t codeWord)
@@ -213,7 +170,7 @@ void CMainFrame::OnSyncShowCode(uint32_t selector, uint32_t codeWord)
     CKivrelDoc* doc = CurrentDocument();
     if (!doc)
         return;
-    const CodeWord word = SplitCodeWord(codeWord);
+    const SyncGlyphParam word = SplitSyncGlyphParam(codeWord);
     const uint16_t id = doc->GetGlyphIndex(word.code, selector, word.codeKind, word.vertical ? 1 : 0);
     doc->ShowGlyph({word.newWindow ? 1 : 0, word.code, word.codeKind, word.vertical ? 1 : 0, id});
 }

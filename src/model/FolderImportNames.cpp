@@ -69,9 +69,12 @@ void FolderImportReport::AddNameError(const QString& baseName)
     AddLine(QStringLiteral("%1 のファイル名が間違えています。").arg(baseName));
 }
 
-void FolderImportReport::AddCannotCreate(uint32_t unicode)
+void FolderImportReport::AddCannotCreate(const QString& fileName, const FolderImportTarget& target)
 {
-    AddLine(QStringLiteral("Unicode %1 の文字は作成できません。").arg(QString::number(unicode, 16).toUpper()));
+    const QString code = target.kind == FolderImportTarget::Kind::GlyphIndex
+                           ? QStringLiteral("CID %1").arg(target.code)
+                           : QStringLiteral("Unicode %1").arg(QString::number(target.code, 16).toUpper());
+    AddLine(QStringLiteral("%1：%2 の文字は作成できません。").arg(fileName, code));
 }
 
 void FolderImportReport::AddRefusal(const QString& fileName, const QString& reason)

@@ -26,7 +26,9 @@ FolderImportTarget ParseFolderImportName(const QString& baseName);
 class FolderImportReport {
 public:
     void AddNameError(const QString& baseName);
-    void AddCannotCreate(uint32_t unicode);
+    // A file whose glyph the font cannot have: named with the code its name
+    // gives, of whatever kind.
+    void AddCannotCreate(const QString& fileName, const FolderImportTarget& target);
     // A file that brought nothing: named with the reason its import gave,
     // or as unreadable when it gave none.
     void AddRefusal(const QString& fileName, const QString& reason);

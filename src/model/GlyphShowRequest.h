@@ -16,8 +16,9 @@ struct GlyphShowRequest {
 };
 
 // The glyph synchronisation message between running copies: wParam the glyph
-// id (to the sibling editor: the variation selector), lParam the code in bits
-// 0-23, the code kind in bits 24-27, bit 30 a new window, bit 31 vertical.
+// (CopyGlyphMessage.h; to the sibling editor: the variation selector), lParam
+// the code in bits 0-23, the code kind in bits 24-27, bit 30 a new window,
+// bit 31 vertical.
 inline constexpr unsigned kSyncShowGlyphMessage = 0x0400 + 200;
 inline constexpr unsigned kSyncShowCodeMessage = 0x0400 + 201;
 // The main frame's refresh after the document changed its current glyph:
@@ -28,4 +29,16 @@ inline uint32_t MakeSyncGlyphParam(uint32_t code, int codeKind, bool newWindow, 
 {
     return (code & 0x00FFFFFFu) | (uint32_t(codeKind & 0x0F) << 24) | (newWindow ? 0x40000000u : 0u)
         | (vertical ? 0x80000000u : 0u);
+}
+
+struct SyncGlyphParam {
+    uint32_t code = 0;
+    int codeKind = 0;
+    bool newWindow = false;
+    bool vertical = false;
+};
+
+inline SyncGlyphParam SplitSyncGlyphParam(uint32_t lParam)
+{
+    return {lParam & 0x00FFFFFFu, int((lParam >> 24) & 0x0F), (lParam & 0x40000000u) != 0, (lParam & 0x80000000u) != 0};
 }

@@ -3,6 +3,7 @@
 // table, the main frame's refresh and the running copies that follow along;
 // and the commands that move from glyph to glyph.
 
+#include "model/CopyGlyphMessage.h"
 #include "model/DocumentWindows.h"
 #include "model/KivrelDoc.h"
 #include "platform/CodeConversion.h"
@@ -153,20 +154,8 @@ void CKivrelDoc::SendGlyphToSyncedWindows(uint16_t glyph, uint32_t code, int cod
     const bool newWindow = request.bNewWindow != 0;
     const bool vertical = request.bVertical != 0;
     if (!shell.state.syncCopies.empty()) {
-        uint32_t sent = code;
-        if (codeKind == CodeKind::Cid) {
-            if (m_bType1Mode) {
-                sent = uint32_t(std::max(0, GetType1GlyphCode(glyph)));
-            } else {
-                sent = GlyphToUnicode(glyph);
-                if (sent == 0) {
-                    uint32_t selector = 0;
-                    GetGlyphUnicodeAndSelector(glyph, sent, selector);
-                }
-            }
-        }
-        shell.SendToCopies(shell.state.syncCopies, kSyncShowGlyphMessage, glyph,
-                           MakeSyncGlyphParam(sent, codeKind, newWindow, vertical));
+        const CopyGlyphMessage message = GlyphMessageForCopies(*this, glyph, code, codeKind, newWindow, vertical);
+        shell.SendToCopies(shell.state.syncCopies, kSyncShowGlyphMessage, message.wParam, message.lParam);
     }
     if (!shell.state.syncSiblings.empty()) {
         uint32_t sent = code;

@@ -286,8 +286,7 @@ void CKivrelDoc::ImportFolderFile(const QString& file, int kind, FolderImportRep
     const GlyphShowRequest request {0, target.code, byIndex ? CodeKind::Cid : CodeKind::Unicode, 0,
                                     byIndex ? GlyphOfCid(target.code) : uint16_t(0xFFFF)};
     if (!ShowGlyph(request)) {
-        // A glyph index has no Unicode code to name.
-        report.AddCannotCreate(byIndex ? 0 : target.code);
+        report.AddCannotCreate(QFileInfo(file).fileName(), target);
         return;
     }
     bool imported = false;

@@ -153,6 +153,11 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
         return glyph;
     };
     context.glyphOfCid = [&document](uint32_t cid) { return document.GlyphOfCid(cid); };
+    context.glyphCharacter = [&document](uint16_t glyph) {
+        uint32_t code = 0, selector = 0;
+        document.GetGlyphUnicodeAndSelector(glyph, code, selector);
+        return code;
+    };
     context.pastBudgetRefusal = [&document](const QString& refused) {
         return document.GposTakesNoChange() ? document.GposRefusal(refused) : QString();
     };
@@ -178,13 +183,61 @@ long long GlyphOfCidField(long long cid, const KerningImportContext& context)
     return context.glyphOfCid(uint32_t(cid));
 }
 
-// The glyph of an id field's CID, or of its text field when the id is 0.
-long long RowGlyph(const QStringList& row, int idField, const KerningImportContext& context)
+// How a row's side found its glyph.
+enum class RowSideReading { AsWritten, ByCharacter, Disagrees };
+
+struct RowSideGlyph {
+    long long glyph = 0;
+    RowSideReading reading = RowSideReading::AsWritten;
+};
+
+uint32_t FirstCodePoint(const QString& text)
+{
+    if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text.isEmpty() ? 0 : text[0].unicode();
+}
+
+// Whether a glyph is the character a text field names: the lookup finds it,
+// or it stands for that character (a vertical form that takes its horizontal
+// form's, a variation sequence's glyph). The field counts as written and
+// composed: the export writes a glyph's own character, which composing may
+// turn into another (U+212B into U+00C5, a compatibility ideograph into its
+// unified one).
+bool GlyphIsTheCharacter(long long glyph, const QString& written, const QString& composed,
+                         const KerningImportContext& context)
+{
+    if (glyph <= 0 || glyph >= 0xFFFF)
+        return false;
+    if (context.lookup(composed) == glyph || (written != composed && context.lookup(written) == glyph))
+        return true;
+    if (!context.glyphCharacter)
+        return false;
+    const uint32_t character = context.glyphCharacter(uint16_t(glyph));
+    return character == FirstCodePoint(written) || character == FirstCodePoint(composed);
+}
+
+// The glyph of a row's side: its CID's, or its text's when the CID is 0.
+// A side whose text names another character than its CID's glyph is read
+// by the character where the font has it (lists written before the CID
+// columns held CIDs hold glyph numbers there, and every row names its
+// characters); where the font lacks it the two fields disagree.
+RowSideGlyph RowGlyph(const QStringList& row, int idField, const KerningImportContext& context)
 {
     const long long id = ReadDecimalValue(row[idField]);
-    if (id != 0 || row[idField + 1].isEmpty())
-        return GlyphOfCidField(id, context);
-    return context.lookup(ComposedTextField(row[idField + 1]));
+    const QString written = RemoveSpaces(row[idField + 1]);
+    const QString text = written.normalized(QString::NormalizationForm_C);
+    if (id == 0)
+        return {text.isEmpty() ? 0 : context.lookup(text)};
+    const long long byCid = GlyphOfCidField(id, context);
+    if (text.isEmpty() || GlyphIsTheCharacter(byCid, written, text, context))
+        return {byCid};
+    uint16_t byText = context.lookup(text);
+    if (byText == 0xFFFF && written != text)
+        byText = context.lookup(written);
+    if (byText == 0xFFFF)
+        return {byCid, RowSideReading::Disagrees};
+    return {byText, RowSideReading::ByCharacter};
 }
 
 bool UsableGlyph(long long glyph, const KerningImportContext& context)
@@ -210,15 +263,13 @@ int StartRow(const QStringList& header, bool vertical)
     return -1;
 }
 
-// The first glyph of a row for the filter check: the id when given, else the text's glyph.
+// The first glyph of a row for the filter check, read as the import reads it.
 long long FilterGlyph(const QStringList& row, const KerningImportContext& context)
 {
+    if (row.size() >= 2)
+        return RowGlyph(row, 0, context).glyph;
     const long long id = row.isEmpty() || row[0].isEmpty() ? 0 : ReadDecimalValue(row[0]);
-    if (id != 0)
-        return GlyphOfCidField(id, context);
-    if (row.size() < 2 || RemoveSpaces(row[1]).isEmpty())
-        return 0;
-    return context.lookup(ComposedTextField(row[1]));
+    return GlyphOfCidField(id, context);
 }
 
 // Refuses, naming the row, a file that would kern other glyphs than the
@@ -272,7 +323,7 @@ QString KerningFieldSide(int idField, const KerningImportContext& context)
                             : (second ? QStringLiteral("右側") : QStringLiteral("左側"));
 }
 
-// Why the glyph of a row's id field (0 or 2) cannot be used.
+// Why the glyph of a row's id field (0 or 2), as written, cannot be used.
 QString KerningGlyphFault(const QStringList& row, int idField, const KerningImportContext& context)
 {
     const QString side = KerningFieldSide(idField, context);
@@ -291,14 +342,58 @@ QString KerningGlyphFault(const QStringList& row, int idField, const KerningImpo
     return QStringLiteral("%1文字「%2」はフォントにありません").arg(side, QuotedInReport(text));
 }
 
-// A text field that names its glyph (the id is 0) with more than one
-// character, even composed, is read by its first character as the list
-// format always read it; the row is named so that the rest is not lost unseen.
-void ReportLongTextFields(const QStringList& row, int line, const KerningImportContext& context,
-                          UserTextRowReport& report)
+// Why the glyph of a row's id field (0 or 2) cannot be used.
+QString KerningSideFault(const QStringList& row, int idField, const RowSideGlyph& side,
+                         const KerningImportContext& context)
+{
+    const QString name = KerningFieldSide(idField, context);
+    const long long id = ReadDecimalValue(row[idField]);
+    const QString text = row[idField + 1];
+    if (side.reading == RowSideReading::Disagrees) {
+        const QString character = QuotedInReport(ComposedTextField(text));
+        if (!UsableGlyph(side.glyph, context))
+            return QStringLiteral("%1CID %2 のグリフも%1文字「%3」もフォントにありません").arg(name).arg(id).arg(character);
+        return QStringLiteral("%1CID %2 のグリフは%1文字「%3」ではなく、「%3」はフォントにありません")
+            .arg(name)
+            .arg(id)
+            .arg(character);
+    }
+    return KerningGlyphFault(row, idField, context);
+}
+
+// A row read by its character rather than its CID is named with the CID's
+// glyph it was not read as, and counted.
+void ReportReadByCharacter(const QStringList& row, int line, const RowSideGlyph (&sides)[2],
+                           const KerningImportContext& context, UserTextRowReport& report, size_t& rowsByCharacter)
+{
+    bool byCharacter = false;
+    for (const int idField : {0, 2}) {
+        if (sides[idField / 2].reading != RowSideReading::ByCharacter)
+            continue;
+        byCharacter = true;
+        const QString name = KerningFieldSide(idField, context);
+        const long long id = ReadDecimalValue(row[idField]);
+        const QString character = QuotedInReport(ComposedTextField(row[idField + 1]));
+        const long long cidGlyph = GlyphOfCidField(id, context);
+        report.Add(line, UsableGlyph(cidGlyph, context)
+                             ? QStringLiteral("%1CID %2 のグリフは%1文字「%3」ではないため、「%3」として読みました")
+                                   .arg(name).arg(id).arg(character)
+                             : QStringLiteral("%1CID %2 のグリフはフォントにないため、%1文字「%3」として読みました")
+                                   .arg(name).arg(id).arg(character));
+    }
+    if (byCharacter)
+        ++rowsByCharacter;
+}
+
+// A text field that names its glyph (the id is 0, or the row is read by its
+// character) with more than one character, even composed, is read by its
+// first character as the list format always read it; the row is named so
+// that the rest is not lost unseen.
+void ReportLongTextFields(const QStringList& row, int line, const RowSideGlyph (&sides)[2],
+                          const KerningImportContext& context, UserTextRowReport& report)
 {
     for (const int idField : {0, 2}) {
-        if (ReadDecimalValue(row[idField]) != 0)
+        if (ReadDecimalValue(row[idField]) != 0 && sides[idField / 2].reading != RowSideReading::ByCharacter)
             continue;
         const QString text = ComposedTextField(row[idField + 1]);
         if (text.size() < 2 || (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate()))
@@ -327,7 +422,7 @@ bool IsWrittenAsNumber(const QString& field)
 // digits, else 0), and named: a typo must not remove a pair unseen.
 std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvRecordOrigin& origin,
                                            const KerningImportContext& context, bool append,
-                                           UserTextRowReport& report)
+                                           UserTextRowReport& report, size_t& rowsByCharacter)
 {
     if (origin.badBytes) {
         report.Add(origin.line, QStringLiteral("読み取れないバイトがあります"));
@@ -337,20 +432,22 @@ std::optional<KernFlatData> KerningRowPair(const QStringList& row, const CsvReco
         report.Add(origin.line, QStringLiteral("項目が5つありません"));
         return std::nullopt;
     }
-    const long long first = RowGlyph(row, 0, context);
-    const long long second = RowGlyph(row, 2, context);
+    const RowSideGlyph sides[2] = {RowGlyph(row, 0, context), RowGlyph(row, 2, context)};
     // Both sides are named when neither can be used: mending one alone
     // would only bring the row back with the other.
     bool usable = true;
-    for (const auto& [glyph, idField] : {std::pair{first, 0}, std::pair{second, 2}}) {
-        if (!UsableGlyph(glyph, context)) {
-            report.Add(origin.line, KerningGlyphFault(row, idField, context));
+    for (const int side : {0, 1}) {
+        if (sides[side].reading == RowSideReading::Disagrees || !UsableGlyph(sides[side].glyph, context)) {
+            report.Add(origin.line, KerningSideFault(row, side * 2, sides[side], context));
             usable = false;
         }
     }
     if (!usable)
         return std::nullopt;
-    ReportLongTextFields(row, origin.line, context, report);
+    const long long first = sides[0].glyph;
+    const long long second = sides[1].glyph;
+    ReportReadByCharacter(row, origin.line, sides, context, report, rowsByCharacter);
+    ReportLongTextFields(row, origin.line, sides, context, report);
     const long long value = ReadDecimalValue(row[4]);
     if (!IsWrittenAsNumber(row[4]))
         report.Add(origin.line, QStringLiteral("値「%1」は数値ではないため %2 として読みました%3")
@@ -457,6 +554,17 @@ bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std:
     return true;
 }
 
+// The heading of what the import says of its rows: first how many rows
+// were read by their characters, when any were.
+QString ImportReportHeading(size_t rowsByCharacter)
+{
+    if (rowsByCharacter == 0)
+        return QStringLiteral("次の行はインポートしなかったか、値を読み替えました。");
+    return QStringLiteral("%1 行は、CIDのグリフが行の文字と違うため、文字のグリフとして読みました。\n"
+                          "次の行はインポートしなかったか、読み替えました。")
+        .arg(rowsByCharacter);
+}
+
 } // namespace
 
 bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& context, bool append,
@@ -476,8 +584,10 @@ bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& 
     }
     UserTextRowReport report;
     std::vector<KernFlatData> read;
+    size_t rowsByCharacter = 0;
     for (size_t r = size_t(start); r < rows.size(); ++r) {
-        if (const std::optional<KernFlatData> pair = KerningRowPair(rows[r], OriginOfRow(list, r), context, append, report))
+        if (const std::optional<KernFlatData> pair =
+                KerningRowPair(rows[r], OriginOfRow(list, r), context, append, report, rowsByCharacter))
             read.push_back(*pair);
     }
     if (read.empty()) {
@@ -496,6 +606,6 @@ bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& 
         return false;
     pairs = WithKernPairsAdded(base, std::move(read), append);
     if (!report.IsEmpty())
-        KvMessageBox(report.Text(QStringLiteral("次の行はインポートしなかったか、値を読み替えました。")));
+        KvMessageBox(report.Text(ImportReportHeading(rowsByCharacter)));
     return true;
 }

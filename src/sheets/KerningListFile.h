@@ -54,6 +54,12 @@ struct KerningImportContext {
     // The glyph of a CID field's CID (the charset's; 0xFFFF for none).
     // Unset, a CID is taken as the glyph of that number.
     std::function<uint16_t(uint32_t cid)> glyphOfCid;
+    // The character a glyph stands for (its own, else its variation
+    // sequence's base; 0 for none). A row whose CID's glyph is another
+    // character than its text field names is read by that character, as
+    // lists that held glyph numbers under the CID heading must be. Unset,
+    // the CID's glyph stands for a character only where the lookup finds it.
+    std::function<uint32_t(uint16_t glyph)> glyphCharacter;
     // Whether the font can store the orientation's pairs as the page would
     // hold them after the import (GPOS addresses its pairs with 16-bit
     // offsets); unset, any list fits.
@@ -69,10 +75,12 @@ KerningImportContext MakeImportContext(const CKivrelDoc& document, bool vertical
 // Imports the rows into `pairs`: replacing them (after asking, when there
 // are any; a value 0 is kept as a pair at 0) or adding to them (a value 0
 // removes the pair). Rows that cannot be imported (too few fields, a glyph
-// the font lacks, bytes that could not be decoded), values that are no
-// number (read as their leading digits, else 0) and character fields of more
-// than one character (read by their first) are named in one message after
-// the import. A list that would pass what the font can store is said so, and
+// the font lacks, a CID and a character that disagree where the font lacks
+// the character, bytes that could not be decoded), rows read by their
+// character because their CID's glyph is another (counted), values that are
+// no number (read as their leading digits, else 0) and character fields of
+// more than one character (read by their first) are named in one message
+// after the import. A list that would pass what the font can store is said so, and
 // the user chooses between nothing and the rows that change nothing with
 // the leading changes that fit; a pair whose row is left out stays as the
 // page holds it. False,

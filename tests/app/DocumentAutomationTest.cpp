@@ -4,6 +4,7 @@
 #include "AutomationFixture.h"
 #include "common/NamedLatinFaces.h"
 #include "app/KivrelDocAuto.h"
+#include "platform/CodeConversion.h"
 #include "platform/DocumentShell.h"
 #include "platform/FontCatalog.h"
 
@@ -197,6 +198,31 @@ TEST_F(DocumentAutomation, CodesOfTheShownGlyph)
     settle();
     EXPECT_EQ(view()->GetShownGlyph(), 7652);
     EXPECT_EQ(errorNumber("doc.SetCode3(0x845B, 0xE0105, false, false)"), 2006);
+}
+
+// A Type 1 font's glyph, read as a code of each type, is shown again by that
+// code: its encoding's code goes out as Shift-JIS, JIS or Unicode and comes
+// back the same way.
+TEST_F(DocumentAutomation, EachCodeTypeOfAType1GlyphShowsItAgain)
+{
+    CKivrelDoc* doc = open(FixturePath("NimbusSans-Regular.pfa"));
+    ASSERT_TRUE(doc && view());
+    ASSERT_TRUE(doc->m_bType1Mode);
+    evaluate("var doc = Application.ActiveDocument;");
+    for (const uint32_t encoded : {0x41u, 0xA1u}) { // A and ¡ of the standard encoding
+        const uint16_t glyph = doc->GetGlyphIndex(encoded, 0, CodeKind::ShiftJis, 0);
+        ASSERT_TRUE(doc->IsValidGlyph(glyph)) << encoded;
+        for (const int type : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "code " << encoded << ", type " << type);
+            ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, glyph}));
+            settle();
+            EXPECT_EQ(errorNumber(QStringLiteral("var c = doc.GetCode(%1); doc.SetCode2(3, 0, false, false);"
+                                                 "doc.SetCode(%1, c, false)").arg(type)),
+                      0);
+            settle();
+            EXPECT_EQ(view()->GetShownGlyph(), glyph);
+        }
+    }
 }
 
 TEST_F(DocumentAutomation, ViewNextCodeWalksTheGlyphsAndStops)

@@ -242,10 +242,14 @@ TEST_F(FontDocument, ShowGlyphSendsTheGlyphToTheChosenCopies)
     ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, 34}));
     EXPECT_EQ(doc->m_CurrentGlyph, 34);
     EXPECT_EQ(activeView()->m_nGlyph, 34);
-    const uint32_t toCopies = unicode | (4u << 24);
+    // The copies are told CID 34 of Adobe-Japan1 (bit 28; the collection's
+    // CRC-16 in wParam's high half), which a copy of the build before reads
+    // as glyph 34; the sibling editor the character.
+    const uint32_t toCopies = unicode | (4u << 24) | 0x10000000u;
+    const uint32_t cid = 34u | uint32_t(qChecksum(QByteArrayView("Adobe-Japan1"))) << 16;
     const uint32_t toSibling = unicode | (3u << 24);
     const std::vector<SentMessage> expected = {
-        {111, 0x0400 + 200, 34, toCopies}, {222, 0x0400 + 200, 34, toCopies}, {333, 0x0400 + 200, 0, toSibling}};
+        {111, 0x0400 + 200, cid, toCopies}, {222, 0x0400 + 200, cid, toCopies}, {333, 0x0400 + 200, 0, toSibling}};
     EXPECT_EQ(m_shell->sent, expected);
 
     // A code in a new window, vertical: the code as sent, bits 30 and 31.

@@ -653,8 +653,12 @@ TEST_F(GlyphWindow, ActivationTellsTheSynchronisedCopiesTheShownGlyph)
     m_app->GetMainFrame()->mdiArea()->setActiveSubWindow(first);
     QCoreApplication::processEvents();
     const uint32_t code = doc->GlyphToUnicode(uint32_t(firstGlyph));
-    const std::vector<SentMessage> expected = {{111, 0x0400 + 200, uint32_t(firstGlyph), code | 0x44000000u},
-                                               {333, 0x0400 + 200, 0, code | 0x43000000u}};
+    // To the copies the glyph's Adobe-Japan1 CID (bit 28, the collection's
+    // CRC-16 in wParam's high half), which is its number in this font.
+    const uint32_t collection = uint32_t(qChecksum(QByteArrayView("Adobe-Japan1"))) << 16;
+    const std::vector<SentMessage> expected = {
+        {111, 0x0400 + 200, uint32_t(firstGlyph) | collection, code | 0x54000000u},
+        {333, 0x0400 + 200, 0, code | 0x43000000u}};
     EXPECT_EQ(m_shell->sent, expected);
 
     // A vertical form without a vertical form of its own carries the vertical bit.
@@ -667,8 +671,8 @@ TEST_F(GlyphWindow, ActivationTellsTheSynchronisedCopiesTheShownGlyph)
     m_app->GetMainFrame()->mdiArea()->setActiveSubWindow(second);
     QCoreApplication::processEvents();
     ASSERT_FALSE(m_shell->sent.empty());
-    EXPECT_EQ(m_shell->sent.front().wParam, 7887u);
-    EXPECT_EQ(m_shell->sent.front().lParam & 0xFF000000u, 0xC4000000u);
+    EXPECT_EQ(m_shell->sent.front().wParam, 7887u | collection);
+    EXPECT_EQ(m_shell->sent.front().lParam & 0xFF000000u, 0xD4000000u);
 }
 
 } // namespace

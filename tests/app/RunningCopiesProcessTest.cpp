@@ -1748,4 +1748,27 @@ TEST_F(FollowingCopies, AGlyphShownByIdReachesACopyWithAnotherGlyphOrderAsItsCha
     EXPECT_EQ(m_shell->sent.size(), 1u);
 }
 
+// A vertical form of a cut (glyph 362 of latin1-kana-cut.otf, CID 7887)
+// reaches a copy of a font numbered by CID through its CID: B shows
+// its glyph 7887, the same vertical 、, and says so in turn.
+TEST_F(FollowingCopies, AGlyphOfACutReachesACopyOfTheWholeCollectionByItsCid)
+{
+    CKivrelDoc* doc = open(FixturePath("latin1-kana-cut.otf"));
+    ASSERT_NE(doc, nullptr);
+    const uint32_t b = StartCopyBFollowingEachOther(QStringLiteral("aj1-small.otf"));
+    ASSERT_NE(b, 0u);
+    constexpr uint16_t here = 362, inB = 7887;
+    ASSERT_EQ(doc->CidOfGlyph(here), inB);
+
+    ASSERT_TRUE(doc->ShowGlyph({0, 0, 0, 0, here}));
+    ASSERT_EQ(m_shell->sent.size(), 1u);
+    const SentMessage told = m_shell->sent.front();
+    EXPECT_EQ(told.wParam & 0xFFFF, inB);
+    ASSERT_TRUE(waitUntil([&] { return !m_received.empty(); }, kStartMs, "B showing the vertical 、"));
+    pump(1000);
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received.front().wParam, told.wParam) << "B's glyph 7887 under the same CID";
+    EXPECT_EQ(view()->m_nGlyph, here);
+}
+
 } // namespace

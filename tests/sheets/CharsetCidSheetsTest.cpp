@@ -32,12 +32,15 @@ struct FontKindCase {
     uint32_t missingCid; // a CID the font lacks though it has that many glyphs, 0: none
 };
 
-// Adobe-Japan1 with glyph = CID, two subsets, name-keyed Japanese,
+// Adobe-Japan1 with glyph = CID, three subsets (one whose kana glyph
+// numbers are Latin-1 CIDs), Adobe-GB1 cut, name-keyed Japanese,
 // Identity-ordered and Latin.
 const FontKindCase kFontKinds[] = {
     {"aj1-small.otf", u'あ', 843, 0},
     {"aj1-subset.otf", u'あ', 843, 3},
     {"aj1-upto999.otf", u'一', 1200, 1000},
+    {"latin1-kana-cut.otf", u'あ', 843, 300},
+    {"gb1-kerned-cut.otf", u'あ', 357, 5},
     {"named-japanese.otf", u'あ', 34, 0},
     {"identity.otf", u'あ', 29, 0},
     {"latin-253.otf", u'A', 34, 0},
@@ -58,6 +61,17 @@ protected:
     {
         ModalRunner<CFilePrompt>::Install(nullptr);
         RecordedMessagesTest::TearDown();
+    }
+    // The pairs exported to a list file and imported back in place of none.
+    KernPairList ThroughAListFile(const CKivrelDoc& doc, const KernPairList& pairs)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("through.csv"));
+        EXPECT_TRUE(ExportKerningList(path, pairs, false, doc));
+        KerningListRows rows;
+        EXPECT_TRUE(ReadKerningListFile(path, rows));
+        KernPairList imported;
+        EXPECT_TRUE(ImportKerningRows(rows, MakeImportContext(doc, false, false, 0), false, imported));
+        return imported;
     }
     QTemporaryDir m_dir;
 };
@@ -106,6 +120,25 @@ TEST_F(CharsetCidSheets, TheKerningListWritesEachGlyphsCidAndReadsItBack)
     }
 }
 
+// Every glyph, paired with another, goes out under its CID and its own
+// character and comes back as itself: vertical forms that take their
+// horizontal form's character, variants, glyphs of no character, and
+// characters that composing turns into others (U+212B, compatibility
+// ideographs).
+TEST_F(CharsetCidSheets, EveryGlyphGoesOutAndComesBackAsItself)
+{
+    for (const FontKindCase& c : kFontKinds) {
+        SCOPED_TRACE(c.font);
+        const std::unique_ptr<CKivrelDoc> doc = OpenKerningFont(FixturePath(QString::fromLatin1(c.font)));
+        KernPairList pairs;
+        for (uint32_t glyph = 1; glyph < doc->m_CharData.size() && pairs.size() < 20000; ++glyph)
+            pairs.push_back({uint16_t(glyph), uint16_t(glyph == 1 ? 2 : 1), -5});
+        EXPECT_EQ(ThroughAListFile(*doc, pairs), pairs);
+        EXPECT_TRUE(NothingShown());
+        recorder().clear();
+    }
+}
+
 TEST_F(CharsetCidSheets, AFontsOwnPairsGoOutAndComeBackByCid)
 {
     // A subset's own kern table: every pair, through the file, is the same pair.
@@ -114,13 +147,7 @@ TEST_F(CharsetCidSheets, AFontsOwnPairsGoOutAndComeBackByCid)
     ASSERT_FALSE(pairs.empty());
     ASSERT_TRUE(std::any_of(pairs.begin(), pairs.end(),
                             [&](const KernFlatData& pair) { return doc->CidOfGlyph(pair.first) != pair.first; }));
-    const QString path = m_dir.filePath(QStringLiteral("subset.csv"));
-    ASSERT_TRUE(ExportKerningList(path, pairs, false, *doc));
-    KerningListRows rows;
-    ASSERT_TRUE(ReadKerningListFile(path, rows));
-    KernPairList imported;
-    ASSERT_TRUE(ImportKerningRows(rows, MakeImportContext(*doc, false, false, 0), false, imported));
-    EXPECT_EQ(imported, pairs);
+    EXPECT_EQ(ThroughAListFile(*doc, pairs), pairs);
     EXPECT_TRUE(NothingShown());
 }
 
