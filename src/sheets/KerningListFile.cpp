@@ -12,7 +12,6 @@
 #include "platform/UserTextRowReport.h"
 #include "sheets/CharKerningWork.h"
 
-
 #include <optional>
 
 namespace {
@@ -44,10 +43,6 @@ QString QuotedField(const QString& text)
     // A lone double quote is written doubled, as CSV readers expect.
     return QStringLiteral("\"%1\"").arg(text == QStringLiteral("\"") ? QStringLiteral("\"\"") : text);
 }
-
-} // namespace
-
-namespace {
 
 // A glyph's two columns in the list, its CID and its quoted text, made once
 // a glyph however many rows name it.
