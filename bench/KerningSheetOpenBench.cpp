@@ -17,14 +17,11 @@
 // missing is skipped.
 
 #include "BenchFonts.h"
-#include "PrivateProfile.h"
+#include "BoundedHelperRuns.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <vector>
@@ -36,33 +33,10 @@ struct SheetRun {
     double peakMB = -1;
 };
 
-rlim_t AddressSpaceLimit()
-{
-    const int mb = qEnvironmentVariableIsSet("KIVREL_BENCH_SHEET_LIMIT_MB")
-        ? qEnvironmentVariableIntValue("KIVREL_BENCH_SHEET_LIMIT_MB")
-        : 4096;
-    return rlim_t(std::max(mb, 256)) << 20;
-}
-
 SheetRun RunSheet(const QString& program, const QString& font)
 {
-    static QTemporaryDir profile;
-    QProcess process;
-    process.setProcessEnvironment(PrivateProfileEnvironment(profile));
-    const rlim_t limit = AddressSpaceLimit();
-    process.setChildProcessModifier([limit] {
-        const rlimit bound{limit, limit};
-        setrlimit(RLIMIT_AS, &bound);
-    });
-    process.start(program, {font});
+    const QList<QByteArray> fields = RunBoundedHelper(program, {font}, "KIVREL_BENCH_SHEET_LIMIT_MB", 180000);
     SheetRun run;
-    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() == 2) {
         run.ms = fields[0].toDouble();
         run.peakMB = fields[1].toDouble();
@@ -110,16 +84,9 @@ void BM_KerningSheetOpen(benchmark::State& state, const QString& font)
     const QString beside = qEnvironmentVariable("KIVREL_BENCH_SHEET_BESIDE");
     SideFigures ourFigures;
     SideFigures besideFigures;
-    bool besideFirst = false;
-    for (auto _ : state) {
-        // The two sides take turns, each going first in every other round.
-        if (besideFirst && !beside.isEmpty())
-            besideFigures.Add(RunSheet(beside, font));
-        ourFigures.Add(RunSheet(ours, font));
-        if (!besideFirst && !beside.isEmpty())
-            besideFigures.Add(RunSheet(beside, font));
-        besideFirst = !besideFirst;
-    }
+    TakeTurns(state, !beside.isEmpty(), [&](bool besideSide) {
+        (besideSide ? besideFigures : ourFigures).Add(RunSheet(besideSide ? beside : ours, font));
+    });
     ourFigures.Report(state, "");
     if (!beside.isEmpty())
         besideFigures.Report(state, "beside_");

@@ -6,6 +6,7 @@
 // cancelled and the process quits. Run it offscreen with a private profile:
 // the page reads its settings. Usage: kivrel_kerning_sheet_open <font>
 
+#include "../ProcessStatus.h"
 #include "model/KivrelDoc.h"
 #include "sheets/KerningSheet.h"
 
@@ -19,22 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long StatusKilobytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.compare(0, field.size(), field) == 0)
-            return std::atol(line.c_str() + field.size());
-    }
-    return -1;
-}
 
 // Catches the first paint of the pair list's rows (the list is named 1374).
 class FirstListPaint : public QObject {
@@ -74,10 +63,7 @@ int main(int argc, char** argv)
 
     malloc_trim(0);
     const long residentWithFont = StatusKilobytes("VmRSS:");
-    {
-        std::ofstream refs("/proc/self/clear_refs");
-        refs << "5";
-    }
+    ResetPeakResident();
     FirstListPaint watch;
     app.installEventFilter(&watch);
     // A sheet that never paints its list ends the run as failed.

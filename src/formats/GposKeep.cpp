@@ -1682,6 +1682,36 @@ void AddPlannedLookups(Gpos& gpos, const GposLookupEditPlan& plan, std::vector<Q
     }
 }
 
+// Whether the save changed what the lookup holds: a subtable written anew,
+// or values changed where they lie.
+bool HoldsEdit(const Lookup& lookup, const std::set<size_t>& patched)
+{
+    return std::any_of(lookup.subtables.begin(), lookup.subtables.end(), [&](const SubtableRef& subtable) {
+        return subtable.blob != 0 || patched.contains(subtable.position);
+    });
+}
+
+// With no script of the source left (every one lost, or none in the table),
+// nothing would apply what the save changed: DFLT, kana and latn are made,
+// their language systems naming each feature that holds an edit.
+void AddScriptsForEdits(Gpos& gpos, const std::set<size_t>& patched)
+{
+    if (!gpos.scripts.empty())
+        return;
+    LangSys edited;
+    for (size_t f = 0; f < gpos.features.size(); ++f) {
+        const Feature& feature = gpos.features[f];
+        if (!feature.lost && std::any_of(feature.lookups.begin(), feature.lookups.end(), [&](uint16_t index) {
+                return index < gpos.lookups.size() && HoldsEdit(gpos.lookups[index], patched);
+            }))
+            edited.features.push_back(uint16_t(f));
+    }
+    if (edited.features.empty())
+        return;
+    for (uint32_t tag : {MakeSfntTag("DFLT"), MakeSfntTag("kana"), MakeSfntTag("latn")})
+        gpos.scripts.push_back(Script{tag, true, edited, {}});
+}
+
 // The bytes a single or pair adjustment subtable holds before anything
 // another table could share (its coverage, pair sets, class definitions):
 // its header with its value or class records, or its pair set offsets.
@@ -1741,11 +1771,6 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFo
     Gpos gpos = ReadGpos(plan.patched, 0, lost, rewritten);
     ForgetLostLookupIndexes(gpos);
     RemoveScriptsLeftEmpty(gpos);
-    if (gpos.scripts.empty() && !plan.added.empty()) {
-        // Nothing of the source is reachable: the new features need scripts.
-        for (uint32_t tag : {MakeSfntTag("DFLT"), MakeSfntTag("kana"), MakeSfntTag("latn")})
-            gpos.scripts.push_back(Script{tag, true, {}, {}});
-    }
     std::vector<QByteArray> blobs{plan.patched};
     std::map<const char*, int> placed;
     SwapReplacedSubtables(gpos, plan, blobs, placed);
@@ -1761,6 +1786,7 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFo
     const std::vector<uint16_t> copied = ApplyOwnEdits(gpos, plan, blobs, placed, named);
     NoteFreedHeads(gpos, plan.patched);
     AddPlannedLookups(gpos, plan, blobs, named);
+    AddScriptsForEdits(gpos, plan.patchedSubtables);
     if (gpos.lookups.size() > 0xFFFF)
         return std::nullopt;
     RemoveLostFeatures(gpos);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // A record of the font's GPOS that cannot be read whole, so that an edited
@@ -91,6 +92,9 @@ struct GposLookupEditPlan {
     // Edits of bytes other lookups or features share, written for one
     // lookup alone (GposLookupOwnEdit).
     std::vector<GposLookupOwnEdit> ownEdits;
+    // The real subtables (by position) whose values `patched` changed where
+    // they lie.
+    std::set<size_t> patchedSubtables;
 };
 
 // The table the plan makes: every lookup of the source with its flag, mark

@@ -1260,6 +1260,7 @@ private:
                         PatchS16(*record + size_t(offset), Clamped((*value)[i]));
                 }
             }
+            m_plan.patchedSubtables.insert(place.position);
             return true;
         }
         auto cached = m_reencoded.find({place.position, tag.tag, edits.values});

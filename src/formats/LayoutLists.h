@@ -39,7 +39,9 @@ struct LMT_Script {
 
 struct LMT_LangSys {
     uint16_t lookupOrder = 0;
-    uint16_t requiredFeatureIndex = 0;
+    // None (0xFFFF) unless read: a LangSys that cannot be read names no
+    // feature, its required one included.
+    uint16_t requiredFeatureIndex = 0xFFFF;
     std::vector<uint16_t> featureIndices;
 
     bool operator==(const LMT_LangSys&) const = default;

@@ -525,7 +525,7 @@ void CCharKerningPage::OnExport()
     SetKerningListFilters(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    ExportKerningList(dialog.selectedFiles().first(), Pairs().ToList(), m_bVertical, *m_pDoc);
+    ExportKerningList(dialog.selectedFiles().first(), Pairs(), m_bVertical, *m_pDoc);
 }
 
 void CCharKerningPage::OnImport()

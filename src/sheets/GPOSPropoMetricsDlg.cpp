@@ -3,8 +3,6 @@
 #include "platform/HelpTopics.h"
 #include "platform/HelpViewer.h"
 #include "model/KivrelDoc.h"
-#include "platform/DiskFile.h"
-#include "platform/FileErrors.h"
 #include "platform/FilePrompt.h"
 #include "platform/MessageService.h"
 #include "platform/ModalRunner.h"
@@ -182,20 +180,7 @@ void CGPOSPropoMetricsDlg::OnSave()
     const auto cidOf = [this](int glyph) { return GlyphCid(glyph); };
     const std::vector<GPOS_SingleAdjustment>& store =
         m_pDoc ? (vertical ? m_pDoc->m_vpal : m_pDoc->m_palt) : (vertical ? m_aVpal : m_aPalt);
-    const QByteArray bytes = PropoMetricsFileBytes(vertical, PropoMetricsRows(store, textOf, cidOf));
-    DiskFile file;
-    FileException error;
-    if (!file.Open(prompt.chosenPath, DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::typeBinary, &error)) {
-        ShowFileOpenError(error);
-        return;
-    }
-    try {
-        file.Write(bytes.constData(), uint32_t(bytes.size()));
-        file.Close();
-    } catch (const FileException& failure) {
-        file.Abort();
-        ShowFileWriteError(failure);
-    }
+    ExportPropoMetricsList(prompt.chosenPath, vertical, store, textOf, cidOf);
 }
 
 void CGPOSPropoMetricsDlg::keyPressEvent(QKeyEvent* event)

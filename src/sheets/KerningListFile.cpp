@@ -7,11 +7,10 @@
 #include "platform/Encodings.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageService.h"
+#include "platform/StreamedExportFile.h"
 #include "platform/StringHelpers.h"
 #include "platform/UserTextRowReport.h"
 #include "sheets/CharKerningWork.h"
-
-#include <QFile>
 
 #include <optional>
 
@@ -45,46 +44,77 @@ QString QuotedField(const QString& text)
     return QStringLiteral("\"%1\"").arg(text == QStringLiteral("\"") ? QStringLiteral("\"\"") : text);
 }
 
-} // namespace
+// A glyph's two columns in the list, its CID and its quoted text, made once
+// a glyph however many rows name it.
+class KerningListGlyphColumns {
+public:
+    KerningListGlyphColumns(const GlyphTextFunction& glyphText, const GlyphCidFunction& glyphCid)
+        : m_text(glyphText), m_cid(glyphCid), m_columns(0x10000), m_made(0x10000, false)
+    {
+    }
+    const QString& Of(uint16_t glyph)
+    {
+        if (!m_made[glyph]) {
+            m_columns[glyph] = QString::number(m_cid(glyph)) + u'\t' + QuotedField(m_text(glyph));
+            m_made[glyph] = true;
+        }
+        return m_columns[glyph];
+    }
 
-QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText,
-                                 const GlyphCidFunction& glyphCid)
+private:
+    const GlyphTextFunction& m_text;
+    const GlyphCidFunction& m_cid;
+    std::vector<QString> m_columns;
+    std::vector<bool> m_made;
+};
+
+// The list's lines, each appended to the file as it is made.
+template <class Rows>
+bool WriteKerningList(StreamedExportFile& file, const Rows& rows, bool vertical, const GlyphTextFunction& glyphText,
+                      const GlyphCidFunction& glyphCid)
 {
-    QString text = vertical ? kVerticalHeader : kHorizontalHeader;
-    for (const KernFlatData& pair : pairs)
-        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\r\n")
-                    .arg(QString::number(glyphCid(pair.first)), QuotedField(glyphText(pair.first)),
-                         QString::number(glyphCid(pair.second)), QuotedField(glyphText(pair.second)),
-                         QString::number(pair.value));
-    return QByteArray("\xFF\xFE", 2) + Utf16LEBytes(text);
+    file.Append("\xFF\xFE", 2);
+    file.AppendUtf16LE(vertical ? kVerticalHeader : kHorizontalHeader);
+    KerningListGlyphColumns columns(glyphText, glyphCid);
+    QString line;
+    for (const KernFlatData pair : rows) {
+        line.resize(0);
+        line += columns.Of(pair.first);
+        line += u'\t';
+        line += columns.Of(pair.second);
+        line += u'\t';
+        line += QString::number(pair.value);
+        line += QStringLiteral("\r\n");
+        file.AppendUtf16LE(line);
+    }
+    return file.Finish();
 }
 
-bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document)
+template <class Rows>
+bool ExportKerningRows(const QString& path, const Rows& rows, bool vertical, const CKivrelDoc& document)
 {
-    const auto glyphText = [&document](uint16_t glyph) {
+    StreamedExportFile file;
+    if (!file.Open(path))
+        return false;
+    const GlyphTextFunction glyphText = [&document](uint16_t glyph) {
         QString text;
         document.GetGlyphUnicodeString(glyph, text);
         return text;
     };
-    const QByteArray bytes =
-        WriteKerningListBytes(pairs, vertical, glyphText, [&document](uint16_t glyph) { return document.CidOfGlyph(glyph); });
-    DiskFile file;
-    FileException error;
-    if (!file.Open(path, DiskFile::modeCreate | DiskFile::modeReadWrite | DiskFile::typeBinary, &error)) {
-        ShowFileOpenError(error);
-        return false;
-    }
-    try {
-        file.Write(bytes.constData(), uint32_t(bytes.size()));
-        file.Close();
-    } catch (const FileException& failure) {
-        // A cut-short list would import as fewer pairs without a word: say so and leave none.
-        file.Abort();
-        QFile::remove(path);
-        ShowFileWriteError(failure);
-        return false;
-    }
-    return true;
+    const GlyphCidFunction glyphCid = [&document](uint16_t glyph) { return document.CidOfGlyph(glyph); };
+    return WriteKerningList(file, rows, vertical, glyphText, glyphCid);
+}
+
+} // namespace
+
+bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document)
+{
+    return ExportKerningRows(path, pairs, vertical, document);
+}
+
+bool ExportKerningList(const QString& path, const CKernPairRows& rows, bool vertical, const CKivrelDoc& document)
+{
+    return ExportKerningRows(path, rows, vertical, document);
 }
 
 bool DecodeKerningListBytes(const QByteArray& bytes, KerningListRows& list)
@@ -506,13 +536,14 @@ std::vector<KernFlatData> RowsKept(const std::vector<KernFlatData>& read, const 
 // the whole font: the user chooses between the rows that fit and nothing,
 // before anything changes. Rows that change nothing always come in; of the
 // changes, the leading ones that fit come in (the pairs a save's GPOS can
-// address grow with the list, so the count is found by halving). False when
-// nothing is to be imported.
-bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std::vector<KernFlatData>& read,
-                     bool append, const KerningImportContext& context)
+// address grow with the list, so the count is found by halving). The list
+// the import makes, or nothing when nothing is to be imported.
+std::optional<KernPairList> ListThatFits(const KernPairList& base, const KernPairList& current,
+                                         const std::vector<KernFlatData>& read, bool append,
+                                         const KerningImportContext& context)
 {
-    if (!context.fits || context.fits(WithKernPairsAdded(base, read, append)))
-        return true;
+    if (KernPairList whole = WithKernPairsAdded(base, read, append); !context.fits || context.fits(whole))
+        return whole;
     const KerningRowsByEffect split = SplitRowsByEffect(read, current, append);
     const auto fit = [&](size_t count) {
         return context.fits(WithKernPairsAdded(base, RowsKept(read, split, current, count), append));
@@ -521,7 +552,7 @@ bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std:
         const QString refusal = context.pastBudgetRefusal(QStringLiteral("何もインポートしませんでした。"));
         if (!refusal.isEmpty()) {
             KvMessageBox(refusal, MB_OK | MB_ICONWARNING);
-            return false;
+            return std::nullopt;
         }
     }
     const QString overflow =
@@ -530,7 +561,7 @@ bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std:
     if (!fit(0)) {
         KvMessageBox(overflow + QStringLiteral("\n格納できる組み合わせがないため、何もインポートしませんでした。"),
                      MB_OK | MB_ICONWARNING);
-        return false;
+        return std::nullopt;
     }
     size_t fits = 0;
     size_t overflows = split.changes + 1;
@@ -549,9 +580,8 @@ bool KeepRowsThatFit(const KernPairList& base, const KernPairList& current, std:
                                                "「いいえ」を選ぶと何もインポートしません。")
                                     .arg(rows),
                      MB_YESNO | MB_ICONWARNING) != IDYES)
-        return false;
-    read = RowsKept(read, split, current, fits);
-    return true;
+        return std::nullopt;
+    return WithKernPairsAdded(base, RowsKept(read, split, current, fits), append);
 }
 
 // The heading of what the import says of its rows: first how many rows
@@ -601,10 +631,12 @@ bool ImportKerningRows(const KerningListRows& list, const KerningImportContext& 
     // Into an emptied list a pair at 0 is a real entry: it keeps class
     // kerning off that pair, and the export writes it, so dropping it would
     // lose it on every round trip. Added to a list, 0 takes the pair out.
-    const KernPairList base = append ? pairs : KernPairList();
-    if (!KeepRowsThatFit(base, pairs, read, append, context))
+    const KernPairList none;
+    const KernPairList& base = append ? pairs : none;
+    std::optional<KernPairList> imported = ListThatFits(base, pairs, read, append, context);
+    if (!imported)
         return false;
-    pairs = WithKernPairsAdded(base, std::move(read), append);
+    pairs = std::move(*imported);
     if (!report.IsEmpty())
         KvMessageBox(report.Text(ImportReportHeading(rowsByCharacter)));
     return true;

@@ -8,6 +8,7 @@
 
 #include "formats/CsvFile.h"
 #include "sheets/KernPairList.h"
+#include "sheets/KernPairRows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,13 +22,14 @@ class CKivrelDoc;
 using GlyphTextFunction = std::function<QString(uint16_t glyph)>;
 using GlyphCidFunction = std::function<uint32_t(uint16_t glyph)>;
 
-// The file's bytes for these pairs; the CID columns hold each glyph's CID,
-// which the import reads back through the charset.
-QByteArray WriteKerningListBytes(const KernPairList& pairs, bool vertical, const GlyphTextFunction& glyphText,
-                                 const GlyphCidFunction& glyphCid);
-// Writes the file; false after telling the user (a file that could not be
-// written completely is removed).
+// Writes the file as its lines are made, through the safe-save file, so that
+// the list never stands whole in memory and the target is replaced only once
+// every line was written; the CID columns hold each glyph's CID, which the
+// import reads back through the charset. False after telling the user (the
+// target then holds what it held).
 bool ExportKerningList(const QString& path, const KernPairList& pairs, bool vertical, const CKivrelDoc& document);
+// The same for the rows a page shows.
+bool ExportKerningList(const QString& path, const CKernPairRows& rows, bool vertical, const CKivrelDoc& document);
 
 // A list file's rows, each with the line it came from.
 struct KerningListRows {

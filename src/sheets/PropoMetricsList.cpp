@@ -1,6 +1,6 @@
 #include "sheets/PropoMetricsList.h"
 
-#include "platform/Encodings.h"
+#include "platform/StreamedExportFile.h"
 
 #include <cmath>
 
@@ -10,6 +10,12 @@ namespace {
 int Round(double value)
 {
     return int(std::lround(value));
+}
+
+PropoMetricsRow PropoMetricsRowOf(const GPOS_SingleAdjustment& entry, const std::function<QString(int)>& textOf,
+                                  const std::function<int(int)>& cidOf)
+{
+    return {entry.glyph, cidOf(entry.glyph), textOf(entry.glyph), entry.placement, entry.advance};
 }
 
 double Scale(const PropoPreviewInput& in, int cellSize)
@@ -27,7 +33,7 @@ std::vector<PropoMetricsRow> PropoMetricsRows(const std::vector<GPOS_SingleAdjus
     std::vector<PropoMetricsRow> rows;
     rows.reserve(store.size());
     for (const GPOS_SingleAdjustment& entry : store)
-        rows.push_back({entry.glyph, cidOf(entry.glyph), textOf(entry.glyph), entry.placement, entry.advance});
+        rows.push_back(PropoMetricsRowOf(entry, textOf, cidOf));
     return rows;
 }
 
@@ -40,12 +46,27 @@ QStringList PropoMetricsColumnTitles(bool vertical)
             QStringLiteral("文字幅増減量")};
 }
 
-QByteArray PropoMetricsFileBytes(bool vertical, const std::vector<PropoMetricsRow>& rows)
+QString PropoMetricsFileHeader(bool vertical)
 {
-    QString text = PropoMetricsColumnTitles(vertical).join(u'\t') + QStringLiteral("\r\n");
-    for (const PropoMetricsRow& row : rows)
-        text += QStringLiteral("%1\t\"%2\"\t%3\t%4\r\n").arg(row.cid).arg(row.text).arg(row.placement).arg(row.advance);
-    return QByteArray("\xFF\xFE", 2) + Utf16LEBytes(text);
+    return PropoMetricsColumnTitles(vertical).join(u'\t') + QStringLiteral("\r\n");
+}
+
+QString PropoMetricsFileLine(const PropoMetricsRow& row)
+{
+    return QStringLiteral("%1\t\"%2\"\t%3\t%4\r\n").arg(row.cid).arg(row.text).arg(row.placement).arg(row.advance);
+}
+
+bool ExportPropoMetricsList(const QString& path, bool vertical, const std::vector<GPOS_SingleAdjustment>& store,
+                            const std::function<QString(int)>& textOf, const std::function<int(int)>& cidOf)
+{
+    StreamedExportFile file;
+    if (!file.Open(path))
+        return false;
+    file.Append("\xFF\xFE", 2);
+    file.AppendUtf16LE(PropoMetricsFileHeader(vertical));
+    for (const GPOS_SingleAdjustment& entry : store)
+        file.AppendUtf16LE(PropoMetricsFileLine(PropoMetricsRowOf(entry, textOf, cidOf)));
+    return file.Finish();
 }
 
 PropoPreviewLayout HorizontalPropoPreview(const PropoPreviewInput& in)

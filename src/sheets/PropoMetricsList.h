@@ -29,9 +29,15 @@ std::vector<PropoMetricsRow> PropoMetricsRows(const std::vector<GPOS_SingleAdjus
                                               const std::function<int(int)>& cidOf);
 // The four column titles of the list and of the file.
 QStringList PropoMetricsColumnTitles(bool vertical);
-// The saved file: a UTF-16LE byte-order mark, the titles and one line per
-// row ("cid<TAB>"character"<TAB>placement<TAB>advance"), lines ending CR LF.
-QByteArray PropoMetricsFileBytes(bool vertical, const std::vector<PropoMetricsRow>& rows);
+// The saved file's lines, after a UTF-16LE byte-order mark: the titles,
+// then one line per row ("cid<TAB>"character"<TAB>placement<TAB>advance"),
+// each ending CR LF.
+QString PropoMetricsFileHeader(bool vertical);
+QString PropoMetricsFileLine(const PropoMetricsRow& row);
+// Writes the store's rows as they are made, through the safe-save file;
+// false after telling the user (the target then holds what it held).
+bool ExportPropoMetricsList(const QString& path, bool vertical, const std::vector<GPOS_SingleAdjustment>& store,
+                            const std::function<QString(int)>& textOf, const std::function<int(int)>& cidOf);
 
 // One half of the preview: its label's box, the glyph cell's top-left
 // corner, the dashed baseline (horizontal preview only) and the red box of

@@ -6,10 +6,15 @@
 #include "KerningFonts.h"
 #include "common/FileSizeLimit.h"
 #include "platform/Cp932.h"
+#include "platform/StreamedExportFile.h"
 #include "sheets/CharKerningWork.h"
+#include "sheets/PropoMetricsList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -54,12 +59,14 @@ CKivrelDoc* KerningListFileTest::s_doc = nullptr;
 TEST_F(KerningListFileTest, EmptyExportIsTheMarkAndTheHeader)
 {
     const QString path = m_dir.filePath(QStringLiteral("empty.csv"));
-    ASSERT_TRUE(ExportKerningList(path, {}, false, *s_doc));
+    ASSERT_TRUE(ExportKerningList(path, KernPairList{}, false, *s_doc));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), Utf16LEBytes(QStringLiteral("左側CID\t左側文字\t右側CID\t右側文字\t値\r\n")));
-    ASSERT_TRUE(ExportKerningList(path, {}, true, *s_doc));
-    file.seek(0);
+    // The export replaces the file: it is read anew.
+    file.close();
+    ASSERT_TRUE(ExportKerningList(path, KernPairList{}, true, *s_doc));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), Utf16LEBytes(QStringLiteral("上側CID\t上側文字\t下側CID\t下側文字\t値\r\n")));
 }
 
@@ -446,25 +453,74 @@ TEST_F(KerningListFileTest, PastCapacityOnlyTheRowsASaveCanWriteComeIn)
     }
 }
 
-TEST_F(KerningListFileTest, WriteFailureIsReportedAndLeavesNoFile)
+// Both list exports of the sheets (the kerning list, the proportional
+// metrics list), cut short by a full disk: the user is told, and the file
+// chosen keeps what it held; nothing is left beside it.
+TEST_F(KerningListFileTest, AFailedWriteIsToldAndLeavesTheChosenFileAsItWas)
+{
+    KernPairList pairs;
+    std::vector<GPOS_SingleAdjustment> palt;
+    for (uint16_t g = 1; g < 400; ++g) {
+        pairs.push_back({A, g, -10});
+        palt.push_back({g, -10, -20});
+    }
+    const auto none = [](int) { return QString(); };
+    const auto cid = [](int glyph) { return glyph; };
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path)> write;
+    } exports[] = {
+        {"kerning list", [&](const QString& path) { return ExportKerningList(path, pairs, false, *s_doc); }},
+        {"proportional metrics list", [&](const QString& path) { return ExportPropoMetricsList(path, false, palt, none, cid); }},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("full.csv"));
+        {
+            QFile earlier(path);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        {
+            FileSizeLimit limit(200);
+            EXPECT_FALSE(e.write(path));
+        }
+        ASSERT_EQ(recorder().messages().size(), 1u);
+        EXPECT_EQ(recorder().last().stringId, 61217u);
+        recorder().clear();
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.csv")});
+    }
+}
+
+// A list is written whole however little one write to the file may take:
+// with each write cut to 7 bytes, the file is the same as written at once.
+TEST_F(KerningListFileTest, AListIsWrittenWholeWhateverOneWriteTakes)
 {
     KernPairList pairs;
     for (uint16_t g = 1; g < 400; ++g)
-        pairs.push_back({A, g, -10});
-    const QString path = m_dir.filePath(QStringLiteral("full.csv"));
-    {
-        FileSizeLimit limit(200);
-        EXPECT_FALSE(ExportKerningList(path, pairs, false, *s_doc));
-    }
-    ASSERT_EQ(recorder().messages().size(), 1u);
-    EXPECT_EQ(recorder().last().stringId, 61217u);
-    recorder().clear();
-    EXPECT_FALSE(QFile::exists(path));
+        pairs.push_back({A, g, int16_t(-g)});
+    const QString atOnce = m_dir.filePath(QStringLiteral("once.csv"));
+    const QString inPieces = m_dir.filePath(QStringLiteral("pieces.csv"));
+    ASSERT_TRUE(ExportKerningList(atOnce, pairs, false, *s_doc));
+    StreamedExportFile::SetLargestWriteForTesting(7);
+    const bool written = ExportKerningList(inPieces, pairs, false, *s_doc);
+    StreamedExportFile::SetLargestWriteForTesting(0);
+    ASSERT_TRUE(written);
+    QFile once(atOnce);
+    QFile pieces(inPieces);
+    ASSERT_TRUE(once.open(QIODevice::ReadOnly) && pieces.open(QIODevice::ReadOnly));
+    const QByteArray bytes = once.readAll();
+    EXPECT_GT(bytes.size(), 7 * 1000);
+    EXPECT_EQ(pieces.readAll(), bytes);
 }
 
 TEST_F(KerningListFileTest, ExportToAMissingFolderReportsTheOpenFailure)
 {
-    EXPECT_FALSE(ExportKerningList(m_dir.filePath(QStringLiteral("none/x.csv")), {}, false, *s_doc));
+    EXPECT_FALSE(ExportKerningList(m_dir.filePath(QStringLiteral("none/x.csv")), KernPairList{}, false, *s_doc));
     ASSERT_EQ(recorder().messages().size(), 1u);
     EXPECT_EQ(recorder().last().stringId, 61216u);
     recorder().clear();

@@ -22,18 +22,22 @@
 
 namespace {
 
+// The file's bytes for the rows, as the list saves them.
+QByteArray PropoMetricsFileBytes(bool vertical, const std::vector<PropoMetricsRow>& rows)
+{
+    QString text = PropoMetricsFileHeader(vertical);
+    for (const PropoMetricsRow& row : rows)
+        text += PropoMetricsFileLine(row);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
 TEST(PropoMetricsFile, IsUtf16WithTabsQuotedCharactersAndCrLf)
 {
     const std::vector<PropoMetricsRow> rows = {{3, 843, QStringLiteral("「"), 500, -500}, {12, 12, QString(), -3, 0}};
-    const QString expected = QStringLiteral("CID\t文字\tX方向位置増減量\t文字幅増減量\r\n843\t\"「\"\t500\t-500\r\n"
-                                            "12\t\"\"\t-3\t0\r\n");
-    QByteArray bytes = PropoMetricsFileBytes(false, rows);
-    ASSERT_TRUE(bytes.startsWith(QByteArray("\xFF\xFE", 2)));
-    bytes.remove(0, 2);
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2), expected);
-    const QByteArray vertical = PropoMetricsFileBytes(true, {});
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(vertical.constData() + 2), (vertical.size() - 2) / 2),
-              QStringLiteral("CID\t文字\tY方向位置増減量\t文字高さ増減量\r\n"));
+    EXPECT_EQ(PropoMetricsFileHeader(false) + PropoMetricsFileLine(rows[0]) + PropoMetricsFileLine(rows[1]),
+              QStringLiteral("CID\t文字\tX方向位置増減量\t文字幅増減量\r\n843\t\"「\"\t500\t-500\r\n"
+                             "12\t\"\"\t-3\t0\r\n"));
+    EXPECT_EQ(PropoMetricsFileHeader(true), QStringLiteral("CID\t文字\tY方向位置増減量\t文字高さ増減量\r\n"));
 }
 
 PropoPreviewInput Input()
