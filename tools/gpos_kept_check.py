@@ -28,7 +28,8 @@
     gpos_kept_check.py first OUT SAVED
         the first save: OTS takes it; fontTools finds every lookup no record
         of the edited pairs is in the same as read, and a lookup holding one
-        with its type, flag, mark filtering set, subtables in order with
+        with its type (or as an Extension lookup of that type, where its
+        offsets no longer reach), flag, mark filtering set, subtables in order with
         their formats, and every other record; a lookup the save added holds
         nothing else; hb-shape kerns the retyped pair by the typed value
         (a shaper's search misses a pair of an out-of-order set in the
@@ -415,7 +416,10 @@ def compare_lookups(source, saved, keys):
             continue
         subs_a, subs_b = subtable_lines(source, a, keys), subtable_lines(saved, b, keys)
         holds = any(s[2] for s in subs_a + subs_b)
-        if head(a) != head(b):
+        # An edited lookup whose 16-bit offsets no longer reach its
+        # subtables becomes an Extension lookup of the same subtables.
+        extended = holds and b.LookupType == 9 and head(a)[1:] == head(b)[1:]
+        if head(a) != head(b) and not extended:
             problems.append('L%d type/flag/filter %s -> %s' % (i, head(a), head(b)))
         elif not holds:
             problems.append('L%d changed though it holds no typed record' % i)
