@@ -7,6 +7,10 @@ Latin font with GPOS kerning, for a font folder of a test's own.
 writes into FOLDER, each file named PREFIX-KIND:
     warning.otf     the font, its head's created date so low that fontTools
                     warns on its error stream whenever it reads the font
+    extension.otf   the font with six pair lookups of some 15 KB each after
+                    its kern lookup: an edited kern subtable, written after
+                    them, lies beyond the reach of the lookup's 16-bit
+                    offsets, and the lookup becomes an Extension lookup
     signed.otf      the font with a DSIG table (no signatures)
     unpaired.otf    the font kerned by one class subtable over every letter
     nogpos.otf      the font without GPOS
@@ -22,6 +26,7 @@ import sys
 
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
+from fontTools.otlLib.builder import buildLookup, buildPairPosClassesSubtable, buildValue
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.ttLib import TTFont, newTable
 
@@ -29,6 +34,23 @@ from fontTools.ttLib import TTFont, newTable
 def warning(font):
     # Before 1970 counted from 1904: read as a Unix time, with a warning.
     font['head'].created = 86400
+
+
+def extension(font):
+    glyphs = font.getGlyphOrder()
+    lookups = font['GPOS'].table.LookupList
+    for n in range(6):
+        # A class of each glyph and values of their own, so that no subtable
+        # is another's.
+        pairs = {}
+        for i, first in enumerate(glyphs):
+            for j, second in enumerate(glyphs):
+                v = 1 + n + 31 * i + j
+                pairs[(first,), (second,)] = (
+                    buildValue({'XPlacement': v, 'YPlacement': -v, 'XAdvance': 2 * v, 'YAdvance': -2 * v}),
+                    buildValue({'XPlacement': -v, 'YPlacement': v, 'XAdvance': 3 * v, 'YAdvance': 4 * v}))
+        lookups.Lookup.append(buildLookup([buildPairPosClassesSubtable(pairs, font.getReverseGlyphMap())]))
+    lookups.LookupCount = len(lookups.Lookup)
 
 
 def signed(font):
@@ -82,7 +104,8 @@ def cff2(path):
 def main():
     source, folder, prefix = sys.argv[1:4]
     out = lambda name: os.path.join(folder, '%s-%s' % (prefix, name))
-    for name, change in (('warning.otf', warning), ('signed.otf', signed), ('unpaired.otf', unpaired),
+    for name, change in (('warning.otf', warning), ('extension.otf', extension), ('signed.otf', signed),
+                         ('unpaired.otf', unpaired),
                          ('nogpos.otf', nogpos), ('unreadable.otf', None)):
         font = TTFont(source)
         if change:

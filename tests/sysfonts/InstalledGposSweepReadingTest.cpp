@@ -6,7 +6,8 @@
 // developer runs it over an extra folder of fonts. Each face must be checked
 // or skipped for its own reason: a face with fontTools' warnings on the
 // checker's error stream is checked and passes, and the warnings stay out
-// of the output of a check that passed.
+// of the output of a check that passed; a face whose edited kern lookup the
+// save must make an Extension lookup is checked and passes.
 
 #include "common/TestNameOf.h"
 #include "common/TestSupport.h"
@@ -36,6 +37,7 @@ struct SweepFaceCase {
 
 const SweepFaceCase kSweepFaceCases[] = {
     {"warning.otf", nullptr},
+    {"extension.otf", nullptr},
     {"signed.otf", "signed (DSIG table)"},
     {"unpaired.otf", "no new pair of the letters a user kerns"},
     {"nogpos.otf", "no GPOS lookups"},
