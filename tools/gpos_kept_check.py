@@ -729,7 +729,10 @@ def shape(path, face, lines_file, script, language, direction, features):
         args.append('--features=' + features)
     if language:
         args.append('--language=x-hbot' + language.strip().lower())
-    out = subprocess.run(args + [path], capture_output=True, text=True, check=True).stdout
+    # hb-shape takes its default language from the locale: a Japanese one
+    # would shape with a font's Japanese language system for the default.
+    out = subprocess.run(args + [path], capture_output=True, text=True, check=True,
+                         env=dict(os.environ, LC_ALL='C.UTF-8')).stdout
     return out.splitlines()
 
 

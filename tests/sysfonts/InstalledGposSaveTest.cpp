@@ -25,6 +25,7 @@
 // skipped with the checker's reason; any other failure is the program's.
 
 #include "app/KerningRouteSteps.h"
+#include "common/CheckingLocale.h"
 #include "common/TestNameOf.h"
 
 #include <QDir>
@@ -120,6 +121,7 @@ struct KeptCheckAnswer {
 KeptCheckAnswer RunKeptCheck(const QStringList& args)
 {
     QProcess python;
+    RunInCheckingLocale(python);
     python.start(QStringLiteral("/usr/bin/python3"), QStringList{KeptCheckScript()} + args);
     const bool finished = python.waitForFinished(300000);
     KeptCheckAnswer answer;
