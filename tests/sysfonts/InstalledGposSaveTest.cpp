@@ -193,7 +193,7 @@ protected:
     void Keep(const QString& saved, const QString& suffix, const QStringList& kinds) const
     {
         const QString folder = qEnvironmentVariable("KIVREL_GPOS_SWEEP_KEEP");
-        if (folder.isEmpty())
+        if (folder.isEmpty() || !QDir().mkpath(folder))
             return;
         const QString face = QFileInfo(m_installed).completeBaseName() + QStringLiteral("-%1").arg(GetParam().face);
         const QString name = face + suffix;
