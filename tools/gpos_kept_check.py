@@ -4,7 +4,8 @@
     gpos_kept_check.py prepare SOURCE[#FACE] OUT
         writes the face as a font of its own whose tables are the face's
         bytes, with its head's font revision made one the editor saves
-        (13.0) where it is not already between 4.2 and 14.
+        (13.0) where it is not already between 4.2 and 14; or prints
+        "skip REASON" for a face it cannot prepare, as plan does.
     gpos_kept_check.py plan SOURCE[#FACE] OUT
         prepares OUT as above and prints, one a line as "kind first-char
         second-char first-glyph second-glyph keys", the edits of a sweep's
@@ -19,11 +20,16 @@
         pair; "palt", a letter's palt advance (second-char "-", second-glyph
         -1); "vkrn", a pair typed on the vertical page (as the glyphs it names
         there) where the face kerns vertically or has vertical forms.
-        Prints "nogpos" for a face without GPOS.
+        Prints one line "skip REASON" instead for a face the sweep cannot
+        check: a file that is no plain sfnt (WOFF, WOFF2, a bare CFF), a
+        face fontTools cannot read, one the editor refuses (CFF2 outlines)
+        or opens read-only (signed: a DSIG table), one without GPOS lookups,
+        one where no new pair of the letters a user kerns can be chosen.
     gpos_kept_check.py first OUT SAVED
         the first save: OTS takes it; fontTools finds every lookup no record
         of the edited pairs is in the same as read, and a lookup holding one
-        with its type, flag, mark filtering set, subtables in order with
+        with its type (or as an Extension lookup of that type, where its
+        offsets no longer reach), flag, mark filtering set, subtables in order with
         their formats, and every other record; a lookup the save added holds
         nothing else; hb-shape kerns the retyped pair by the typed value
         (a shaper's search misses a pair of an out-of-order set in the
@@ -410,7 +416,10 @@ def compare_lookups(source, saved, keys):
             continue
         subs_a, subs_b = subtable_lines(source, a, keys), subtable_lines(saved, b, keys)
         holds = any(s[2] for s in subs_a + subs_b)
-        if head(a) != head(b):
+        # An edited lookup whose 16-bit offsets no longer reach its
+        # subtables becomes an Extension lookup of the same subtables.
+        extended = holds and b.LookupType == 9 and head(a)[1:] == head(b)[1:]
+        if head(a) != head(b) and not extended:
             problems.append('L%d type/flag/filter %s -> %s' % (i, head(a), head(b)))
         elif not holds:
             problems.append('L%d changed though it holds no typed record' % i)
@@ -512,16 +521,30 @@ def palt_letter(font):
     return None
 
 
+def unpaired_reason(font):
+    """Why pick finds no new pair: the face maps none of the letters, or
+    each is a first glyph that class kerning alone covers or that holds a
+    pair with every letter."""
+    cmap = font.getBestCmap()
+    if not any(ord(c) in cmap for c in KERNED_LETTERS):
+        return 'maps none of the letters a user kerns (%s)' % KERNED_LETTERS
+    return 'no new pair of the letters a user kerns: each is a first glyph kerned by class alone, or paired with every one'
+
+
 def plan(face_ref, out):
     """Both saves' edits, one a line as "kind first-char second-char
-    first-glyph second-glyph keys"; kept beside OUT for the checks."""
+    first-glyph second-glyph keys", kept beside OUT for the checks; or
+    "skip REASON" for a face the sweep cannot check."""
+    # The prepared font differs from the face in its head alone.
+    font, reason = preparable(face_ref)
+    if reason:
+        return ['skip ' + reason]
     prepare(face_ref, out)
-    font = TTFont(out, lazy=False)
     if not lookups(font):
-        return ['nogpos']
+        return ['skip no GPOS lookups']
     new = pick(font)
     if new is None:
-        return ['none']
+        return ['skip ' + unpaired_reason(font)]
     edits = [('new', *new, '-12')] + list(pick_edits(font, new))
     keys = {(e[3], e[4]) for e in edits}
     again = pick(font, keys)
@@ -706,7 +729,10 @@ def shape(path, face, lines_file, script, language, direction, features):
         args.append('--features=' + features)
     if language:
         args.append('--language=x-hbot' + language.strip().lower())
-    out = subprocess.run(args + [path], capture_output=True, text=True, check=True).stdout
+    # hb-shape takes its default language from the locale: a Japanese one
+    # would shape with a font's Japanese language system for the default.
+    out = subprocess.run(args + [path], capture_output=True, text=True, check=True,
+                         env=dict(os.environ, LC_ALL='C.UTF-8')).stdout
     return out.splitlines()
 
 
@@ -755,6 +781,38 @@ def compare_shaping(source_ref, saved_path, keys):
     return len(lines), differ, shown, typed_shift
 
 
+SFNT_VERSIONS = (b'OTTO', b'\0\1\0\0', b'true', b'ttcf')
+NOT_SFNT = {b'wOFF': 'a WOFF file', b'wOF2': 'a WOFF2 file'}
+# The tables the sweep reads of a source besides the outlines.
+READ_TABLES = ('head', 'cmap', 'GDEF', 'GPOS', 'GSUB')
+
+
+def preparable(face_ref):
+    """The face read, or why it cannot be prepared and edited as a font of
+    its own, by the properties that decide it: a file that is no plain sfnt;
+    a face fontTools cannot read; outlines other than CFF, which the editor
+    refuses; a signature (DSIG), for which the editor opens the font
+    read-only. (font, None) or (None, reason)."""
+    path, face = face_of(face_ref)
+    with open(path, 'rb') as f:
+        version = f.read(4)
+    if version not in SFNT_VERSIONS:
+        return None, 'not a plain sfnt: %s' % NOT_SFNT.get(version, 'a file beginning %s' % version.hex())
+    try:
+        font = TTFont(path, fontNumber=face, lazy=False)
+        for tag in READ_TABLES:
+            if tag in font:
+                font[tag]
+    except Exception as e:
+        return None, 'fontTools cannot read it: %s' % ' '.join(('%s: %s' % (type(e).__name__, e)).split())
+    if 'CFF ' not in font:
+        outlines = 'CFF2' if 'CFF2' in font else 'TrueType' if 'glyf' in font else 'no'
+        return None, '%s outlines: the editor opens CFF outlines only' % outlines
+    if 'DSIG' in font:
+        return None, 'signed (DSIG table): the editor opens a signed font read-only'
+    return font, None
+
+
 def prepare(face_ref, out):
     path, face = face_of(face_ref)
     # Lazy and untouched, every table is written as its bytes were read.
@@ -792,7 +850,11 @@ def sweep(folder):
 def main():
     mode = sys.argv[1]
     if mode == 'prepare':
-        prepare(sys.argv[2], sys.argv[3])
+        reason = preparable(sys.argv[2])[1]
+        if reason:
+            print('skip ' + reason)
+        else:
+            prepare(sys.argv[2], sys.argv[3])
     elif mode == 'sweep':
         sweep(sys.argv[2])
     elif mode == 'plan':

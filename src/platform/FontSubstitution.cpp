@@ -22,12 +22,15 @@ struct SubstitutionPatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, SubstitutionPatternDeleter>;
 
-// The scalable face fontconfig picks for the name.
+// The scalable face fontconfig picks for a Latin name, asked in English: the
+// locale's language would let a Japanese locale answer with a Japanese face
+// where no face of the name is installed.
 Pattern MatchScalable(const QString& faceName)
 {
     Pattern pattern(FcPatternCreate());
     const QByteArray family = faceName.toUtf8();
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("en"));
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());

@@ -16,7 +16,8 @@
 
 namespace {
 
-// One face of a file: its full name in the font's first language and in
+// One face of a file: its full name in the font's first language (English
+// where it has an English name, as the system registers fonts) and in
 // Japanese (the Japanese name the font carries, else the known Japanese name
 // of a system font).
 struct FaceNames {
@@ -29,15 +30,23 @@ FaceNames faceNamesOf(FcPattern* pattern)
 {
     FaceNames names;
     names.format = fcString(pattern, FC_FONTFORMAT, 0);
+    // fontconfig puts the name in the locale's language first: under a
+    // Japanese locale the English name would be no part of the entry.
+    QString english;
     for (int n = 0;; ++n) {
         const QString name = fcString(pattern, FC_FULLNAME, n);
         if (name.isEmpty())
             break;
         if (names.first.isEmpty())
             names.first = name;
-        if (names.japanese.isEmpty() && fcString(pattern, FC_FULLNAMELANG, n) == QStringLiteral("ja"))
+        const QString language = fcString(pattern, FC_FULLNAMELANG, n);
+        if (english.isEmpty() && language == QStringLiteral("en"))
+            english = name;
+        if (names.japanese.isEmpty() && language == QStringLiteral("ja"))
             names.japanese = name;
     }
+    if (!english.isEmpty())
+        names.first = english;
     if (names.first.isEmpty())
         names.first = fcString(pattern, FC_FAMILY, 0);
     if (names.japanese.isEmpty()) {

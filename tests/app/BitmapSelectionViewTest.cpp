@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <clocale>
 #include <functional>
 #include <map>
 
@@ -739,6 +740,28 @@ protected:
             ink.push_back(rows[y].substr(left, right - left + 1));
         return ink;
     }
+    // Whether two drawings show one design: as large, and at most one pixel
+    // in fifty of their ink differs. A face laid out a fraction of a pixel
+    // elsewhere rounds a stroke's edge the other way (a face that draws what
+    // a Latin face lacks does so under a Japanese locale); another design
+    // differs in far more (a Chinese region of one family in a fifth).
+    static ::testing::AssertionResult Alike(const std::vector<std::string>& a, const std::vector<std::string>& b)
+    {
+        if (a.size() != b.size())
+            return ::testing::AssertionFailure() << a.size() << " rows against " << b.size();
+        size_t ink = 0, differ = 0;
+        for (size_t y = 0; y < a.size(); ++y) {
+            if (a[y].size() != b[y].size())
+                return ::testing::AssertionFailure() << "rows of " << a[y].size() << " against " << b[y].size();
+            for (size_t x = 0; x < a[y].size(); ++x) {
+                ink += a[y][x] == '#' || b[y][x] == '#';
+                differ += a[y][x] != b[y][x];
+            }
+        }
+        if (ink > 0 && differ * 50 <= ink)
+            return ::testing::AssertionSuccess() << differ << " of " << ink << " ink pixels differ";
+        return ::testing::AssertionFailure() << differ << " of " << ink << " ink pixels differ";
+    }
 };
 
 // Kana and kanji whose Japanese forms differ from the Chinese ones.
@@ -756,9 +779,13 @@ TEST_F(BitmapJapaneseText, EveryJapaneseFamilyByAnyNameDrawsInAJapaneseFace)
         ASSERT_TRUE(QFontDatabase::hasFamily(face)) << face.toStdString();
         drawn[face] = typedIn(face, kJapaneseSample);
     }
-    ASSERT_NE(Ink(drawn[gothic]), Ink(typedIn(QStringLiteral("Noto Sans CJK SC"), kJapaneseSample)))
+    // Under a Japanese locale the shaper draws a Chinese region's Japanese
+    // forms (the language asks for them): a Chinese stand-in would look as
+    // Japanese there as to the user, and the sample tells only the kind.
+    const bool japaneseLocale = QByteArray(setlocale(LC_CTYPE, nullptr)).startsWith("ja");
+    ASSERT_TRUE(japaneseLocale || !Alike(Ink(drawn[gothic]), Ink(typedIn(QStringLiteral("Noto Sans CJK SC"), kJapaneseSample))))
         << "the sample tells a Japanese design from a Chinese one";
-    ASSERT_NE(drawn[gothic], drawn[mincho]);
+    ASSERT_FALSE(Alike(drawn[gothic], drawn[mincho]));
     const struct {
         const char* name;
         const QString& face;
@@ -792,7 +819,7 @@ TEST_F(BitmapJapaneseText, EveryJapaneseFamilyByAnyNameDrawsInAJapaneseFace)
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name.name);
-        EXPECT_EQ(typedIn(QString::fromUtf8(name.name), kJapaneseSample), drawn[name.face])
+        EXPECT_TRUE(Alike(typedIn(QString::fromUtf8(name.name), kJapaneseSample), drawn[name.face]))
             << "drawn in " << name.face.toStdString();
     }
 }
@@ -804,7 +831,7 @@ TEST_F(BitmapJapaneseText, EveryJapaneseFamilyByAnyNameDrawsInAJapaneseFace)
 TEST_F(BitmapJapaneseText, AChineseOrKoreanRegionOfAFamilyIsNoJapaneseFace)
 {
     const std::vector<std::string> japanese = typedIn(QStringLiteral("Source Han Sans JP"), kJapaneseSample);
-    ASSERT_EQ(japanese, typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseSample));
+    ASSERT_TRUE(Alike(japanese, typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseSample)));
     int missing = 0;
     for (const char* name : {"Source Han Sans SC", "Source Han Sans TC", "Source Han Sans HC", "Source Han Sans K",
                              "Source Han Sans KR", "Source Han Sans CN", "Source Han Sans TW",
@@ -814,7 +841,7 @@ TEST_F(BitmapJapaneseText, AChineseOrKoreanRegionOfAFamilyIsNoJapaneseFace)
         if (QFontDatabase::hasFamily(QString::fromUtf8(name)))
             continue;
         ++missing;
-        EXPECT_NE(typedIn(QString::fromUtf8(name), kJapaneseSample), japanese);
+        EXPECT_FALSE(Alike(typedIn(QString::fromUtf8(name), kJapaneseSample), japanese));
     }
     if (missing == 0)
         GTEST_SKIP() << "every Chinese and Korean region of Source Han Sans is installed here";
@@ -829,12 +856,12 @@ TEST_F(BitmapJapaneseText, ALatinFaceTakesItsKanaAndKanjiFromTheJapaneseFaceThat
     const QString text = QStringLiteral("あ直骨");
     const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), text));
     const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), text));
-    ASSERT_NE(gothic, mincho);
+    ASSERT_FALSE(Alike(gothic, mincho));
     for (const auto& [face, japanese] : {std::pair{"DejaVu Sans", &gothic}, std::pair{"DejaVu Serif", &mincho},
                                          std::pair{"Nimbus Sans", &gothic}, std::pair{"Arial", &gothic},
                                          std::pair{"Times New Roman", &mincho}}) {
         SCOPED_TRACE(face);
-        EXPECT_EQ(Ink(typedIn(QString::fromUtf8(face), text)), *japanese);
+        EXPECT_TRUE(Alike(Ink(typedIn(QString::fromUtf8(face), text)), *japanese));
     }
 }
 
@@ -855,12 +882,12 @@ protected:
     {
         const std::vector<std::string> gothic = Ink(typedIn(QStringLiteral("Noto Sans CJK JP"), kJapaneseOnlyKanji));
         const std::vector<std::string> mincho = Ink(typedIn(QStringLiteral("Noto Serif CJK JP"), kJapaneseOnlyKanji));
-        ASSERT_NE(gothic, mincho);
+        ASSERT_FALSE(Alike(gothic, mincho));
         for (const bool reversed : {false, true}) {
             for (size_t i = 0; i < rows.size(); ++i) {
                 const Row& row = rows[reversed ? rows.size() - 1 - i : i];
                 SCOPED_TRACE(std::string(row.name) + (reversed ? " (typed the other way round)" : ""));
-                EXPECT_EQ(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic)
+                EXPECT_TRUE(Alike(Ink(typedIn(QString::fromUtf8(row.name), kJapaneseOnlyKanji)), row.mincho ? mincho : gothic))
                     << (row.mincho ? "a Mincho" : "a Gothic");
             }
         }

@@ -20,6 +20,7 @@
 #include "platform/FileSystemIdentity.h"
 #include "platform/TempFiles.h"
 
+#include "common/CheckingLocale.h"
 #include "common/FreeTypeOutline.h"
 #include "common/LargeNotoFont.h"
 #include "common/MainWindowFixture.h"
@@ -853,6 +854,7 @@ TEST_F(CopiesOnADisplay, AFontWrittenOverInPlaceIsSavedAsOpenedWithItsEdit)
         const QString target = m_dir.filePath(QStringLiteral("Saved%1.otf").arg(&c - cases));
         ASSERT_TRUE(SaveAsThroughTheFileMenu(*window, copy.pid(), target));
         QProcess compare;
+        RunInCheckingLocale(compare);
         compare.start(QStringLiteral("/usr/bin/python3"),
                       {TestDataPath(QStringLiteral("compare_saved_font.py")), FixturePath("aj1-small.otf"), target,
                        QStringLiteral("--moved"), QString::number(hiragana), QStringLiteral("0")});

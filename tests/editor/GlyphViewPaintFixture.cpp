@@ -83,7 +83,7 @@ QRect Around(QPoint at, int half)
 }
 
 bool ShowsText(const QImage& image, QPoint topLeft, const QString& text, const QFont& font, const QColor& colour,
-               const QColor& background, const QColor& ground)
+               const QColor& background, const QColor& ground, const QImage* beside)
 {
     // Drawn on the same ground as the view's frame, so that antialiased edges come out alike.
     QImage stamp(image.size(), QImage::Format_RGB32);
@@ -103,7 +103,7 @@ bool ShowsText(const QImage& image, QPoint topLeft, const QString& text, const Q
     for (int y = 0; y < stamp.height(); ++y)
         for (int x = 0; x < stamp.width(); ++x) {
             const QRgb pixel = stamp.pixel(x, y);
-            if (pixel == ground.rgb())
+            if (pixel == ground.rgb() || (beside && beside->pixel(x, y) != ground.rgb()))
                 continue;
             ++own;
             matching += image.pixel(x, y) == pixel;

@@ -41,9 +41,11 @@ QRect Around(QPoint at, int half);
 // Whether `text`, drawn on `ground` with its top-left corner at `topLeft` in
 // that font and colour (on an opaque `background` unless it is transparent),
 // is what the image shows there: nine in ten of the pixels the text inks come
-// out the same.
+// out the same. Where `beside` (the image drawn without the text) is given,
+// a pixel it inks belongs to what else is drawn there and is not compared.
 bool ShowsText(const QImage& image, QPoint topLeft, const QString& text, const QFont& font, const QColor& colour,
-               const QColor& background = Qt::transparent, const QColor& ground = Qt::white);
+               const QColor& background = Qt::transparent, const QColor& ground = Qt::white,
+               const QImage* beside = nullptr);
 
 // The monospace face of the rulers and the coordinate labels at a point size.
 QFont MonospaceFont(int points);

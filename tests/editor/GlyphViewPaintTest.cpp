@@ -165,11 +165,18 @@ TEST_F(ViewPoints, NumbersStartAtOneAndRunAcrossContours)
     m_view->m_Display.pointMark = false;
     m_view->m_Display.contourStartMark = false;
     const QImage frame = Frame();
+    // A number's first column may fall on the edge below its point, as the
+    // face the view's font stands for places it (the locale decides that face).
+    m_view->m_Display.pointText = false;
+    const QImage beside = Frame();
     const QFont font = m_view->font();
-    EXPECT_TRUE(ShowsText(frame, Client(400, 400), QStringLiteral("3"), font, kGrey));
-    EXPECT_TRUE(ShowsText(frame, Client(0, 400), QStringLiteral("4"), font, kGrey));
-    EXPECT_TRUE(ShowsText(frame, Client(1000, 400), QStringLiteral("7"), font, kGrey));
-    EXPECT_FALSE(ShowsText(frame, Client(1000, 400), QStringLiteral("3"), font, kGrey));
+    const auto shows = [&](QPoint at, const char* number) {
+        return ShowsText(frame, at, QString::fromLatin1(number), font, kGrey, Qt::transparent, Qt::white, &beside);
+    };
+    EXPECT_TRUE(shows(Client(400, 400), "3"));
+    EXPECT_TRUE(shows(Client(0, 400), "4"));
+    EXPECT_TRUE(shows(Client(1000, 400), "7"));
+    EXPECT_FALSE(shows(Client(1000, 400), "3"));
 }
 
 TEST_F(ViewPoints, CoordinatesAreFontUnitsAtAnyZoomAndReplaceNumbersInTheRulerTool)

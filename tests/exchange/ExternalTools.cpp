@@ -1,5 +1,6 @@
 #include "ExternalTools.h"
 
+#include "common/CheckingLocale.h"
 #include "common/TestSupport.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@ ToolRun RunTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    RunInCheckingLocale(process);
     process.start(program, arguments);
     ToolRun run;
     if (!process.waitForFinished(120000))

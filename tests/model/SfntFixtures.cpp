@@ -1,5 +1,7 @@
 #include "model/SfntFixtures.h"
 
+#include "common/CheckingLocale.h"
+
 #include "formats/ByteWriter.h"
 #include "formats/FontNumbers.h"
 
@@ -75,6 +77,7 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments, int 
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    RunInCheckingLocale(process);
     process.start(program, arguments);
     const bool finished = process.waitForFinished(timeoutMs);
     return {finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -1,6 +1,8 @@
 #pragma once
 // Independent readers of the fonts the sheets' changes were saved into.
 
+#include "common/CheckingLocale.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@ inline CheckerRun RunFontTools(const QString& script, const QStringList& fonts)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    RunInCheckingLocale(process);
     process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + fonts);
     process.waitForFinished(300000);
     return {process.exitCode(), QString::fromUtf8(process.readAll()).trimmed()};

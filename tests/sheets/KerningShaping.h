@@ -2,6 +2,7 @@
 // Independent readers of saved fonts for the kerning tests: HarfBuzz's
 // shaping (hb-shape) and fontTools' view of the GPOS pair adjustments.
 
+#include "common/CheckingLocale.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +29,7 @@ inline void PrintTo(const ShapedGlyph& g, std::ostream* os)
 inline QString RunToEnd(const QString& program, const QStringList& arguments)
 {
     QProcess process;
+    RunInCheckingLocale(process);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << QString::fromUtf8(process.readAllStandardError()).toStdString();

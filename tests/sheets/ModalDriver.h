@@ -18,11 +18,16 @@
 
 // Runs action on the next modal dialog other than `outer` once it is shown;
 // a failure when none is shown before the deadline (generous: a busy machine
-// builds a dialog many times slower than a quiet one).
+// builds a dialog many times slower than a quiet one). Once the test has
+// failed, the driver waits no longer: every dialog is closed unanswered
+// then, and an action whose dialog never came may refer to a caller that
+// has returned.
 inline void WhenModal(std::function<void(QWidget*)> action, QWidget* outer = nullptr,
                       QDeadlineTimer deadline = QDeadlineTimer(60000))
 {
     QTimer::singleShot(10, RunningTestScope(), [action = std::move(action), outer, deadline]() mutable {
+        if (::testing::Test::HasFailure())
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != outer && modal->isVisible()) {
             // Focus (and the descriptions that follow it) needs an active window.

@@ -253,7 +253,6 @@ TEST_F(PreviewPropertyDialogs, TheFramesFaceIsSelectedByAnyOfItsNamesExactly)
             ++beginnings;
         }
     }
-    ASSERT_GT(beginnings, 0) << "every beginning of the listed families is installed as a face of its own";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face.toStdString());
         MessageRecorder::instance().clear();
@@ -272,6 +271,9 @@ TEST_F(PreviewPropertyDialogs, TheFramesFaceIsSelectedByAnyOfItsNamesExactly)
         else
             EXPECT_EQ(MessageRecorder::instance().last().text, QStringLiteral("フォントを選択してください。"));
     }
+    if (beginnings == 0)
+        GTEST_SKIP() << "every beginning of the listed families is installed as a face of its own: no longer family "
+                        "was tried by a name it begins with";
 }
 
 } // namespace

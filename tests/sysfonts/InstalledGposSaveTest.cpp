@@ -20,8 +20,12 @@
 // of every other pair and entry under every script and language is compared
 // by tools/gpos_kept_check.py, which this test's saves feed when
 // KIVREL_GPOS_SWEEP_KEEP names a folder.
+// A face the checker finds it cannot prepare, plan or have edited (no plain
+// sfnt, no GPOS, no new pair to type, signed, outlines the editor refuses) is
+// skipped with the checker's reason; any other failure is the program's.
 
 #include "app/KerningRouteSteps.h"
+#include "common/CheckingLocale.h"
 #include "common/TestNameOf.h"
 
 #include <QDir>
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +55,11 @@ struct InstalledCffFace {
     std::string name;
 };
 
+void PrintTo(const InstalledCffFace& face, std::ostream* out)
+{
+    *out << face.path << '#' << face.face;
+}
+
 // CFF faces listed as "format<TAB>index<TAB>file" lines, in file order.
 void ReadFaceList(const char* command, std::vector<InstalledCffFace>& faces)
 {
@@ -64,7 +74,9 @@ void ReadFaceList(const char* command, std::vector<InstalledCffFace>& faces)
         // TeX Live links many of its fonts to the system's copies.
         const QString canonical = QFileInfo(fields[2]).canonicalFilePath();
         const std::string path = (canonical.isEmpty() ? fields[2] : canonical).toStdString();
-        const int face = fields[1].toInt();
+        // fontconfig numbers a variable face's named instances from 0x10000
+        // up: they are the one face.
+        const int face = fields[1].toInt() & 0xFFFF;
         const bool listed = std::any_of(faces.begin(), faces.end(),
                                         [&](const InstalledCffFace& f) { return f.path == path && f.face == face; });
         if (listed)
@@ -97,16 +109,32 @@ QString KeptCheckScript()
     return QDir(QStringLiteral(KIVREL_TEST_DATA_DIR "/../../tools")).filePath(QStringLiteral("gpos_kept_check.py"));
 }
 
-QString RunKeptCheck(const QStringList& args)
+// The checker's answer is its standard output; what it says on its error
+// stream (fontTools' warnings about a face among them) is shown only where
+// the check fails.
+struct KeptCheckAnswer {
+    bool ended = false; // ran to its end and exited with 0
+    QString output;
+    QString errors;
+};
+
+KeptCheckAnswer RunKeptCheck(const QStringList& args)
 {
     QProcess python;
-    python.setProcessChannelMode(QProcess::MergedChannels);
+    RunInCheckingLocale(python);
     python.start(QStringLiteral("/usr/bin/python3"), QStringList{KeptCheckScript()} + args);
     const bool finished = python.waitForFinished(300000);
-    const QString output = QString::fromUtf8(python.readAll()).trimmed();
-    EXPECT_TRUE(finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0)
-        << output.toStdString();
-    return output;
+    KeptCheckAnswer answer;
+    answer.ended = finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    answer.output = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    answer.errors = QString::fromUtf8(python.readAllStandardError()).trimmed();
+    return answer;
+}
+
+void ExpectSame(const KeptCheckAnswer& answer, const std::string& context = {})
+{
+    EXPECT_TRUE(answer.ended) << answer.errors.toStdString();
+    EXPECT_EQ(answer.output, QStringLiteral("same")) << context << answer.errors.toStdString();
 }
 
 class InstalledGposSave : public KerningRouteStepsTest, public ::testing::WithParamInterface<InstalledCffFace> {
@@ -128,20 +156,26 @@ protected:
         const QString folder = m_dir.filePath(QStringLiteral("source"));
         ASSERT_TRUE(QDir().mkpath(folder));
         m_source = QDir(folder).filePath(QFileInfo(m_installed).completeBaseName() + QStringLiteral(".otf"));
-        const QStringList plan =
-            RunKeptCheck({QStringLiteral("plan"), m_installed + QStringLiteral("#%1").arg(face.face), m_source})
-                .split(u'\n', Qt::SkipEmptyParts);
-        if (plan.value(0) == QLatin1String("nogpos"))
-            GTEST_SKIP() << "no GPOS";
+        const KeptCheckAnswer answer =
+            RunKeptCheck({QStringLiteral("plan"), m_installed + QStringLiteral("#%1").arg(face.face), m_source});
+        ASSERT_TRUE(answer.ended) << answer.errors.toStdString();
+        const QStringList plan = answer.output.split(u'\n', Qt::SkipEmptyParts);
+        const QLatin1String skip("skip ");
+        if (plan.value(0).startsWith(skip))
+            GTEST_SKIP() << plan.value(0).mid(skip.size()).toStdString();
         for (const QString& line : plan) {
             const QStringList f = line.split(u' ');
-            ASSERT_EQ(f.size(), 6) << line.toStdString();
+            ASSERT_EQ(f.size(), 6) << line.toStdString() << "\n" << answer.errors.toStdString();
             m_edits.push_back({f[0], f[1] + (f[2] == QLatin1String("-") ? QString() : f[2]), f[3].toInt(),
                                f[4].toInt(), f[5]});
         }
         ASSERT_TRUE(!m_edits.empty() && m_edits.front().kind == QLatin1String("new"))
-            << plan.join(u'\n').toStdString();
+            << answer.output.toStdString() << "\n" << answer.errors.toStdString();
         KerningRouteStepsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The checker skipped every face the editor opens read-only.
+        ASSERT_TRUE(m_doc->m_bEditable) << "opened read-only";
     }
     void TearDown() override
     {
@@ -159,7 +193,7 @@ protected:
     void Keep(const QString& saved, const QString& suffix, const QStringList& kinds) const
     {
         const QString folder = qEnvironmentVariable("KIVREL_GPOS_SWEEP_KEEP");
-        if (folder.isEmpty())
+        if (folder.isEmpty() || !QDir().mkpath(folder))
             return;
         const QString face = QFileInfo(m_installed).completeBaseName() + QStringLiteral("-%1").arg(GetParam().face);
         const QString name = face + suffix;
@@ -237,7 +271,7 @@ TEST_P(InstalledGposSave, TwoEditedSavesLeaveEveryOtherLookupAndRecordAsRead)
     const QString saved = m_doc->GetPathName();
     ASSERT_FALSE(m_doc->IsModified());
     Keep(saved, {}, firstKinds);
-    EXPECT_EQ(RunKeptCheck({QStringLiteral("first"), m_source, saved}), QStringLiteral("same"));
+    ExpectSame(RunKeptCheck({QStringLiteral("first"), m_source, saved}));
 
     const QString first = m_dir.filePath(QStringLiteral("first-save.otf"));
     ASSERT_TRUE(QFile::copy(saved, first));
@@ -245,9 +279,8 @@ TEST_P(InstalledGposSave, TwoEditedSavesLeaveEveryOtherLookupAndRecordAsRead)
         TypeAndSave({QStringLiteral("again"), QStringLiteral("palt"), QStringLiteral("vkrn")});
     ASSERT_FALSE(m_doc->IsModified());
     Keep(saved, QStringLiteral("-second"), firstKinds + typed);
-    EXPECT_EQ(RunKeptCheck(QStringList{QStringLiteral("second"), m_source, first, saved} + typed),
-              QStringLiteral("same"))
-        << "typed " << typed.join(u' ').toStdString();
+    ExpectSame(RunKeptCheck(QStringList{QStringLiteral("second"), m_source, first, saved} + typed),
+               "typed " + typed.join(u' ').toStdString() + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, InstalledGposSave, ::testing::ValuesIn(InstalledCffFaces()),
