@@ -12,6 +12,7 @@
 
 #include "BenchFonts.h"
 #include "FreshProcess.h"
+#include "MadeLayoutFonts.h"
 #include "formats/GposReadBudget.h"
 #include "formats/GsubReach.h"
 #include "formats/SfntDirectory.h"
@@ -70,9 +71,8 @@ FreshOpen RunFreshOpen(const std::string& program, const std::string& font)
     return run;
 }
 
-void BM_GposOpen(benchmark::State& state, const char* fixture)
+void BM_GposOpen(benchmark::State& state, const std::string& font)
 {
-    const std::string font = KIVREL_FIXTURE_DIR "/" + std::string(fixture);
     const std::string ours = KIVREL_BENCH_DIR "/kivrel_first_open";
     const QString beside = qEnvironmentVariable("KIVREL_BENCH_OPEN_BESIDE");
     const std::string theirs = beside.isEmpty() ? std::string() : beside.toStdString() + "/bench/kivrel_first_open";
@@ -104,24 +104,52 @@ void BM_GposOpen(benchmark::State& state, const char* fixture)
     }
 }
 
-BENCHMARK_CAPTURE(BM_GposOpen, shared_set, "gpos-shared-set.otf")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GposOpen, shared_set_padded, "gpos-shared-set-padded.otf")
+void BM_GposOpenFixture(benchmark::State& state, const char* fixture)
+{
+    BM_GposOpen(state, KIVREL_FIXTURE_DIR "/" + std::string(fixture));
+}
+
+BENCHMARK_CAPTURE(BM_GposOpenFixture, shared_set, "gpos-shared-set.otf")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposOpenFixture, shared_set_padded, "gpos-shared-set-padded.otf")
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GposOpen, pair_set_per_first, "gpos-pair-set-per-first.otf")
+BENCHMARK_CAPTURE(BM_GposOpenFixture, pair_set_per_first, "gpos-pair-set-per-first.otf")
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 // The same for GSUB: alternate sets that every covered glyph names, past
 // what the table's bytes may expand to, with and without 16 MB after them.
-BENCHMARK_CAPTURE(BM_GposOpen, gsub_shared_set, "gsub-shared-set.otf")
+BENCHMARK_CAPTURE(BM_GposOpenFixture, gsub_shared_set, "gsub-shared-set.otf")
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GposOpen, gsub_shared_set_padded, "gsub-shared-set-padded.otf")
+BENCHMARK_CAPTURE(BM_GposOpenFixture, gsub_shared_set_padded, "gsub-shared-set-padded.otf")
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The hostile tables of MadeLayoutFonts.h, made at the benchmark's start.
+void BM_GposOpenMade(benchmark::State& state, const char* name)
+{
+    BM_GposOpen(state, MadeLayoutFont(name).toStdString());
+}
+
+BENCHMARK_CAPTURE(BM_GposOpenMade, palt_shared_coverage, "palt-shared-coverage.otf")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposOpenMade, palt_shared_coverage_lookups, "palt-shared-coverage-lookups.otf")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposOpenMade, kern_overlapping_classes, "kern-overlapping-classes.otf")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposOpenMade, vert_shared_subtables, "vert-shared-subtables.otf")
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 void BM_GposReachedLength(benchmark::State& state, QString font)

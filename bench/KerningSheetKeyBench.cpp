@@ -17,6 +17,7 @@
 
 #include "BenchApplication.h"
 #include "BenchFonts.h"
+#include "MadeLayoutFonts.h"
 #include "common/LineEditPaste.h"
 #include "model/KivrelDoc.h"
 #include "platform/AppFolders.h"
@@ -197,6 +198,23 @@ QString SheetFixture(const char* name)
     BENCHMARK_CAPTURE(BM_KerningSheetKey, name##_retyped, path, SheetKey::RetypedDigit)                         \
         ->UseManualTime()                                                                                     \
         ->Unit(benchmark::kMillisecond);
+
+// The hostile tables of MadeLayoutFonts.h, made when first asked for: a new
+// pair's first digit, the first key a user types into such a font.
+void BM_KerningSheetKeyMade(benchmark::State& state, const char* name)
+{
+    BM_KerningSheetKey(state, MadeLayoutFont(name), SheetKey::NewPairDigit);
+}
+
+BENCHMARK_CAPTURE(BM_KerningSheetKeyMade, palt_shared_coverage_typed, "palt-shared-coverage.otf")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KerningSheetKeyMade, palt_shared_coverage_lookups_typed, "palt-shared-coverage-lookups.otf")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KerningSheetKeyMade, kern_overlapping_classes_typed, "kern-overlapping-classes.otf")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 KIVREL_SHEET_KEY_BENCH(keep_lookups_brim, SheetFixture("keep-lookups-brim.otf"))
 KIVREL_SHEET_KEY_BENCH(keep_split_brim, SheetFixture("keep-split-brim.otf"))

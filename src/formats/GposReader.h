@@ -63,7 +63,8 @@ GposAxis GposFeatureAxis(uint32_t tag);
 // One field per set bit of the value format, 0x0001 to 0x0080, in field order.
 GposValueRecord ReadValueRecord(ByteReader& in, uint16_t valueFormat);
 // Positions count from the start of the table.
-// Records read are spent from the table's budget (ReadBudget.h).
+// Records read are spent from the table's budget, and those kept are held
+// (ReadBudget.h); a subtable past it throws ReadBudgetExceeded.
 void ReadSinglePosSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                            std::vector<GPOS_data>& singles);
 // The class sets keep the advance of `axis`; the pair sets keep both.
@@ -75,7 +76,11 @@ void ReadPairPosSubtable(const ByteReader& table, size_t position, uint32_t numG
 enum class GposGather { Everything, ClassSets };
 // Replaces `data` with the subtables of the store's feature of the tag
 // (FindStoreFeature), through Extension lookups too. A subtable is read once
-// however many lookups or Extensions name it.
+// however many lookups or Extensions name it, and so is a pair set or a
+// class definition many subtables name. A single adjustment a shaper never
+// applies is not kept: that of a glyph an earlier subtable of its lookup
+// covers. A subtable adds all it holds or, past the budget or outside the
+// table, nothing.
 void ReadGposFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag,
                             uint32_t numGlyphs, GposFeatureData& data, ReadBudget& budget,
                             GposGather gather = GposGather::Everything);

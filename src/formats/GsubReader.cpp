@@ -1,10 +1,12 @@
 #include "formats/GsubReader.h"
 
 #include "formats/BigEndianRecords.h"
+#include "formats/LookupCoveredGlyphs.h"
 #include "formats/ReadOrSkip.h"
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -13,13 +15,6 @@ namespace {
 constexpr uint16_t kSingleSubst = 1;
 constexpr uint16_t kAlternateSubst = 3;
 constexpr uint16_t kExtensionSubst = 7;
-
-void AppendValidPairs(const std::vector<CLMT_SingleTrad>& pairs, uint32_t numGlyphs,
-                      std::vector<CLMT_SingleTrad>& singles)
-{
-    std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(singles),
-                 [numGlyphs](const CLMT_SingleTrad& pair) { return pair.substitute < numGlyphs; });
-}
 
 // The subtable an Extension subtable stands for; every format is accepted.
 void ResolveExtension(const ByteReader& table, size_t& position, uint16_t& type)
@@ -35,28 +30,44 @@ void ResolveExtension(const ByteReader& table, size_t& position, uint16_t& type)
 void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                              std::vector<CLMT_SingleTrad>& singles)
 {
-    ByteReader in = ReaderAt(table, position);
-    const uint16_t format = in.u16();
+    LookupCoveredGlyphs covered;
+    ReadSingleSubstSubtable(table, position, numGlyphs, budget, covered, singles);
+}
+
+void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
+                             LookupCoveredGlyphs& covered, std::vector<CLMT_SingleTrad>& singles)
+{
     std::vector<CLMT_SingleTrad> pairs;
-    if (format == 1) {
-        const uint16_t coverage = in.u16();
-        const uint16_t delta = in.u16();
-        const std::vector<uint16_t> glyphs = ReadCoverageGlyphs(table, position + coverage, numGlyphs, budget);
-        pairs.reserve(glyphs.size());
-        for (uint16_t glyph : glyphs)
-            pairs.push_back({glyph, static_cast<uint16_t>(glyph + delta)});
-    } else if (format == 2) {
-        const uint16_t coverage = in.u16();
-        const uint16_t count = in.u16();
-        budget.spend(count);
-        const uint8_t* substitute = in.bytes(2 * size_t{count}).data();
-        pairs.reserve(count);
-        for (uint16_t i = 0; i < count; ++i, substitute += 2)
-            pairs.push_back({0, BigEndianU16(substitute)});
-        AssignCoverageGlyphs(table, position + coverage, numGlyphs, budget, pairs,
-                             [](CLMT_SingleTrad& pair, uint16_t glyph) { pair.source = glyph; });
+    try {
+        ByteReader in = ReaderAt(table, position);
+        const uint16_t format = in.u16();
+        if (format == 1) {
+            const uint16_t coverage = in.u16();
+            const uint16_t delta = in.u16();
+            covered.VisitUncovered(table, position + coverage, UINT64_MAX, numGlyphs, budget,
+                                   [&](uint32_t, uint16_t glyph) {
+                                       budget.requireHeld(pairs.size() + 1);
+                                       pairs.push_back({glyph, static_cast<uint16_t>(glyph + delta)});
+                                   });
+        } else if (format == 2) {
+            const uint16_t coverage = in.u16();
+            const uint16_t count = in.u16();
+            budget.spend(count);
+            const uint8_t* substitutes = in.bytes(2 * size_t{count}).data();
+            covered.VisitUncovered(table, position + coverage, count, numGlyphs, budget,
+                                   [&](uint32_t index, uint16_t glyph) {
+                                       budget.requireHeld(pairs.size() + 1);
+                                       pairs.push_back({glyph, BigEndianU16(substitutes + 2 * index)});
+                                   });
+        }
+        budget.hold(pairs.size());
+    } catch (const ByteReadError&) {
+        covered.Drop();
+        throw;
     }
-    AppendValidPairs(pairs, numGlyphs, singles);
+    covered.Keep();
+    std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(singles),
+                 [numGlyphs](const CLMT_SingleTrad& pair) { return pair.substitute < numGlyphs; });
 }
 
 void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
@@ -68,14 +79,16 @@ void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32
     const uint16_t coverage = in.u16();
     const uint16_t setCount = in.u16();
     budget.spend(setCount);
+    budget.hold(setCount);
     const std::vector<size_t> setPositions = ReadCountedSetPositions(table, position, in, setCount, budget);
     std::vector<CLMT_AlternateTrad> read(setCount);
     for (size_t i = 0; i < read.size(); ++i) {
         CLMT_AlternateTrad& set = read[i];
         ByteReader alternates = ReaderAt(table, setPositions[i]);
-        // Sets may share one offset; each copy is paid for.
+        // Sets may share one offset; each copy is paid for, and held.
         const uint16_t count = alternates.u16();
         budget.spend(count);
+        budget.hold(count);
         const uint8_t* glyphs = alternates.bytes(2 * size_t{count}).data();
         set.alternates.reserve(count);
         for (uint16_t k = 0; k < count; ++k) {
@@ -96,7 +109,13 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
     const int feature = FindLayoutFeature(lists, script, tag);
     std::vector<std::vector<CLMT_AlternateTrad>> alternateSubtables;
     std::set<std::pair<uint16_t, size_t>> extensionTargets;
-    ForEachFeatureSubtable(lists, feature, [&](uint16_t type, size_t position) {
+    LookupCoveredGlyphs covered;
+    std::optional<uint16_t> lookupRead;
+    ForEachFeatureLookupSubtable(lists, feature, [&](uint16_t lookup, uint16_t type, size_t position) {
+        if (lookup != lookupRead) {
+            lookupRead = lookup;
+            covered.StartLookup();
+        }
         // A subtable that reaches outside the table (an Extension's target,
         // its Coverage, a set) or past its budget adds nothing; the rest of
         // the feature still reads.
@@ -108,7 +127,7 @@ void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, u
                     return;
             }
             if (type == kSingleSubst) {
-                ReadSingleSubstSubtable(table, position, numGlyphs, budget, data.singles);
+                ReadSingleSubstSubtable(table, position, numGlyphs, budget, covered, data.singles);
             } else if (type == kAlternateSubst) {
                 std::vector<CLMT_AlternateTrad> sets;
                 ReadAlternateSubstSubtable(table, position, numGlyphs, budget, sets);

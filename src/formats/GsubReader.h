@@ -6,6 +6,7 @@
 #include "formats/ByteReader.h"
 #include "formats/LayoutLists.h"
 #include "formats/LayoutVertTypes.h"
+#include "formats/LookupCoveredGlyphs.h"
 #include "formats/ReadOrSkip.h"
 
 #include <cstdint>
@@ -25,12 +26,18 @@ constexpr int kMaxAlternateSubtables = 10;
 // Records read are spent from the table's budget (ReadBudget.h).
 void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                              std::vector<CLMT_SingleTrad>& singles);
+// The same as a subtable of a lookup whose earlier subtables cover `covered`:
+// only the glyphs they do not cover are substituted by this one.
+void ReadSingleSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
+                             LookupCoveredGlyphs& covered, std::vector<CLMT_SingleTrad>& singles);
 // Replaces `sets` with the subtable's alternate sets; a set that no glyph
 // covers keeps glyph 0.
 void ReadAlternateSubstSubtable(const ByteReader& table, size_t position, uint32_t numGlyphs, ReadBudget& budget,
                                 std::vector<CLMT_AlternateTrad>& sets);
 // Replaces `data` with the subtables of the first feature with the tag that
 // the script's default language system names (through Extension lookups too).
-// A subtable is read once however many lookups or Extensions name it.
+// A subtable is read once however many lookups or Extensions name it, and
+// a single substitution a shaper never applies is not kept: that of a glyph
+// an earlier subtable of its lookup covers.
 void ReadGsubFeatureLookups(const ByteReader& table, const LayoutLists& lists, uint32_t tag, int script,
                             uint32_t numGlyphs, GsubFeatureData& data, ReadBudget& budget);

@@ -15,6 +15,7 @@ namespace {
 std::vector<uint16_t> ReadWords(ByteReader& in, uint16_t count, ReadBudget& budget)
 {
     budget.spend(count);
+    budget.hold(count);
     std::vector<uint16_t> words;
     AssignWords(words, in.bytes(2 * size_t{count}));
     return words;
@@ -30,6 +31,7 @@ template <typename Record>
 std::vector<Record> ReadTagRecords(ByteReader& in, uint16_t count, ReadBudget& budget)
 {
     budget.spend(count);
+    budget.hold(count);
     std::vector<Record> records;
     AssignRecords<6, DecodeTagRecord<Record>>(records, in.bytes(6 * size_t{count}));
     return records;
@@ -246,6 +248,7 @@ std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t positio
         if (glyph < numGlyphs)
             glyphs.push_back(glyph);
     });
+    budget.hold(glyphs.size());
     return glyphs;
 }
 
@@ -327,6 +330,14 @@ int FindStoreFeature(const LayoutLists& lists, uint32_t tag)
 void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
                             const std::function<bool(uint16_t lookupType, size_t position)>& visit)
 {
+    ForEachFeatureLookupSubtable(lists, feature,
+                                 [&](uint16_t, uint16_t lookupType, size_t position) { return visit(lookupType, position); });
+}
+
+void ForEachFeatureLookupSubtable(
+    const LayoutLists& lists, int feature,
+    const std::function<bool(uint16_t lookup, uint16_t lookupType, size_t position)>& visit)
+{
     if (feature < 0 || static_cast<size_t>(feature) >= lists.features.size())
         return;
     std::vector<bool> lookupSeen(lists.lookups.size(), false);
@@ -340,7 +351,7 @@ void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
         for (uint16_t subtable : lookup.subtableOffsets) {
             if (!subtablesSeen.insert({lookup.lookupType, lookupAt + subtable}).second)
                 continue;
-            if (!visit(lookup.lookupType, lookupAt + subtable))
+            if (!visit(index, lookup.lookupType, lookupAt + subtable))
                 return;
         }
     }

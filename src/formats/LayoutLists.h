@@ -111,7 +111,7 @@ struct GsubLayout {
 // ByteReadError when a list's own records lie outside the table, and
 // ReadBudgetExceeded for records beyond the table's budget: lists keep one
 // copy per record that names them, so shared Script, LangSys and Lookup
-// tables are paid for at every record.
+// tables are paid for, and held, at every record.
 void ReadScriptList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
 void ReadFeatureList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
 void ReadLookupList(const ByteReader& table, size_t position, LayoutLists& lists, ReadBudget& budget);
@@ -154,6 +154,10 @@ int FindStoreFeature(const LayoutLists& lists, uint32_t tag);
 // stop.
 void ForEachFeatureSubtable(const LayoutLists& lists, int feature,
                             const std::function<bool(uint16_t lookupType, size_t position)>& visit);
+// The same, with the index of the lookup each subtable is visited under.
+void ForEachFeatureLookupSubtable(
+    const LayoutLists& lists, int feature,
+    const std::function<bool(uint16_t lookup, uint16_t lookupType, size_t position)>& visit);
 
 // A reader over the whole table, placed at position.
 inline ByteReader ReaderAt(const ByteReader& table, size_t position)
@@ -194,7 +198,6 @@ void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit
     }
 }
 
-// The glyphs of a Coverage table below numGlyphs, in coverage order.
 // Where the `count` sets of a subtable at `position` lie, their 16-bit
 // offsets read from `in`; each set starts with the count of its records.
 // Sets may all share one offset, so that a few bytes stand for billions of
@@ -205,6 +208,8 @@ void VisitCoverage(const ByteReader& table, size_t position, uint64_t indexLimit
 std::vector<size_t> ReadCountedSetPositions(const ByteReader& table, size_t position, ByteReader& in, uint16_t count,
                                             const ReadBudget& budget);
 
+// The glyphs of a Coverage table below numGlyphs, in coverage order: each
+// one visited is spent, and each one kept is held.
 std::vector<uint16_t> ReadCoverageGlyphs(const ByteReader& table, size_t position, uint32_t numGlyphs,
                                          ReadBudget& budget);
 

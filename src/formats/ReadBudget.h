@@ -12,6 +12,16 @@
 // wide ranges (one Coverage range standing for thousands of glyphs) fits too.
 // GPOS and GSUB give it only the bytes their lookups reach (GposReadBudget,
 // GsubReadBudget): bytes nothing points at must not let them expand further.
+//
+// What a table stands for and what a read holds are bounded apart. A part
+// many names share (a pair set, a Coverage) is read and held once, yet each
+// name stands for its records, which a page or an export may still walk:
+// spend() counts those, up to kPerByte a byte. Every record a read makes and
+// keeps costs memory, shared or not: hold() counts those, up to one for
+// every two bytes, what an honest table of that length holds at most (each
+// record it holds takes two bytes of it or more: a glyph, a value), so that
+// what a read keeps grows with the bytes, never with how often they are
+// named.
 
 #include "formats/ByteReader.h"
 
@@ -34,9 +44,14 @@ public:
     // Records a table may produce for each of its bytes, and at least.
     static constexpr uint64_t kPerByte = 8;
     static constexpr uint64_t kFloor = uint64_t{1} << 20;
+    // The table's bytes for each record a read may hold, and the records
+    // it may hold at least.
+    static constexpr uint64_t kBytesPerHeld = 2;
+    static constexpr uint64_t kHeldFloor = kFloor;
 
     explicit ReadBudget(size_t tableLength)
-        : m_total(std::max(kFloor, kPerByte * uint64_t(tableLength))), m_left(m_total)
+        : m_total(std::max(kFloor, kPerByte * uint64_t(tableLength))), m_left(m_total),
+          m_heldTotal(std::max(kHeldFloor, uint64_t(tableLength) / kBytesPerHeld)), m_heldLeft(m_heldTotal)
     {
     }
 
@@ -56,7 +71,26 @@ public:
     }
     uint64_t left() const { return m_left; }
 
+    // Records made and kept, however many names share them; throws,
+    // holding nothing, past what the table may hold.
+    void hold(uint64_t records)
+    {
+        if (records > m_heldLeft)
+            throw ReadBudgetExceeded(m_heldTotal);
+        m_heldLeft -= records;
+    }
+    // Throws, holding nothing, when `records` would go past what is left:
+    // a read that makes its records one by one stops at the first too many.
+    void requireHeld(uint64_t records) const
+    {
+        if (records > m_heldLeft)
+            throw ReadBudgetExceeded(m_heldTotal);
+    }
+    uint64_t heldLeft() const { return m_heldLeft; }
+
 private:
     uint64_t m_total;
     uint64_t m_left;
+    uint64_t m_heldTotal;
+    uint64_t m_heldLeft;
 };

@@ -2,6 +2,7 @@
 // Small sfnt files built in tests, real fonts read whole, and the reading
 // sequence the tests share.
 
+#include "common/SfntBuild.h"
 #include "common/TestSupport.h"
 #include "model/KivrelDoc.h"
 
@@ -11,15 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-struct FixtureTable {
-    const char* tag;
-    QByteArray bytes;
-};
-
-// An "OTTO" font with these tables in this order, each 4-byte aligned, with
-// their checksums in the directory.
-QByteArray BuildSfnt(const std::vector<FixtureTable>& tables);
 
 // The container and every table this layer reads, of the face of a collection
 // or of a single font.
