@@ -99,13 +99,17 @@ struct Gpos {
     bool lookupListLost = false;
 };
 
-LangSys ReadLangSys(ByteReader in, uint32_t tag)
+// The lists' records read spend `budget`, as the open spends it: records
+// many lists name (one Script for thousands of script records, one LangSys
+// for thousands of languages) count each time they are named.
+LangSys ReadLangSys(ByteReader in, uint32_t tag, ReadBudget& budget)
 {
     LangSys langSys;
     langSys.tag = tag;
     langSys.lookupOrder = in.u16();
     langSys.requiredFeature = in.u16();
     const uint16_t count = in.u16();
+    budget.spend(count);
     for (uint16_t i = 0; i < count; ++i)
         langSys.features.push_back(in.u16());
     return langSys;
@@ -131,11 +135,12 @@ bool ReadKeeping(std::vector<GposUnreadablePart>& lost, const GposUnreadablePart
 using Part = GposUnreadablePart;
 
 // A list's tag records: each tag with where its table lies in the table.
-std::vector<std::pair<uint32_t, size_t>> ReadTaggedOffsets(const ByteReader& table, size_t at)
+std::vector<std::pair<uint32_t, size_t>> ReadTaggedOffsets(const ByteReader& table, size_t at, ReadBudget& budget)
 {
     std::vector<std::pair<uint32_t, size_t>> records;
     ByteReader in = table.from(at);
     const uint16_t count = in.u16();
+    budget.spend(count);
     for (uint16_t i = 0; i < count; ++i) {
         const uint32_t tag = in.u32();
         records.emplace_back(tag, at + in.u16());
@@ -143,10 +148,10 @@ std::vector<std::pair<uint32_t, size_t>> ReadTaggedOffsets(const ByteReader& tab
     return records;
 }
 
-std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<Part>& lost)
+std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<Part>& lost, ReadBudget& budget)
 {
     std::vector<std::pair<uint32_t, size_t>> records;
-    ReadKeeping(lost, {Part::Kind::ScriptList}, [&] { records = ReadTaggedOffsets(table, at); });
+    ReadKeeping(lost, {Part::Kind::ScriptList}, [&] { records = ReadTaggedOffsets(table, at, budget); });
     std::vector<Script> scripts;
     for (const auto& record : records) {
         const uint32_t tag = record.first;
@@ -159,6 +164,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
                 ByteReader head = table.from(scriptAt);
                 defaultOffset = head.u16();
                 const uint16_t count = head.u16();
+                budget.spend(count);
                 for (uint16_t i = 0; i < count; ++i) {
                     const uint32_t language = head.u32();
                     languages.emplace_back(language, head.u16());
@@ -167,7 +173,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
             continue;
         if (defaultOffset != 0) {
             script.hasDefault = ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, 0}, [&] {
-                script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0);
+                script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0, budget);
             });
             script.defaultLost = !script.hasDefault;
         }
@@ -175,7 +181,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
             const uint32_t languageTag = language;
             const size_t langSysAt = scriptAt + offset;
             ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, languageTag}, [&] {
-                script.languages.push_back(ReadLangSys(table.from(langSysAt), languageTag));
+                script.languages.push_back(ReadLangSys(table.from(langSysAt), languageTag, budget));
             });
         }
         scripts.push_back(std::move(script));
@@ -183,7 +189,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
     return scripts;
 }
 
-Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt)
+Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt, ReadBudget& budget)
 {
     Feature feature;
     feature.tag = tag;
@@ -194,6 +200,7 @@ Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt)
         feature.params = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     }
     const uint16_t count = body.u16();
+    budget.spend(count);
     for (uint16_t i = 0; i < count; ++i)
         feature.lookups.push_back(body.u16());
     return feature;
@@ -201,17 +208,19 @@ Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt)
 
 // A feature that cannot be read keeps its place, marked lost, so that the
 // indexes of the others stay those of the source until it is removed.
-std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vector<Part>& lost, bool& listLost)
+std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vector<Part>& lost, bool& listLost,
+                                  ReadBudget& budget)
 {
     std::vector<std::pair<uint32_t, size_t>> records;
-    listLost = !ReadKeeping(lost, {Part::Kind::FeatureList}, [&] { records = ReadTaggedOffsets(table, at); });
+    listLost =
+        !ReadKeeping(lost, {Part::Kind::FeatureList}, [&] { records = ReadTaggedOffsets(table, at, budget); });
     std::vector<Feature> features;
     for (size_t i = 0; i < records.size(); ++i) {
         const uint32_t tag = records[i].first;
         const size_t featureAt = records[i].second;
         Feature feature{tag, {}, {}};
         feature.lost = !ReadKeeping(lost, {Part::Kind::Feature, 0, 0, tag, uint16_t(i)},
-                                    [&] { feature = ReadFeature(table, tag, featureAt); });
+                                    [&] { feature = ReadFeature(table, tag, featureAt, budget); });
         features.push_back(std::move(feature));
     }
     return features;
@@ -248,13 +257,14 @@ std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef 
 // A subtable that lies outside the table (or whose Extension's target does)
 // is noted in `lost` and left out; the lookup keeps the others.
 Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t index, std::vector<Part>& lost,
-                  const std::set<size_t>& rewritten, GposSubtableChecks& checks)
+                  const std::set<size_t>& rewritten, GposSubtableChecks& checks, ReadBudget& budget)
 {
     Lookup lookup;
     ByteReader body = table.from(lookupAt);
     const uint16_t type = body.u16();
     lookup.flag = body.u16();
     std::vector<uint16_t> offsets(body.u16());
+    budget.spend(offsets.size());
     for (uint16_t& offset : offsets)
         offset = body.u16();
     if (lookup.flag & kUseMarkFilteringSet)
@@ -283,12 +293,13 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
 }
 
 std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, std::vector<Part>& lost, bool& listLost,
-                                const std::set<size_t>& rewritten, GposSubtableChecks& checks)
+                                const std::set<size_t>& rewritten, GposSubtableChecks& checks, ReadBudget& budget)
 {
     std::vector<size_t> offsets;
     listLost = !ReadKeeping(lost, {Part::Kind::LookupList}, [&] {
         ByteReader in = table.from(at);
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint16_t i = 0; i < count; ++i)
             offsets.push_back(at + in.u16());
     });
@@ -297,7 +308,9 @@ std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, st
         Lookup lookup;
         std::vector<Part> subtablesLost;
         lookup.lost = !ReadKeeping(lost, {Part::Kind::Lookup, 0, 0, 0, uint16_t(i)},
-                                   [&] { lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost, rewritten, checks); });
+                                   [&] {
+            lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost, rewritten, checks, budget);
+        });
         if (!lookup.lost)
             lost.insert(lost.end(), subtablesLost.begin(), subtablesLost.end());
         lookups.push_back(std::move(lookup));
@@ -340,10 +353,11 @@ void NoteMissingFeatures(const Gpos& gpos, std::vector<Part>& lost)
 // table too short for its header reads as nothing and is noted as such.
 // The subtables at `rewritten` are taken as they lie: the save replaces them.
 // The others are checked by `checks`, made over this table or over one of
-// the same structure (the source a plan patched values in); throws
-// ReadBudgetExceeded where those checks go past the table's budget.
+// the same structure (the source a plan patched values in). The lists'
+// records spend `budget`. Throws ReadBudgetExceeded where the lists or the
+// checks go past the table's budget.
 Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const std::set<size_t>& rewritten,
-              GposSubtableChecks& checks)
+              GposSubtableChecks& checks, ReadBudget budget)
 {
     const ByteReader table(bytes);
     Gpos gpos;
@@ -356,9 +370,9 @@ Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const 
             lookups = header.u16();
         }))
         return gpos;
-    gpos.scripts = ReadScripts(table, scripts, lost);
-    gpos.features = ReadFeatures(table, features, lost, gpos.featureListLost);
-    gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost, rewritten, checks);
+    gpos.scripts = ReadScripts(table, scripts, lost, budget);
+    gpos.features = ReadFeatures(table, features, lost, gpos.featureListLost, budget);
+    gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost, rewritten, checks, budget);
     if (!gpos.lookupListLost)
         NoteMissingLookups(gpos, lost);
     if (!gpos.featureListLost)
@@ -1684,7 +1698,7 @@ GposKeepCheck::GposKeepCheck(const QByteArray& source, const ReadBudget& budget)
     : m_source(source), m_budget(budget), m_subtables(std::make_unique<GposSubtableChecks>(source, m_budget))
 {
     try {
-        const Gpos gpos = ReadGpos(source, 0, m_unreadable, {}, *m_subtables);
+        const Gpos gpos = ReadGpos(source, 0, m_unreadable, {}, *m_subtables, m_budget);
         m_contextNamed = LookupsNamedByContexts(gpos, source, m_budget);
     } catch (const ReadBudgetExceeded&) {
         m_pastBudget = true;
@@ -1712,7 +1726,7 @@ std::optional<QByteArray> MergeEditedGpos(const GposLookupEditPlan& plan, GposFo
         rewritten.insert(entry.first);
     Gpos gpos;
     try {
-        gpos = ReadGpos(plan.patched, 0, lost, rewritten, check->Subtables());
+        gpos = ReadGpos(plan.patched, 0, lost, rewritten, check->Subtables(), check->Budget());
     } catch (const ReadBudgetExceeded&) {
         return std::nullopt;
     }
