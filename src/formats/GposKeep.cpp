@@ -21,6 +21,23 @@
 #include <span>
 #include <tuple>
 
+// What SourceInUse found the lookups still use of a source: the walk and
+// its spans joined as the copy takes them. A plan that keeps every lookup
+// of the source as read (a new pair in a lookup of its own) finds the walk
+// the last such plan made.
+struct GposKeepCheck::MergeMemo {
+    struct Use {
+        GposReach reach;
+        std::vector<GposByteSpan> used;
+    };
+    // What the walk started from: the lookups kept as read, then the span
+    // of the font's own lookup tables.
+    std::vector<size_t> roots;
+    std::shared_ptr<const Use> use;
+};
+
+using SourceUse = GposKeepCheck::MergeMemo::Use;
+
 namespace {
 
 constexpr uint16_t kExtensionPos = 9;
@@ -819,6 +836,55 @@ GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::v
     return reach;
 }
 
+// What SourceInUse starts its walk from where every lookup of the source is
+// kept as read and the lookups written anew hold only subtables written
+// anew: the lookups' places, then the span of the lookup tables. Nothing
+// where a lookup holds a subtable of the source otherwise.
+std::optional<std::vector<size_t>> AsReadRoots(const Gpos& merged, const std::vector<LookupForm>& forms)
+{
+    std::vector<size_t> roots;
+    GposByteSpan tables{SIZE_MAX, 0};
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const Lookup& lookup = merged.lookups[i];
+        if (lookup.tableAt != SIZE_MAX) {
+            const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
+            tables = {std::min(tables.begin, lookup.tableAt), std::max(tables.end, lookup.tableAt + head)};
+        }
+        if (forms[i] == LookupForm::AsRead) {
+            roots.push_back(lookup.sourceAt);
+            continue;
+        }
+        if (forms[i] == LookupForm::InPlace)
+            return std::nullopt;
+        for (const SubtableRef& subtable : lookup.subtables) {
+            if (subtable.blob == 0)
+                return std::nullopt;
+        }
+    }
+    roots.push_back(tables.begin);
+    roots.push_back(tables.end);
+    return roots;
+}
+
+// SourceInUse with its spans joined, found once for every plan that keeps
+// the same lookups of the source as read and nothing else of it.
+std::shared_ptr<const SourceUse> SourceUseOnce(const Gpos& merged, const QByteArray& source,
+                                               const std::vector<LookupForm>& forms, GposKeepCheck::MergeMemo& memo)
+{
+    constexpr size_t kLeastGapLeftOut = 4;
+    const std::optional<std::vector<size_t>> roots = AsReadRoots(merged, forms);
+    if (roots && memo.use && memo.roots == *roots)
+        return memo.use;
+    // Made where it stays: a walk is not copied.
+    const std::shared_ptr<SourceUse> use(new SourceUse{SourceInUse(merged, source, forms), {}});
+    use->used = use->reach.Reached(kLeastGapLeftOut);
+    if (roots) {
+        memo.roots = *roots;
+        memo.use = use;
+    }
+    return use;
+}
+
 // The first byte of each table written anew that a lookup holds (they are
 // copied from there on, whole).
 std::vector<size_t> FirstUsedOfNew(const Gpos& merged, size_t blobs)
@@ -936,23 +1002,22 @@ struct CopiedTail {
 // at most 3 that align a piece, so no offset grows; should one not fit all
 // the same, the source goes whole from its first byte used.
 CopiedTail LayTail(const Gpos& merged, const std::vector<QByteArray>& blobList, const std::vector<LookupForm>& forms,
-                   const GposReach* reach)
+                   const SourceUse* use)
 {
-    constexpr size_t kLeastGapLeftOut = 4;
     CopiedTail tail;
     PlacedCopies& copies = tail.copies;
     copies.pieces.resize(blobList.size());
     const size_t sourceSize = size_t(blobList.front().size());
     size_t end = 0;
-    if (!reach) {
+    if (!use) {
         const size_t first = FirstUsedOfSource(merged, forms);
         if (first < sourceSize)
             end = LaySpans(end, {{first, sourceSize}}, copies.pieces.front());
     } else {
-        const std::vector<GposByteSpan> used = reach->Reached(kLeastGapLeftOut);
+        const std::vector<GposByteSpan>& used = use->used;
         end = LaySpans(end, used, copies.pieces.front());
-        if (SourceOffsetsFit(*reach, copies)) {
-            tail.reach = reach;
+        if (SourceOffsetsFit(use->reach, copies)) {
+            tail.reach = &use->reach;
         } else {
             copies.pieces.front().clear();
             end = used.empty() ? 0 : LaySpans(0, {{used.front().begin, sourceSize}}, copies.pieces.front());
@@ -1328,7 +1393,7 @@ bool TailMoves(const LookupPlaces& places, const std::vector<LookupForm>& forms)
 // lie in (`blobList`: the source, then the subtables written anew), each
 // lookup in the best form its offsets reach, found as `search` says.
 std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                          GposFormSearch search, MergeOutput output)
+                                          GposFormSearch search, MergeOutput output, GposKeepCheck::MergeMemo& memo)
 {
     // Most edits fit with the source copied whole from its first byte still
     // used, which needs no walk of the table; only where something is then
@@ -1346,8 +1411,8 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     // and one layout of what it reached serve every try. The forms are laid
     // out by their sizes until none worsens, and the table written once.
     forms = FirstForms(merged);
-    const GposReach reach = SourceInUse(merged, blobList.front(), forms);
-    const CopiedTail tail = LayTail(merged, blobList, forms, &reach);
+    const std::shared_ptr<const SourceUse> use = SourceUseOnce(merged, blobList.front(), forms, memo);
+    const CopiedTail tail = LayTail(merged, blobList, forms, use.get());
     const LookupPlaces places = PlacesInTail(merged, tail, forms);
     if (search != GposFormSearch::ByWriting && TailMoves(places, forms)) {
         FormLayouts layouts(merged, head, tail, places, forms);
@@ -1695,7 +1760,8 @@ void NoteFreedHeads(Gpos& gpos, const QByteArray& source)
 GposKeepCheck::GposKeepCheck(const QByteArray& source) : GposKeepCheck(source, GposReadBudget(ByteReader(source))) {}
 
 GposKeepCheck::GposKeepCheck(const QByteArray& source, const ReadBudget& budget)
-    : m_source(source), m_budget(budget), m_subtables(std::make_unique<GposSubtableChecks>(source, m_budget))
+    : m_source(source), m_budget(budget), m_subtables(std::make_unique<GposSubtableChecks>(source, m_budget)),
+      m_merges(std::make_unique<MergeMemo>())
 {
     try {
         const Gpos gpos = ReadGpos(source, 0, m_unreadable, {}, *m_subtables, m_budget);
@@ -1756,7 +1822,7 @@ std::optional<QByteArray> MergeEditedGpos(const GposLookupEditPlan& plan, GposFo
     RemoveLostFeatures(gpos);
     DropReleasedLookups(gpos, copied);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, blobs, search, output);
+    return WriteMergedGpos(gpos, blobs, search, output, check->Merges());
 }
 
 } // namespace

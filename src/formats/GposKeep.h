@@ -80,6 +80,11 @@ public:
     // The lookup indexes the context rules of the table's lookups name;
     // nothing where the rules are past the table's budget: they may name any.
     const std::optional<std::set<size_t>>& ContextNamed() const { return m_contextNamed; }
+    // What the merges of the table's plans keep from one to the next
+    // (GposKeep.cpp): a key's question finds the walk of what the lookups
+    // it keeps as read reach made.
+    struct MergeMemo;
+    MergeMemo& Merges() const { return *m_merges; }
 
 private:
     QByteArray m_source;
@@ -88,6 +93,7 @@ private:
     std::vector<GposUnreadablePart> m_unreadable;
     bool m_pastBudget = false;
     std::optional<std::set<size_t>> m_contextNamed;
+    std::unique_ptr<MergeMemo> m_merges;
 };
 
 // GposKeepCheck(source).Unreadable().
