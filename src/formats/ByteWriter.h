@@ -18,6 +18,9 @@ public:
     const QByteArray& data() const { return m_data; }
     QByteArray take() { return std::exchange(m_data, QByteArray()); }
     size_t size() const { return static_cast<size_t>(m_data.size()); }
+    // Room for `total` bytes in all, so that appending up to there copies
+    // nothing already written.
+    void reserve(size_t total) { m_data.reserve(static_cast<qsizetype>(total)); }
 
     void u8(uint32_t value) { append(value, 1); }
     void u16(uint32_t value) { append(value, 2); }

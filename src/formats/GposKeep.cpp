@@ -5,6 +5,7 @@
 #include "formats/GposReadBudget.h"
 #include "formats/GposReach.h"
 #include "formats/GposSubtableCodec.h"
+#include "formats/GposSubtableChecks.h"
 #include "formats/LayoutContextLookups.h"
 #include "formats/Offset16Writer.h"
 #include "formats/LayoutLists.h"
@@ -17,7 +18,25 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <tuple>
+
+// What SourceInUse found the lookups still use of a source: the walk and
+// its spans joined as the copy takes them. A plan that keeps every lookup
+// of the source as read (a new pair in a lookup of its own) finds the walk
+// the last such plan made.
+struct GposKeepCheck::MergeMemo {
+    struct Use {
+        GposReach reach;
+        std::vector<GposByteSpan> used;
+    };
+    // What the walk started from: the lookups kept as read, then the span
+    // of the font's own lookup tables.
+    std::vector<size_t> roots;
+    std::shared_ptr<const Use> use;
+};
+
+using SourceUse = GposKeepCheck::MergeMemo::Use;
 
 namespace {
 
@@ -97,26 +116,33 @@ struct Gpos {
     bool lookupListLost = false;
 };
 
-LangSys ReadLangSys(ByteReader in, uint32_t tag)
+// The lists' records read spend `budget`, as the open spends it: records
+// many lists name (one Script for thousands of script records, one LangSys
+// for thousands of languages) count each time they are named.
+LangSys ReadLangSys(ByteReader in, uint32_t tag, ReadBudget& budget)
 {
     LangSys langSys;
     langSys.tag = tag;
     langSys.lookupOrder = in.u16();
     langSys.requiredFeature = in.u16();
     const uint16_t count = in.u16();
+    budget.spend(count);
     for (uint16_t i = 0; i < count; ++i)
         langSys.features.push_back(in.u16());
     return langSys;
 }
 
 // Runs `read`; a record it cannot read whole is noted in `lost` as `part`
-// instead of ending the whole merge. False when it was lost.
+// instead of ending the whole merge. False when it was lost. A check past
+// the table's budget says nothing of the record: it ends the reading.
 template <typename Read>
 bool ReadKeeping(std::vector<GposUnreadablePart>& lost, const GposUnreadablePart& part, Read read)
 {
     try {
         read();
         return true;
+    } catch (const ReadBudgetExceeded&) {
+        throw;
     } catch (const ByteReadError&) {
         lost.push_back(part);
         return false;
@@ -126,11 +152,12 @@ bool ReadKeeping(std::vector<GposUnreadablePart>& lost, const GposUnreadablePart
 using Part = GposUnreadablePart;
 
 // A list's tag records: each tag with where its table lies in the table.
-std::vector<std::pair<uint32_t, size_t>> ReadTaggedOffsets(const ByteReader& table, size_t at)
+std::vector<std::pair<uint32_t, size_t>> ReadTaggedOffsets(const ByteReader& table, size_t at, ReadBudget& budget)
 {
     std::vector<std::pair<uint32_t, size_t>> records;
     ByteReader in = table.from(at);
     const uint16_t count = in.u16();
+    budget.spend(count);
     for (uint16_t i = 0; i < count; ++i) {
         const uint32_t tag = in.u32();
         records.emplace_back(tag, at + in.u16());
@@ -138,10 +165,10 @@ std::vector<std::pair<uint32_t, size_t>> ReadTaggedOffsets(const ByteReader& tab
     return records;
 }
 
-std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<Part>& lost)
+std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<Part>& lost, ReadBudget& budget)
 {
     std::vector<std::pair<uint32_t, size_t>> records;
-    ReadKeeping(lost, {Part::Kind::ScriptList}, [&] { records = ReadTaggedOffsets(table, at); });
+    ReadKeeping(lost, {Part::Kind::ScriptList}, [&] { records = ReadTaggedOffsets(table, at, budget); });
     std::vector<Script> scripts;
     for (const auto& record : records) {
         const uint32_t tag = record.first;
@@ -154,6 +181,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
                 ByteReader head = table.from(scriptAt);
                 defaultOffset = head.u16();
                 const uint16_t count = head.u16();
+                budget.spend(count);
                 for (uint16_t i = 0; i < count; ++i) {
                     const uint32_t language = head.u32();
                     languages.emplace_back(language, head.u16());
@@ -162,7 +190,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
             continue;
         if (defaultOffset != 0) {
             script.hasDefault = ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, 0}, [&] {
-                script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0);
+                script.defaultLangSys = ReadLangSys(table.from(scriptAt + defaultOffset), 0, budget);
             });
             script.defaultLost = !script.hasDefault;
         }
@@ -170,7 +198,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
             const uint32_t languageTag = language;
             const size_t langSysAt = scriptAt + offset;
             ReadKeeping(lost, {Part::Kind::LanguageSystem, tag, languageTag}, [&] {
-                script.languages.push_back(ReadLangSys(table.from(langSysAt), languageTag));
+                script.languages.push_back(ReadLangSys(table.from(langSysAt), languageTag, budget));
             });
         }
         scripts.push_back(std::move(script));
@@ -178,7 +206,7 @@ std::vector<Script> ReadScripts(const ByteReader& table, size_t at, std::vector<
     return scripts;
 }
 
-Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt)
+Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt, ReadBudget& budget)
 {
     Feature feature;
     feature.tag = tag;
@@ -189,6 +217,7 @@ Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt)
         feature.params = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     }
     const uint16_t count = body.u16();
+    budget.spend(count);
     for (uint16_t i = 0; i < count; ++i)
         feature.lookups.push_back(body.u16());
     return feature;
@@ -196,17 +225,19 @@ Feature ReadFeature(const ByteReader& table, uint32_t tag, size_t featureAt)
 
 // A feature that cannot be read keeps its place, marked lost, so that the
 // indexes of the others stay those of the source until it is removed.
-std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vector<Part>& lost, bool& listLost)
+std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vector<Part>& lost, bool& listLost,
+                                  ReadBudget& budget)
 {
     std::vector<std::pair<uint32_t, size_t>> records;
-    listLost = !ReadKeeping(lost, {Part::Kind::FeatureList}, [&] { records = ReadTaggedOffsets(table, at); });
+    listLost =
+        !ReadKeeping(lost, {Part::Kind::FeatureList}, [&] { records = ReadTaggedOffsets(table, at, budget); });
     std::vector<Feature> features;
     for (size_t i = 0; i < records.size(); ++i) {
         const uint32_t tag = records[i].first;
         const size_t featureAt = records[i].second;
         Feature feature{tag, {}, {}};
         feature.lost = !ReadKeeping(lost, {Part::Kind::Feature, 0, 0, tag, uint16_t(i)},
-                                    [&] { feature = ReadFeature(table, tag, featureAt); });
+                                    [&] { feature = ReadFeature(table, tag, featureAt, budget); });
         features.push_back(std::move(feature));
     }
     return features;
@@ -215,83 +246,12 @@ std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vecto
 constexpr uint16_t kSinglePosType = 1;
 constexpr uint16_t kPairPosType = 2;
 
-// The check of the font's adjustment subtables in one reading of the table:
-// one budget for every record they hold, and each subtable (by its type
-// and place) checked once however many lookups or offsets name it.
-struct SubtableChecks {
-    explicit SubtableChecks(size_t tableLength) : budget(tableLength) {}
-    ReadBudget budget;
-    std::map<std::pair<uint16_t, size_t>, bool> done;
-};
-
-// Throws where a pair subtable of format 1 reaches outside the table, as
-// reading it whole would; told from its counts alone where its value records
-// name no device tables, so that a save asked about at every key typed does
-// not read every record of the font.
-void CheckPairFormat1(const ByteReader& table, size_t position, ReadBudget& budget)
-{
-    ByteReader in = ReaderAt(table, position);
-    in.skip(2);
-    const uint16_t coverage = in.u16();
-    const uint16_t format1 = in.u16();
-    const uint16_t format2 = in.u16();
-    if ((format1 | format2) & 0xFFF0) {
-        ReadRawPairFormat1(table, position, nullptr, &budget);
-        return;
-    }
-    const size_t recordSize = 2 + 2 * size_t(std::popcount(unsigned(format1)) + std::popcount(unsigned(format2)));
-    const uint16_t count = in.u16();
-    for (uint16_t i = 0; i < count; ++i) {
-        ByteReader set = ReaderAt(table, position + in.u16());
-        set.skip(size_t(set.u16()) * recordSize);
-    }
-    VisitCoverage(table, position + coverage, count, budget, [](uint32_t, uint16_t) {});
-}
-
-// A single or pair adjustment subtable whose Coverage, pair sets, class
-// definitions or device tables reach outside the table throws: copied, it
-// would leave a table no reader takes.
-void CheckAdjustmentSubtable(const ByteReader& table, const SubtableRef& ref, ReadBudget& budget)
-{
-    if (ref.type == kSinglePosType) {
-        ReadRawSinglePos(table, ref.position, &budget);
-    } else if (ref.type == kPairPosType) {
-        const uint16_t format = table.u16At(ref.position);
-        if (format == 1)
-            CheckPairFormat1(table, ref.position, budget);
-        else if (format == 2) {
-            ReadRawPairFormat2(table, ref.position, &budget);
-            ByteReader in = ReaderAt(table, ref.position + 2);
-            const uint16_t coverage = in.u16();
-            in.skip(4);
-            for (uint16_t offset : {coverage, in.u16(), in.u16()})
-                table.sub(ref.position + offset, 4);
-            VisitCoverage(table, ref.position + coverage, UINT64_MAX, budget, [](uint32_t, uint16_t) {});
-        }
-    }
-}
-
-// CheckAdjustmentSubtable once per subtable: a subtable named again throws
-// again where it threw, and is not read again where it held.
-void CheckAdjustmentSubtableOnce(const ByteReader& table, const SubtableRef& ref, SubtableChecks& checks)
-{
-    const auto key = std::make_pair(ref.type, ref.position);
-    if (const auto done = checks.done.find(key); done != checks.done.end()) {
-        if (!done->second)
-            throw ByteReadError();
-        return;
-    }
-    checks.done[key] = false;
-    CheckAdjustmentSubtable(table, ref, checks.budget);
-    checks.done[key] = true;
-}
-
 // The real subtable behind the lookup's subtable offset, noting its type in
 // `type` as soon as it is known; throws when it lies outside the table.
 // Nothing for an Extension of another format or behind another Extension:
 // no reader follows those, and such a subtable is left out rather than copied.
 std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef ref, uint16_t& type,
-                                           const std::set<size_t>& rewritten, SubtableChecks& checks)
+                                           const std::set<size_t>& rewritten, GposSubtableChecks& checks)
 {
     table.sub(ref.position, 2);
     if (ref.type == kExtensionPos) {
@@ -306,21 +266,22 @@ std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef 
     }
     // The editor's own tables are whole, and a subtable the save writes anew
     // is not copied; only the font's others are checked.
-    if (ref.blob == 0 && !rewritten.contains(ref.position))
-        CheckAdjustmentSubtableOnce(table, ref, checks);
+    if (ref.blob == 0 && !rewritten.contains(ref.position) && !checks.Readable(ref.type, ref.position))
+        throw ByteReadError();
     return ref;
 }
 
 // A subtable that lies outside the table (or whose Extension's target does)
 // is noted in `lost` and left out; the lookup keeps the others.
 Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t index, std::vector<Part>& lost,
-                  const std::set<size_t>& rewritten, SubtableChecks& checks)
+                  const std::set<size_t>& rewritten, GposSubtableChecks& checks, ReadBudget& budget)
 {
     Lookup lookup;
     ByteReader body = table.from(lookupAt);
     const uint16_t type = body.u16();
     lookup.flag = body.u16();
     std::vector<uint16_t> offsets(body.u16());
+    budget.spend(offsets.size());
     for (uint16_t& offset : offsets)
         offset = body.u16();
     if (lookup.flag & kUseMarkFilteringSet)
@@ -349,13 +310,13 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
 }
 
 std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, std::vector<Part>& lost, bool& listLost,
-                                const std::set<size_t>& rewritten)
+                                const std::set<size_t>& rewritten, GposSubtableChecks& checks, ReadBudget& budget)
 {
-    SubtableChecks checks(table.size());
     std::vector<size_t> offsets;
     listLost = !ReadKeeping(lost, {Part::Kind::LookupList}, [&] {
         ByteReader in = table.from(at);
         const uint16_t count = in.u16();
+        budget.spend(count);
         for (uint16_t i = 0; i < count; ++i)
             offsets.push_back(at + in.u16());
     });
@@ -364,7 +325,9 @@ std::vector<Lookup> ReadLookups(const ByteReader& table, size_t at, int blob, st
         Lookup lookup;
         std::vector<Part> subtablesLost;
         lookup.lost = !ReadKeeping(lost, {Part::Kind::Lookup, 0, 0, 0, uint16_t(i)},
-                                   [&] { lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost, rewritten, checks); });
+                                   [&] {
+            lookup = ReadLookup(table, offsets[i], blob, uint16_t(i), subtablesLost, rewritten, checks, budget);
+        });
         if (!lookup.lost)
             lost.insert(lost.end(), subtablesLost.begin(), subtablesLost.end());
         lookups.push_back(std::move(lookup));
@@ -406,7 +369,12 @@ void NoteMissingFeatures(const Gpos& gpos, std::vector<Part>& lost)
 // Reads what it can of a GPOS table; what it cannot is noted in `lost`. A
 // table too short for its header reads as nothing and is noted as such.
 // The subtables at `rewritten` are taken as they lie: the save replaces them.
-Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const std::set<size_t>& rewritten = {})
+// The others are checked by `checks`, made over this table or over one of
+// the same structure (the source a plan patched values in). The lists'
+// records spend `budget`. Throws ReadBudgetExceeded where the lists or the
+// checks go past the table's budget.
+Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const std::set<size_t>& rewritten,
+              GposSubtableChecks& checks, ReadBudget budget)
 {
     const ByteReader table(bytes);
     Gpos gpos;
@@ -419,9 +387,9 @@ Gpos ReadGpos(const QByteArray& bytes, int blob, std::vector<Part>& lost, const 
             lookups = header.u16();
         }))
         return gpos;
-    gpos.scripts = ReadScripts(table, scripts, lost);
-    gpos.features = ReadFeatures(table, features, lost, gpos.featureListLost);
-    gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost, rewritten);
+    gpos.scripts = ReadScripts(table, scripts, lost, budget);
+    gpos.features = ReadFeatures(table, features, lost, gpos.featureListLost, budget);
+    gpos.lookups = ReadLookups(table, lookups, blob, lost, gpos.lookupListLost, rewritten, checks, budget);
     if (!gpos.lookupListLost)
         NoteMissingLookups(gpos, lost);
     if (!gpos.featureListLost)
@@ -829,18 +797,6 @@ std::optional<InPlaceWrites> PlanInPlace(const Lookup& lookup, const PlacedCopie
     return written;
 }
 
-// The lookup written over its own table (PlanInPlace); false, with nothing
-// written, where that cannot be.
-bool RewriteInPlace(ByteWriter& out, const Lookup& lookup, const PlacedCopies& copies)
-{
-    const std::optional<InPlaceWrites> writes = PlanInPlace(lookup, copies);
-    if (!writes)
-        return false;
-    for (const auto& [at, bytes] : *writes)
-        out.bytesAt(at, bytes);
-    return true;
-}
-
 // What the lookups in `forms` still use of the source: every lookup kept as
 // read with all it reaches, the Extension subtables of a lookup rewritten
 // over its own table, and every subtable a lookup still holds with all it
@@ -880,6 +836,55 @@ GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::v
     return reach;
 }
 
+// What SourceInUse starts its walk from where every lookup of the source is
+// kept as read and the lookups written anew hold only subtables written
+// anew: the lookups' places, then the span of the lookup tables. Nothing
+// where a lookup holds a subtable of the source otherwise.
+std::optional<std::vector<size_t>> AsReadRoots(const Gpos& merged, const std::vector<LookupForm>& forms)
+{
+    std::vector<size_t> roots;
+    GposByteSpan tables{SIZE_MAX, 0};
+    for (size_t i = 0; i < merged.lookups.size(); ++i) {
+        const Lookup& lookup = merged.lookups[i];
+        if (lookup.tableAt != SIZE_MAX) {
+            const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
+            tables = {std::min(tables.begin, lookup.tableAt), std::max(tables.end, lookup.tableAt + head)};
+        }
+        if (forms[i] == LookupForm::AsRead) {
+            roots.push_back(lookup.sourceAt);
+            continue;
+        }
+        if (forms[i] == LookupForm::InPlace)
+            return std::nullopt;
+        for (const SubtableRef& subtable : lookup.subtables) {
+            if (subtable.blob == 0)
+                return std::nullopt;
+        }
+    }
+    roots.push_back(tables.begin);
+    roots.push_back(tables.end);
+    return roots;
+}
+
+// SourceInUse with its spans joined, found once for every plan that keeps
+// the same lookups of the source as read and nothing else of it.
+std::shared_ptr<const SourceUse> SourceUseOnce(const Gpos& merged, const QByteArray& source,
+                                               const std::vector<LookupForm>& forms, GposKeepCheck::MergeMemo& memo)
+{
+    constexpr size_t kLeastGapLeftOut = 4;
+    const std::optional<std::vector<size_t>> roots = AsReadRoots(merged, forms);
+    if (roots && memo.use && memo.roots == *roots)
+        return memo.use;
+    // Made where it stays: a walk is not copied.
+    const std::shared_ptr<SourceUse> use(new SourceUse{SourceInUse(merged, source, forms), {}});
+    use->used = use->reach.Reached(kLeastGapLeftOut);
+    if (roots) {
+        memo.roots = *roots;
+        memo.use = use;
+    }
+    return use;
+}
+
 // The first byte of each table written anew that a lookup holds (they are
 // copied from there on, whole).
 std::vector<size_t> FirstUsedOfNew(const Gpos& merged, size_t blobs)
@@ -894,33 +899,41 @@ std::vector<size_t> FirstUsedOfNew(const Gpos& merged, size_t blobs)
     return first;
 }
 
-// Copies `spans` of `bytes` one after another, each where its first byte
-// keeps its place modulo 4, as aligned as it was; their pieces go to
-// `pieces`.
-void CopySpans(ByteWriter& out, const QByteArray& bytes, const std::vector<GposByteSpan>& spans,
-               std::vector<PlacedCopies::Piece>& pieces)
+// Lays `spans` of a table one after another from `end`, each where its
+// first byte keeps its place modulo 4, as aligned as it was; their pieces go
+// to `pieces`. Returns the end of the last.
+size_t LaySpans(size_t end, const std::vector<GposByteSpan>& spans, std::vector<PlacedCopies::Piece>& pieces)
 {
     for (const GposByteSpan& span : spans) {
-        out.zeros((span.begin - out.size()) & 3);
-        pieces.push_back({span.begin, span.end, out.size()});
-        out.bytes(bytes.mid(qsizetype(span.begin), qsizetype(span.end - span.begin)));
+        end += (span.begin - end) & 3;
+        pieces.push_back({span.begin, span.end, end});
+        end += span.end - span.begin;
     }
+    return end;
 }
 
-// Points every offset field of the source's copy at where its target went.
-// False where one no longer fits its field.
-bool RepointSourceOffsets(ByteWriter& out, const GposReach& reach, const PlacedCopies& copies)
+// Whether every offset field of the source's copy still reaches its target
+// where the pieces put both.
+bool SourceOffsetsFit(const GposReach& reach, const PlacedCopies& copies)
+{
+    for (const GposOffsetField& field : reach.Offsets()) {
+        if (!field.wide && copies.At(0, field.target) - copies.At(0, field.base) > 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+// Points every offset field of the source's copy at where its target went
+// (SourceOffsetsFit).
+void RepointSourceOffsets(ByteWriter& out, const GposReach& reach, const PlacedCopies& copies)
 {
     for (const GposOffsetField& field : reach.Offsets()) {
         const size_t value = copies.At(0, field.target) - copies.At(0, field.base);
         if (field.wide)
             out.u32At(copies.At(0, field.at), uint32_t(value));
-        else if (value <= 0xFFFF)
-            out.u16At(copies.At(0, field.at), uint16_t(value));
         else
-            return false;
+            out.u16At(copies.At(0, field.at), uint16_t(value));
     }
-    return true;
 }
 
 // The first byte of the source a kept lookup still uses: every offset of a
@@ -947,49 +960,6 @@ size_t FirstUsedOfSource(const Gpos& merged, const std::vector<LookupForm>& form
     return first;
 }
 
-// The subtables written anew, each table whole from its first byte used.
-void CopyNewBlobs(ByteWriter& out, const Gpos& merged, const std::vector<QByteArray>& blobList, PlacedCopies& copies)
-{
-    const std::vector<size_t> first = FirstUsedOfNew(merged, blobList.size());
-    for (size_t blob = 1; blob < blobList.size(); ++blob) {
-        if (first[blob] < size_t(blobList[blob].size()))
-            CopySpans(out, blobList[blob], {{first[blob], size_t(blobList[blob].size())}}, copies.pieces[blob]);
-    }
-}
-
-// Copies the source and then the subtables written anew: the source whole
-// from its first byte used, or, given what the lookups `reach`, only as
-// far as it is still used. Between the source's pieces lie at least 4 bytes left out,
-// more than the at most 3 that align a piece, so no offset grows; should one
-// not fit all the same, the source goes whole from its first byte used.
-PlacedCopies CopyUsedBytes(ByteWriter& out, const Gpos& merged, const std::vector<QByteArray>& blobList,
-                           const std::vector<LookupForm>& forms, const GposReach* reach)
-{
-    constexpr size_t kLeastGapLeftOut = 4;
-    PlacedCopies copies{std::vector<std::vector<PlacedCopies::Piece>>(blobList.size())};
-    if (!reach) {
-        const size_t first = FirstUsedOfSource(merged, forms);
-        if (first < size_t(blobList.front().size()))
-            CopySpans(out, blobList.front(), {{first, size_t(blobList.front().size())}}, copies.pieces.front());
-        CopyNewBlobs(out, merged, blobList, copies);
-        return copies;
-    }
-    const std::vector<GposByteSpan> used = reach->Reached(kLeastGapLeftOut);
-    const size_t start = out.size();
-    CopySpans(out, blobList.front(), used, copies.pieces.front());
-    if (!RepointSourceOffsets(out, *reach, copies)) {
-        QByteArray written = out.take();
-        written.truncate(qsizetype(start));
-        out.bytes(written);
-        copies.pieces.front().clear();
-        if (!used.empty())
-            CopySpans(out, blobList.front(), {{used.front().begin, size_t(blobList.front().size())}},
-                      copies.pieces.front());
-    }
-    CopyNewBlobs(out, merged, blobList, copies);
-    return copies;
-}
-
 // The lists before the lookups, the same in every try: the forms change
 // only what follows.
 struct MergedHead {
@@ -1012,30 +982,60 @@ MergedHead WriteMergedHead(const Gpos& merged)
     return head;
 }
 
-// What every try that knows the source's reach copies after the lookups:
-// the source's bytes still used, repointed, and the subtables written anew.
-// Each piece keeps its first byte's place modulo 4, so that the whole lies
-// the same way after any lookups, only moved: it is copied once.
+// What a writing copies after the lookups, laid out before a byte of it is
+// copied: the source, whole from its first byte used or, given what the
+// lookups `reach`, only as far as it is still used, then the subtables
+// written anew, each table whole from its first byte used. Each piece keeps
+// its first byte's place modulo 4, so that the whole lies the same way after
+// any lookups, only moved: a try that does not fit copies nothing, and the
+// one that fits copies it once.
 struct CopiedTail {
-    QByteArray bytes; // from the first piece's first byte
+    PlacedCopies copies; // counted from the tail's first byte
     size_t firstAlignment = 0; // that byte's place modulo 4
-    PlacedCopies copies; // counted from the first byte of `bytes`
+    size_t length = 0;
+    // The offsets of the source to point anew, when only what they reach is
+    // copied.
+    const GposReach* reach = nullptr;
 };
 
-CopiedTail CopyTail(const Gpos& merged, const std::vector<QByteArray>& blobList, const std::vector<LookupForm>& forms,
-                    const GposReach& reach)
+// Between the source's pieces lie at least 4 bytes left out, more than the
+// at most 3 that align a piece, so no offset grows; should one not fit all
+// the same, the source goes whole from its first byte used.
+CopiedTail LayTail(const Gpos& merged, const std::vector<QByteArray>& blobList, const std::vector<LookupForm>& forms,
+                   const SourceUse* use)
 {
-    ByteWriter out;
     CopiedTail tail;
-    tail.copies = CopyUsedBytes(out, merged, blobList, forms, &reach);
-    size_t first = out.size();
-    for (const std::vector<PlacedCopies::Piece>& pieces : tail.copies.pieces) {
+    PlacedCopies& copies = tail.copies;
+    copies.pieces.resize(blobList.size());
+    const size_t sourceSize = size_t(blobList.front().size());
+    size_t end = 0;
+    if (!use) {
+        const size_t first = FirstUsedOfSource(merged, forms);
+        if (first < sourceSize)
+            end = LaySpans(end, {{first, sourceSize}}, copies.pieces.front());
+    } else {
+        const std::vector<GposByteSpan>& used = use->used;
+        end = LaySpans(end, used, copies.pieces.front());
+        if (SourceOffsetsFit(use->reach, copies)) {
+            tail.reach = &use->reach;
+        } else {
+            copies.pieces.front().clear();
+            end = used.empty() ? 0 : LaySpans(0, {{used.front().begin, sourceSize}}, copies.pieces.front());
+        }
+    }
+    const std::vector<size_t> firstOfNew = FirstUsedOfNew(merged, blobList.size());
+    for (size_t blob = 1; blob < blobList.size(); ++blob) {
+        if (firstOfNew[blob] < size_t(blobList[blob].size()))
+            end = LaySpans(end, {{firstOfNew[blob], size_t(blobList[blob].size())}}, copies.pieces[blob]);
+    }
+    size_t first = end;
+    for (const std::vector<PlacedCopies::Piece>& pieces : copies.pieces) {
         if (!pieces.empty())
             first = std::min(first, pieces.front().at);
     }
     tail.firstAlignment = first & 3;
-    tail.bytes = out.take().mid(qsizetype(first));
-    for (std::vector<PlacedCopies::Piece>& pieces : tail.copies.pieces) {
+    tail.length = end - first;
+    for (std::vector<PlacedCopies::Piece>& pieces : copies.pieces) {
         for (PlacedCopies::Piece& piece : pieces)
             piece.at -= first;
     }
@@ -1045,26 +1045,37 @@ CopiedTail CopyTail(const Gpos& merged, const std::vector<QByteArray>& blobList,
 // Where the tail goes after lookups that end at `end`.
 size_t TailAt(const CopiedTail& tail, size_t end)
 {
-    return tail.bytes.isEmpty() ? end : end + ((tail.firstAlignment - end) & 3);
+    return tail.length == 0 ? end : end + ((tail.firstAlignment - end) & 3);
 }
 
-PlacedCopies PlaceTail(ByteWriter& out, const CopiedTail& tail)
+// The tail's pieces where `copies` (placed after `out`) puts them.
+void CopyTail(ByteWriter& out, const CopiedTail& tail, const PlacedCopies& copies,
+              const std::vector<QByteArray>& blobList)
 {
-    PlacedCopies copies = tail.copies;
-    copies.base = TailAt(tail, out.size());
-    out.zeros(copies.base - out.size());
-    out.bytes(tail.bytes);
-    return copies;
+    for (size_t blob = 0; blob < copies.pieces.size(); ++blob) {
+        for (const PlacedCopies::Piece& piece : copies.pieces[blob]) {
+            out.zeros(copies.base + piece.at - out.size());
+            const auto* bytes = reinterpret_cast<const uint8_t*>(blobList[blob].constData());
+            out.bytes(std::span<const uint8_t>(bytes + piece.begin, piece.end - piece.begin));
+        }
+    }
+    if (tail.reach)
+        RepointSourceOffsets(out, *tail.reach, copies);
 }
+
+// Whether a merge writes the table it finds fits, or only finds that it
+// does (an empty table then stands for it).
+enum class MergeOutput : uint8_t { Table, FitAlone };
 
 // One writing of the merged table with the lookups in `forms`, after the
-// lists (`head`), the source copied as far as the `tail` holds it, or, with
-// none, whole from its first byte used; the forms of the lookups whose
-// offsets did not reach are worsened instead (and nothing returned), for
-// the next try.
+// lists (`head`), with the `tail` after the lookups; the forms of the
+// lookups whose offsets would not reach are worsened instead (and nothing
+// returned), for the next try. Every offset is found from where the tail
+// puts its pieces before any is copied.
 std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const MergedHead& head,
                                              const std::vector<QByteArray>& blobList, std::vector<LookupForm>& forms,
-                                             const CopiedTail* tail, bool& worsened, bool& overflow)
+                                             const CopiedTail& tail, bool& worsened, bool& overflow,
+                                             MergeOutput output)
 {
     Writer w = head.w;
     const size_t lookupsAt = head.lookupsAt;
@@ -1073,11 +1084,9 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const MergedHea
         overflow = true;
         return std::nullopt;
     }
-
-    // The source first, nearest the lookups it holds as read, then the
-    // subtables written anew.
-    const PlacedCopies copies = tail ? PlaceTail(w.out, *tail) : CopyUsedBytes(w.out, merged, blobList, forms, nullptr);
-    if (w.out.size() > 0xFFFFFFFFu) {
+    PlacedCopies copies = tail.copies;
+    copies.base = TailAt(tail, w.out.size());
+    if (copies.base + tail.length > 0xFFFFFFFFu) {
         overflow = true;
         return std::nullopt;
     }
@@ -1086,30 +1095,47 @@ std::optional<QByteArray> TryWriteMergedGpos(const Gpos& merged, const MergedHea
         forms[i] = forms[i] == LookupForm::Direct ? LookupForm::Extension : WrittenForm(merged.lookups[i]);
         worsened = true;
     };
+    std::vector<std::pair<size_t, size_t>> lookupOffsets;
+    std::vector<InPlaceWrites> inPlace;
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         if (forms[i] != LookupForm::AsRead && forms[i] != LookupForm::InPlace)
             continue;
         const Lookup& lookup = merged.lookups[i];
         const size_t offset = copies.At(0, forms[i] == LookupForm::AsRead ? lookup.sourceAt : lookup.tableAt) - lookupsAt;
-        if (offset > 0xFFFF || (forms[i] == LookupForm::InPlace && !RewriteInPlace(w.out, lookup, copies))) {
+        std::optional<InPlaceWrites> writes;
+        if (offset > 0xFFFF || (forms[i] == LookupForm::InPlace && !(writes = PlanInPlace(lookup, copies)))) {
             worsen(i);
             continue;
         }
-        w.out.u16At(lookupsAt + 2 + 2 * i, uint16_t(offset));
+        lookupOffsets.emplace_back(lookupsAt + 2 + 2 * i, offset);
+        if (writes)
+            inPlace.push_back(std::move(*writes));
     }
     for (const SubtableField& field : fields) {
         const size_t target = copies.At(field.target.blob, field.target.position);
-        if (field.wide) {
-            w.out.u32At(field.at, uint32_t(target - field.from));
-        } else if (target - field.from > 0xFFFF) {
-            if (forms[field.lookup] == LookupForm::Direct)
-                worsen(field.lookup);
-        } else {
-            w.out.u16At(field.at, uint16_t(target - field.from));
-        }
+        if (!field.wide && target - field.from > 0xFFFF && forms[field.lookup] == LookupForm::Direct)
+            worsen(field.lookup);
     }
     if (worsened)
         return std::nullopt;
+    if (output == MergeOutput::FitAlone)
+        return QByteArray();
+
+    w.out.reserve(copies.base + tail.length);
+    CopyTail(w.out, tail, copies, blobList);
+    for (const InPlaceWrites& writes : inPlace) {
+        for (const auto& [at, bytes] : writes)
+            w.out.bytesAt(at, bytes);
+    }
+    for (const auto& [at, offset] : lookupOffsets)
+        w.out.u16At(at, uint16_t(offset));
+    for (const SubtableField& field : fields) {
+        const size_t target = copies.At(field.target.blob, field.target.position);
+        if (field.wide)
+            w.out.u32At(field.at, uint32_t(target - field.from));
+        else if (target - field.from <= 0xFFFF)
+            w.out.u16At(field.at, uint16_t(target - field.from));
+    }
     return w.out.take();
 }
 
@@ -1257,7 +1283,7 @@ public:
         if (m_last != SIZE_MAX && m_listsEnd + WrittenBefore(m_last) - m_head.lookupsAt > 0xFFFF)
             return LaidOut::Overflows;
         m_copies.base = TailAt(m_tail, m_listsEnd + m_total);
-        if (m_copies.base + size_t(m_tail.bytes.size()) > 0xFFFFFFFFu)
+        if (m_copies.base + m_tail.length > 0xFFFFFFFFu)
             return LaidOut::Overflows;
         // What this try finds, on the forms it starts with.
         std::vector<size_t> kept;
@@ -1367,7 +1393,7 @@ bool TailMoves(const LookupPlaces& places, const std::vector<LookupForm>& forms)
 // lie in (`blobList`: the source, then the subtables written anew), each
 // lookup in the best form its offsets reach, found as `search` says.
 std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<QByteArray>& blobList,
-                                          GposFormSearch search)
+                                          GposFormSearch search, MergeOutput output, GposKeepCheck::MergeMemo& memo)
 {
     // Most edits fit with the source copied whole from its first byte still
     // used, which needs no walk of the table; only where something is then
@@ -1376,14 +1402,17 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     std::vector<LookupForm> forms = FirstForms(merged);
     bool worsened = false;
     bool overflow = false;
-    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, nullptr, worsened, overflow))
+    const CopiedTail whole = LayTail(merged, blobList, forms, nullptr);
+    if (std::optional<QByteArray> table =
+            TryWriteMergedGpos(merged, head, blobList, forms, whole, worsened, overflow, output))
         return table;
     // A lookup's form only worsens from try to try, and what a worse form
     // holds of the source is within what the first one reached: one walk
-    // and one copy of what it reached serve every try. The forms are laid
+    // and one layout of what it reached serve every try. The forms are laid
     // out by their sizes until none worsens, and the table written once.
     forms = FirstForms(merged);
-    const CopiedTail tail = CopyTail(merged, blobList, forms, SourceInUse(merged, blobList.front(), forms));
+    const std::shared_ptr<const SourceUse> use = SourceUseOnce(merged, blobList.front(), forms, memo);
+    const CopiedTail tail = LayTail(merged, blobList, forms, use.get());
     const LookupPlaces places = PlacesInTail(merged, tail, forms);
     if (search != GposFormSearch::ByWriting && TailMoves(places, forms)) {
         FormLayouts layouts(merged, head, tail, places, forms);
@@ -1395,16 +1424,18 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
     }
     worsened = false;
     overflow = false;
-    if (std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, &tail, worsened, overflow))
+    if (std::optional<QByteArray> table =
+            TryWriteMergedGpos(merged, head, blobList, forms, tail, worsened, overflow, output))
         return table;
     if (search == GposFormSearch::BySizesAlone)
         return std::nullopt;
-    // Should the writing find what the sizes did not, every try is written.
+    // Should the tries find what the sizes did not, every try is made.
     forms = FirstForms(merged);
     for (;;) {
         worsened = false;
         overflow = false;
-        std::optional<QByteArray> table = TryWriteMergedGpos(merged, head, blobList, forms, &tail, worsened, overflow);
+        std::optional<QByteArray> table =
+            TryWriteMergedGpos(merged, head, blobList, forms, tail, worsened, overflow, output);
         if (table || overflow || !worsened)
             return table;
     }
@@ -1412,12 +1443,6 @@ std::optional<QByteArray> WriteMergedGpos(const Gpos& merged, const std::vector<
 
 } // namespace
 
-std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
-{
-    std::vector<Part> lost;
-    ReadGpos(source, 0, lost);
-    return lost;
-}
 
 bool GposHasFeatureVariations(const QByteArray& source)
 {
@@ -1439,10 +1464,10 @@ namespace {
 // names is never extended. A rule that cannot be read names nothing it could
 // be held to. Nothing when the rules are past the table's budget (grown with
 // what its lookups reach, as at the open): they may name any index.
-std::optional<std::set<size_t>> LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source)
+std::optional<std::set<size_t>> LookupsNamedByContexts(const Gpos& gpos, const QByteArray& source,
+                                                       ReadBudget budget)
 {
     const ByteReader table(source);
-    ReadBudget budget = GposReadBudget(table);
     std::set<size_t> read;
     std::set<size_t> named;
     for (const Lookup& lookup : gpos.lookups) {
@@ -1762,13 +1787,45 @@ void NoteFreedHeads(Gpos& gpos, const QByteArray& source)
 
 } // namespace
 
-std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFormSearch search)
+GposKeepCheck::GposKeepCheck(const QByteArray& source) : GposKeepCheck(source, GposReadBudget(ByteReader(source))) {}
+
+GposKeepCheck::GposKeepCheck(const QByteArray& source, const ReadBudget& budget)
+    : m_source(source), m_budget(budget), m_subtables(std::make_unique<GposSubtableChecks>(source, m_budget)),
+      m_merges(std::make_unique<MergeMemo>())
 {
+    try {
+        const Gpos gpos = ReadGpos(source, 0, m_unreadable, {}, *m_subtables, m_budget);
+        m_contextNamed = LookupsNamedByContexts(gpos, source, m_budget);
+    } catch (const ReadBudgetExceeded&) {
+        m_pastBudget = true;
+        m_unreadable.clear();
+    }
+}
+
+GposKeepCheck::~GposKeepCheck() = default;
+
+std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source)
+{
+    return GposKeepCheck(source).Unreadable();
+}
+
+namespace {
+
+std::optional<QByteArray> MergeEditedGpos(const GposLookupEditPlan& plan, GposFormSearch search, MergeOutput output)
+{
+    const std::shared_ptr<GposKeepCheck> check = plan.check ? plan.check : std::make_shared<GposKeepCheck>(plan.patched);
+    if (check->PastBudget())
+        return std::nullopt;
     std::vector<Part> lost;
     std::set<size_t> rewritten;
     for (const auto& entry : plan.replaced)
         rewritten.insert(entry.first);
-    Gpos gpos = ReadGpos(plan.patched, 0, lost, rewritten);
+    Gpos gpos;
+    try {
+        gpos = ReadGpos(plan.patched, 0, lost, rewritten, check->Subtables(), check->Budget());
+    } catch (const ReadBudgetExceeded&) {
+        return std::nullopt;
+    }
     ForgetLostLookupIndexes(gpos);
     RemoveScriptsLeftEmpty(gpos);
     std::vector<QByteArray> blobs{plan.patched};
@@ -1778,10 +1835,9 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFo
                                     [](const GposLookupOwnEdit& own) { return !own.copyFor.empty(); });
     std::set<size_t> named;
     if (!plan.added.empty() || copies) {
-        const std::optional<std::set<size_t>> rules = LookupsNamedByContexts(gpos, plan.patched);
-        if (!rules)
+        if (!check->ContextNamed())
             return std::nullopt;
-        named = *rules;
+        named = *check->ContextNamed();
     }
     const std::vector<uint16_t> copied = ApplyOwnEdits(gpos, plan, blobs, placed, named);
     NoteFreedHeads(gpos, plan.patched);
@@ -1792,5 +1848,17 @@ std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFo
     RemoveLostFeatures(gpos);
     DropReleasedLookups(gpos, copied);
     SortFeatures(gpos);
-    return WriteMergedGpos(gpos, blobs, search);
+    return WriteMergedGpos(gpos, blobs, search, output, check->Merges());
+}
+
+} // namespace
+
+std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan, GposFormSearch search)
+{
+    return MergeEditedGpos(plan, search, MergeOutput::Table);
+}
+
+bool EditedGposFits(const GposLookupEditPlan& plan)
+{
+    return MergeEditedGpos(plan, GposFormSearch::BySizes, MergeOutput::FitAlone).has_value();
 }

@@ -18,13 +18,18 @@
 // source keep their numbers (so that it still names the same lookups);
 // otherwise the lookups after a dropped one move up.
 
+#include "formats/ReadBudget.h"
+
 #include <QByteArray>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
+
+class GposSubtableChecks;
 
 // A record of the font's GPOS that cannot be read whole, so that an edited
 // save cannot keep it: the table's header or one of its lists, a script, a
@@ -48,9 +53,58 @@ struct GposUnreadablePart {
     bool operator==(const GposUnreadablePart&) const = default;
 };
 
-// In the order of the table: scripts with their language systems, features,
-// lookups with their subtables, then the lookup indexes that name nothing.
+// The check an edited save makes of the font's GPOS before it copies from
+// it: which of its records cannot be read whole, each structure that its
+// adjustment subtables share checked once (GposSubtableChecks). Made once
+// for a table and kept while that table is the font's: every question a
+// route asks of the save, at every key typed, finds it made. A table whose
+// checks go past the budget of what its lookups reach cannot take a change
+// (PastBudget): none of it is named unreadable for that.
+class GposKeepCheck {
+public:
+    explicit GposKeepCheck(const QByteArray& source);
+    // With the source's read budget (GposReadBudget) already found.
+    GposKeepCheck(const QByteArray& source, const ReadBudget& budget);
+    ~GposKeepCheck();
+
+    const QByteArray& Source() const { return m_source; }
+    bool PastBudget() const { return m_pastBudget; }
+    // In the order of the table: scripts with their language systems,
+    // features, lookups with their subtables, then the lookup indexes that
+    // name nothing.
+    const std::vector<GposUnreadablePart>& Unreadable() const { return m_unreadable; }
+    // The table's read budget (GposReadBudget), unspent: every reading of
+    // the table spends a copy of it.
+    const ReadBudget& Budget() const { return m_budget; }
+    GposSubtableChecks& Subtables() const { return *m_subtables; }
+    // The lookup indexes the context rules of the table's lookups name;
+    // nothing where the rules are past the table's budget: they may name any.
+    const std::optional<std::set<size_t>>& ContextNamed() const { return m_contextNamed; }
+    // What the merges of the table's plans keep from one to the next
+    // (GposKeep.cpp): a key's question finds the walk of what the lookups
+    // it keeps as read reach made.
+    struct MergeMemo;
+    MergeMemo& Merges() const { return *m_merges; }
+
+private:
+    QByteArray m_source;
+    ReadBudget m_budget;
+    std::unique_ptr<GposSubtableChecks> m_subtables;
+    std::vector<GposUnreadablePart> m_unreadable;
+    bool m_pastBudget = false;
+    std::optional<std::set<size_t>> m_contextNamed;
+    std::unique_ptr<MergeMemo> m_merges;
+};
+
+// GposKeepCheck(source).Unreadable().
 std::vector<GposUnreadablePart> UnreadableGposParts(const QByteArray& source);
+
+// Whether two tables hold the same bytes; told at once where they share
+// their data, as every copy of the table a font was read with does.
+inline bool SameGposBytes(const QByteArray& a, const QByteArray& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
 // Whether the GPOS is of version 1.1 and names a FeatureVariations table,
 // which a merged table (always of version 1.0) does not hold.
@@ -95,6 +149,9 @@ struct GposLookupEditPlan {
     // The real subtables (by position) whose values `patched` changed where
     // they lie.
     std::set<size_t> patchedSubtables;
+    // The check of the source the plan patched, made once for it; none: the
+    // merge checks `patched` itself.
+    std::shared_ptr<GposKeepCheck> check;
 };
 
 // The table the plan makes: every lookup of the source with its flag, mark
@@ -112,6 +169,12 @@ struct GposLookupEditPlan {
 // times the cost; it serves to hold the first to it. `BySizesAlone` writes
 // only what the sizes found, with no try after them (nothing where the
 // table they laid out does not fit), so that a test sees the sizes answer.
+// Every search writes the table once it knows it fits, never a try that
+// does not. Nothing, too, when the source's check is past its budget.
 enum class GposFormSearch { BySizes, ByWriting, BySizesAlone };
 std::optional<QByteArray> WriteEditedGpos(const GposLookupEditPlan& plan,
                                           GposFormSearch search = GposFormSearch::BySizes);
+// Whether WriteEditedGpos(plan) writes a table: the same layout, found
+// without copying a byte, so that a question asked at every key typed costs
+// what the change does, not the table's length.
+bool EditedGposFits(const GposLookupEditPlan& plan);

@@ -1,7 +1,6 @@
 #include "formats/GposLookupEdits.h"
 
 #include "formats/BigEndianRecords.h"
-#include "formats/GposReadBudget.h"
 #include "formats/GposReader.h"
 #include "formats/GposSubtableCodec.h"
 #include "formats/LayoutContextLookups.h"
@@ -106,7 +105,13 @@ std::optional<uint32_t> CoveredAt(const IndexedSubtable& subtable, uint16_t glyp
     return subtable.askedCoverage;
 }
 
-std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtable real, ReadBudget& budget)
+// Coverage indexes by the Coverage's place and the index limit they were
+// read with: subtables that name one Coverage share its index, read once.
+using CoverageIndexes =
+    std::map<std::pair<size_t, uint64_t>, std::shared_ptr<const std::vector<std::pair<uint16_t, uint32_t>>>>;
+
+std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtable real, ReadBudget& budget,
+                                             CoverageIndexes& coverages)
 {
     IndexedSubtable indexed;
     indexed.type = real.type;
@@ -145,8 +150,11 @@ std::optional<IndexedSubtable> IndexSubtable(const ByteReader& table, RealSubtab
         const uint64_t limit = (indexed.type == kEditSinglePos && indexed.format == 1) || indexed.OfClasses()
                                    ? UINT64_MAX
                                    : indexed.count;
-        indexed.coverage = std::make_shared<const std::vector<std::pair<uint16_t, uint32_t>>>(
-            CoverageIndex(table, real.position + coverage, limit, budget));
+        auto& index = coverages[{real.position + coverage, limit}];
+        if (!index)
+            index = std::make_shared<const std::vector<std::pair<uint16_t, uint32_t>>>(
+                CoverageIndex(table, real.position + coverage, limit, budget));
+        indexed.coverage = index;
     } catch (const ReadBudgetExceeded&) {
         throw;
     } catch (const ByteReadError&) {
@@ -246,14 +254,16 @@ std::optional<size_t> FindPairRecord(const ByteReader& table, const IndexedSubta
 // of a damaged table, and is not made.
 class SourceGpos {
 public:
-    explicit SourceGpos(const QByteArray& source)
-        : m_table(source), m_whole(GposReadBudget(m_table)), m_budget(m_whole),
+    // `whole`: the source's read budget (GposReadBudget), unspent.
+    SourceGpos(const QByteArray& source, const ReadBudget& whole)
+        : m_table(source), m_whole(whole), m_budget(m_whole),
           m_lists(ReadTableLayoutLists(m_table, m_whole))
     {
     }
 
     const ByteReader& table() const { return m_table; }
     ReadBudget& budget() const { return m_budget; }
+    const ReadBudget& whole() const { return m_whole; }
     const LayoutLists& lists() const { return m_lists; }
 
     bool HasLookup(uint16_t index) const
@@ -318,7 +328,7 @@ public:
             const auto at = std::make_pair(real.position, real.type);
             auto indexed = m_indexed.find(at);
             if (indexed == m_indexed.end())
-                indexed = m_indexed.emplace(at, IndexSubtable(m_table, real, m_budget)).first;
+                indexed = m_indexed.emplace(at, IndexSubtable(m_table, real, m_budget, m_coverages)).first;
             if (indexed->second)
                 subtables.push_back(*indexed->second);
         }
@@ -459,6 +469,7 @@ private:
     LayoutLists m_lists;
     std::map<std::pair<uint16_t, uint16_t>, std::vector<IndexedSubtable>> m_subtables;
     std::map<std::pair<size_t, uint16_t>, std::optional<IndexedSubtable>> m_indexed;
+    CoverageIndexes m_coverages;
     bool m_ownersIndexed = false;
     std::map<uint16_t, std::set<uint32_t>> m_lookupTags;
     std::set<uint16_t> m_contextNamed;
@@ -706,7 +717,8 @@ void VisitChanges(const KeyChanges& changes, Visit&& visit)
 
 class EditPlanner {
 public:
-    EditPlanner(const QByteArray& source, uint32_t numGlyphs) : m_gpos(source), m_numGlyphs(numGlyphs)
+    EditPlanner(const QByteArray& source, const ReadBudget& whole, uint32_t numGlyphs)
+        : m_gpos(source, whole), m_numGlyphs(numGlyphs)
     {
         m_plan.patched = source;
     }
@@ -1556,12 +1568,22 @@ private:
         return {uint16_t(std::min<uint32_t>(first + 1, 0xFFFF)), uint16_t(std::min<uint32_t>(second + 1, 0xFFFF))};
     }
 
-    static GposRawPairFormat2 FreshClassRecords(const TagPlan& tag, const KerningClassPairValues& classes,
-                                                GposRawPairFormat2 records)
+    // The class records of the set's classes, zero but for its values.
+    // Nothing where they would not fit a subtable's 16-bit offsets: a class
+    // number the glyphs name past the records (a damaged font's) would ask
+    // for billions of them.
+    static std::optional<GposRawPairFormat2> FreshClassRecords(const TagPlan& tag,
+                                                               const KerningClassPairValues& classes,
+                                                               GposRawPairFormat2 records)
     {
+        constexpr size_t kClassRecordsAt = 16;
         std::tie(records.class1Count, records.class2Count) = ClassCounts(classes);
         records.valueFormat1 |= uint16_t(1u << tag.bits[0]);
-        records.records.assign(size_t(records.class1Count) * records.class2Count, {});
+        const size_t count = size_t(records.class1Count) * records.class2Count;
+        if (count * (ValueRecordSize(records.valueFormat1) + ValueRecordSize(records.valueFormat2))
+            > 0xFFFF - kClassRecordsAt)
+            return std::nullopt;
+        records.records.assign(count, {});
         for (const auto& [classes2, value] : ClassValues(classes))
             records.records[size_t(classes2.first) * records.class2Count + classes2.second].first.fields[tag.bits[0]] =
                 value;
@@ -1647,12 +1669,14 @@ private:
         const auto counts = ClassCounts(now);
         if (!sameDefinitions || counts.first > records.class1Count || counts.second > records.class2Count
             || records.records.empty()) {
-            GposRawPairFormat2 fresh;
-            fresh.valueFormat1 = records.valueFormat1;
-            fresh.valueFormat2 = records.valueFormat2;
-            fresh = FreshClassRecords(tag, now, fresh);
-            CarryClassRecords(before, now, records, fresh, tag.bits[0]);
-            return EncodePairFormat2(now, fresh);
+            GposRawPairFormat2 empty;
+            empty.valueFormat1 = records.valueFormat1;
+            empty.valueFormat2 = records.valueFormat2;
+            std::optional<GposRawPairFormat2> fresh = FreshClassRecords(tag, now, empty);
+            if (!fresh)
+                return std::nullopt;
+            CarryClassRecords(before, now, records, *fresh, tag.bits[0]);
+            return EncodePairFormat2(now, *fresh);
         }
         const auto was = ClassValues(before);
         const auto is = ClassValues(now);
@@ -1673,7 +1697,10 @@ private:
 
     std::optional<QByteArray> NewClassSubtable(const TagPlan& tag, const KerningClassPairValues& classes) const
     {
-        return EncodePairFormat2(classes, FreshClassRecords(tag, classes, {}));
+        const std::optional<GposRawPairFormat2> records = FreshClassRecords(tag, classes, {});
+        if (!records)
+            return std::nullopt;
+        return EncodePairFormat2(classes, *records);
     }
 
     // `values`: (key, amount) in key order, each key once.
@@ -1887,7 +1914,7 @@ KeyChanges SingleChanges(const std::vector<GPOS_SingleAdjustment>& before,
 
 std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, uint32_t numGlyphs,
                                                       const GposStores& now, const GposStores& asRead, bool kernOnly,
-                                                      GposPlanFailure* failure)
+                                                      GposPlanFailure* failure, std::shared_ptr<GposKeepCheck> check)
 {
     const auto fail = [&](GposPlanFailure why) {
         if (failure)
@@ -1896,9 +1923,15 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
     };
     if (failure)
         *failure = GposPlanFailure::None;
+    if (!check || !SameGposBytes(check->Source(), source))
+        check = std::make_shared<GposKeepCheck>(source);
+    // A source whose check cannot be afforded takes no change: a save would
+    // not know which of its subtables it could copy.
+    if (check->PastBudget())
+        return fail(GposPlanFailure::PastBudget);
     std::optional<EditPlanner> planner;
     try {
-        planner.emplace(source, numGlyphs);
+        planner.emplace(source, check->Budget(), numGlyphs);
     } catch (const ReadBudgetExceeded&) {
         return fail(GposPlanFailure::PastBudget);
     } catch (const ByteReadError&) {
@@ -1941,5 +1974,7 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
     } catch (const ReadBudgetExceeded&) {
         return fail(GposPlanFailure::PastBudget);
     }
-    return planner->TakePlan();
+    GposLookupEditPlan plan = planner->TakePlan();
+    plan.check = std::move(check);
+    return plan;
 }

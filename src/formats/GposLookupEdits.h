@@ -37,16 +37,20 @@ enum class GposPlanFailure {
     // The lists cannot be read, or an edited subtable would not fit its
     // 16-bit offsets.
     DoesNotFit,
-    // The records the plan had to read expand past what a table of the
-    // source's length may hold (ReadBudget): shared data named over and over.
+    // The records the plan had to read, or the checks of the source's
+    // subtables (GposKeepCheck), expand past what a table of the source's
+    // length may hold (ReadBudget): shared data named over and over.
     PastBudget,
 };
 
 // The plan of the save of the stores `now`, read as `asRead` from the GPOS
 // `source`, for WriteEditedGpos; only 'kern' when `kernOnly`. Nothing when
 // the source's lists cannot be read, an edited subtable would not fit its
-// 16-bit offsets or the source is past its budget; `failure`, when given,
-// says which.
+// 16-bit offsets or the source is past its budget (its reading or its
+// check); `failure`, when given, says which. `check`: the source's check,
+// made once for every plan of it (GposKeepCheck); without one, or with one
+// of another table, the plan makes its own.
 std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, uint32_t numGlyphs,
                                                       const GposStores& now, const GposStores& asRead,
-                                                      bool kernOnly, GposPlanFailure* failure = nullptr);
+                                                      bool kernOnly, GposPlanFailure* failure = nullptr,
+                                                      std::shared_ptr<GposKeepCheck> check = nullptr);

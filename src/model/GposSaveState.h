@@ -5,9 +5,11 @@
 
 #include "formats/GposReader.h"
 #include "formats/GposRecords.h"
+#include "formats/ReadBudget.h"
 
 #include <QByteArray>
 
+#include <optional>
 #include <vector>
 
 // What the question whether a save could write some stores answered.
@@ -38,4 +40,8 @@ struct GposSaveState {
     // Its script, feature or lookup list cannot be read: nothing was read
     // from it, and it is kept as read.
     bool listsDamaged = false;
+    // The table's read budget (GposReadBudget), unspent, as found when the
+    // table was read or written: every later reading of it spends a copy,
+    // without measuring the table again.
+    std::optional<ReadBudget> readBudget;
 };

@@ -63,7 +63,8 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     layout.minorVersion = header.u16();
     // One budget for the lists and every feature read from them, grown with
     // what the table's lookups reach.
-    ReadBudget budget = GposReadBudget(table);
+    const ReadBudget whole = GposReadBudget(table);
+    ReadBudget budget = whole;
     const auto bytes = table.data();
     const QByteArray asRead(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     try {
@@ -79,7 +80,7 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
         m_kernClasses.clear();
         m_vkrn.clear();
         m_vkrnClasses.clear();
-        m_GPOSSaved = {asRead, CurrentGposStores(), true};
+        m_GPOSSaved = {asRead, CurrentGposStores(), true, whole};
         m_GPOSDamage.lists = true;
         return;
     }
@@ -103,7 +104,7 @@ void CKivrelDoc::ReadGPOSTable(const ByteReader& file)
     m_kernClasses = std::move(kern.classSets);
     m_vkrn = PairStore(vkrn.pairSets, true);
     m_vkrnClasses = std::move(vkrn.classSets);
-    m_GPOSSaved = {asRead, CurrentGposStores()};
+    m_GPOSSaved = {asRead, CurrentGposStores(), false, whole};
 }
 
 void CKivrelDoc::TellGposDamageOnce()
@@ -132,38 +133,72 @@ const char* const kGposListsLost =
 
 // Whether the lists of the font's GPOS can be read, so that a save edits
 // its lookups as the font holds them.
-bool GposListsReadable(const QByteArray& source)
+bool GposListsReadable(const GposKeepCheck& check)
 {
     try {
-        ReadTableLayoutLists(ByteReader(source), GposReadBudget(ByteReader(source)));
+        ReadTableLayoutLists(ByteReader(check.Source()), check.Budget());
     } catch (const ByteReadError&) {
         return false;
     }
     return true;
 }
 
-// What a save writes as GPOS for stores that differ from those read
-// (`asRead`): the font's own table (`source`) edited lookup by lookup, or,
-// for a font without one (`source` empty), the table built from the stores.
-// Nothing when a 16-bit offset or count would overflow, or when the font's
-// table cannot be edited where its lookups lie; `failure` then says whether
-// the table was past its budget.
-std::optional<GposBuild> BuildSavedGpos(const QByteArray& source, const GposStores& stores, const GposStores& asRead,
-                                        uint32_t numGlyphs, GposLayoutKind kind, GposPlanFailure* failure = nullptr)
+} // namespace
+
+// What every question of a save asks of the font's GPOS as read, found
+// once for that table: a key typed pays only for what it changes.
+struct GposSourceFacts {
+    std::shared_ptr<GposKeepCheck> check;
+    bool listsReadable = false;
+};
+
+// What a save writes as GPOS for stores that differ from those read: for
+// a font without GPOS the table built from the stores; else the plan of the
+// font's own table edited lookup by lookup, which a question only lays out
+// (EditedGposFits) and the save writes.
+struct GposSaveWork {
+    std::optional<GposBuild> built;
+    std::optional<GposLookupEditPlan> edit;
+};
+
+namespace {
+
+// The save of stores that differ from those read (`asRead`) over the font's
+// own table (`source`; empty for a font without one). Nothing when a 16-bit
+// offset or count would overflow, or when the font's table cannot be edited
+// where its lookups lie; `failure` then says whether the table was past its
+// budget. `facts`: the source's, or none (found here).
+std::optional<GposSaveWork> PlanSavedGpos(const QByteArray& source, const GposStores& stores,
+                                          const GposStores& asRead, uint32_t numGlyphs, GposLayoutKind kind,
+                                          GposPlanFailure* failure = nullptr, const GposSourceFacts* facts = nullptr)
 {
     if (source.isEmpty()) {
         GposBuild build = BuildGposTable(stores, kind);
         if (!build.fits)
             return std::nullopt;
-        return build;
+        return GposSaveWork{std::move(build), std::nullopt};
     }
-    if (!GposListsReadable(source))
+    GposSourceFacts found;
+    if (!facts || !SameGposBytes(facts->check->Source(), source)) {
+        found.check = std::make_shared<GposKeepCheck>(source);
+        found.listsReadable = GposListsReadable(*found.check);
+        facts = &found;
+    }
+    if (!facts->listsReadable)
         return std::nullopt;
-    std::optional<GposLookupEditPlan> plan =
-        PlanGposLookupEdits(source, numGlyphs, stores, asRead, kind == GposLayoutKind::KernOnly, failure);
-    if (!plan)
+    std::optional<GposLookupEditPlan> plan = PlanGposLookupEdits(source, numGlyphs, stores, asRead,
+                                                                 kind == GposLayoutKind::KernOnly, failure, facts->check);
+    if (!plan || !EditedGposFits(*plan))
         return std::nullopt;
-    std::optional<QByteArray> table = WriteEditedGpos(*plan);
+    return GposSaveWork{std::nullopt, std::move(*plan)};
+}
+
+// The table the save writes; nothing where it cannot be written.
+std::optional<GposBuild> BuildSavedGpos(const GposSaveWork& work)
+{
+    if (work.built)
+        return work.built;
+    std::optional<QByteArray> table = WriteEditedGpos(*work.edit);
     if (!table)
         return std::nullopt;
     GposBuild build;
@@ -180,7 +215,7 @@ GposStores StoresOf(const GposStoreSnapshot& snapshot)
 
 } // namespace
 
-// What BuildSavedGpos gave for its arguments: the same arguments give the
+// What PlanSavedGpos gave for its arguments: the same arguments give the
 // same table, so a save of them writes it without planning it again.
 struct GposPlannedSave {
     QByteArray source;
@@ -188,22 +223,52 @@ struct GposPlannedSave {
     GposStoreSnapshot stores;
     uint32_t numGlyphs = 0;
     GposLayoutKind kind = GposLayoutKind::KernOnly;
-    std::optional<GposBuild> build;
+    std::optional<GposSaveWork> work;
     // The font's table as read, once a question found it past its budget:
     // every later question on it is answered at once.
     QByteArray pastBudget;
+    // Whether `work` answers a question asked of `source` (a plan was made).
+    bool planned = false;
+    // What every question asks of the font's table as read.
+    GposSourceFacts facts;
+    // The read budget of the table the save is writing, found as it was
+    // written, for the questions asked of it once it is the font's.
+    std::optional<ReadBudget> writtenBudget;
 
     bool Holds(const QByteArray& table, const GposStoreSnapshot& now, const GposStoreSnapshot& read, uint32_t glyphs,
                GposLayoutKind layout) const
     {
-        return numGlyphs == glyphs && kind == layout && source == table && stores == now && asRead == read;
+        return planned && numGlyphs == glyphs && kind == layout && SameGposBytes(source, table) && stores == now
+               && asRead == read;
     }
 };
 
 namespace {
 
+// The facts of the font's GPOS as read (`table`), found at the first
+// question of it and kept for every later one.
+const GposSourceFacts& SourceFactsOf(const CKivrelDoc& doc, const QByteArray& table)
+{
+    if (!doc.m_GPOSPlannedSave)
+        doc.m_GPOSPlannedSave = std::make_shared<GposPlannedSave>();
+    GposSourceFacts& facts = doc.m_GPOSPlannedSave->facts;
+    if (!facts.check || !SameGposBytes(facts.check->Source(), table)) {
+        const std::optional<ReadBudget>& known = doc.m_GPOSSaved.readBudget;
+        facts.check = known && SameGposBytes(table, doc.m_GPOSSaved.table)
+                          ? std::make_shared<GposKeepCheck>(table, *known)
+                          : std::make_shared<GposKeepCheck>(table);
+        facts.listsReadable = GposListsReadable(*facts.check);
+    }
+    return facts;
+}
+
+} // namespace
+
+namespace {
+
 // Whether a save could write `stores` over the document's GPOS as read: the
-// very table it would write, kept for a save of the same stores.
+// very table it would write, planned and laid out, kept for a save of the
+// same stores, which writes it.
 GposChangeVerdict SavedGposBuilds(const CKivrelDoc& doc, GposStoreSnapshot stores)
 {
     if (!doc.m_GPOSPlannedSave)
@@ -212,23 +277,27 @@ GposChangeVerdict SavedGposBuilds(const CKivrelDoc& doc, GposStoreSnapshot store
     if (doc.GposPastBudget())
         return GposChangeVerdict::PastBudget;
     const GposLayoutKind kind = GposLayoutForFontKind(doc.m_FontKind);
+    // The same stores asked again (OK after the last key): the same answer.
+    if (planned.Holds(doc.m_GPOSSaved.table, stores, doc.m_GPOSSaved.stores, doc.m_maxp.numGlyphs, kind))
+        return planned.work ? GposChangeVerdict::Fits : GposChangeVerdict::OverCapacity;
     GposPlanFailure failure = GposPlanFailure::None;
-    std::optional<GposBuild> build = BuildSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores),
-                                                    StoresOf(doc.m_GPOSSaved.stores), doc.m_maxp.numGlyphs, kind,
-                                                    &failure);
+    std::optional<GposSaveWork> work =
+        PlanSavedGpos(doc.m_GPOSSaved.table, StoresOf(stores), StoresOf(doc.m_GPOSSaved.stores),
+                      doc.m_maxp.numGlyphs, kind, &failure, &SourceFactsOf(doc, doc.m_GPOSSaved.table));
     if (failure == GposPlanFailure::PastBudget) {
         planned.pastBudget = doc.m_GPOSSaved.table;
         return GposChangeVerdict::PastBudget;
     }
-    const bool fits = build.has_value();
+    const bool fits = work.has_value();
     planned.source = doc.m_GPOSSaved.table;
     if (!(planned.asRead == doc.m_GPOSSaved.stores))
         planned.asRead = doc.m_GPOSSaved.stores;
     planned.stores = std::move(stores);
     planned.numGlyphs = doc.m_maxp.numGlyphs;
     planned.kind = kind;
-    // The table planned before is let go only once this one is built.
-    planned.build = std::move(build);
+    // The work planned before is let go only once this one is planned.
+    planned.work = std::move(work);
+    planned.planned = true;
     return fits ? GposChangeVerdict::Fits : GposChangeVerdict::OverCapacity;
 }
 
@@ -243,19 +312,26 @@ bool CKivrelDoc::PlanGpos(const QByteArray& fileTable)
         m_vkrn.clear();
         m_vkrnClasses.clear();
     }
-    std::optional<GposBuild> build;
+    std::optional<GposSaveWork> fresh;
+    const GposSaveWork* work = nullptr;
     GposPlanFailure failure = GposPlanFailure::None;
     if (m_GPOSPlannedSave
-        && m_GPOSPlannedSave->Holds(fileTable, CurrentGposStores(), m_GPOSSaved.stores, m_maxp.numGlyphs, kind))
-        build = m_GPOSPlannedSave->build;
-    else if (!(fileTable == m_GPOSSaved.table && GposPastBudget()))
-        build = BuildSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses},
-                               StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind, &failure);
+        && m_GPOSPlannedSave->Holds(fileTable, CurrentGposStores(), m_GPOSSaved.stores, m_maxp.numGlyphs, kind)) {
+        if (m_GPOSPlannedSave->work)
+            work = &*m_GPOSPlannedSave->work;
+    } else if (!(fileTable == m_GPOSSaved.table && GposPastBudget())) {
+        fresh = PlanSavedGpos(fileTable, {m_palt, m_vpal, m_kern, m_vkrn, m_kernClasses, m_vkrnClasses},
+                              StoresOf(m_GPOSSaved.stores), m_maxp.numGlyphs, kind, &failure,
+                              fileTable.isEmpty() ? nullptr : &SourceFactsOf(*this, fileTable));
+        if (fresh)
+            work = &*fresh;
+    }
     if (failure == GposPlanFailure::PastBudget && fileTable == m_GPOSSaved.table) {
         if (!m_GPOSPlannedSave)
             m_GPOSPlannedSave = std::make_shared<GposPlannedSave>();
         m_GPOSPlannedSave->pastBudget = fileTable;
     }
+    std::optional<GposBuild> build = work ? BuildSavedGpos(*work) : std::nullopt;
     if (!build)
         return false;
     m_GPOS = std::move(build->layout);
@@ -514,23 +590,23 @@ QString UnreadablePartText(const GposUnreadablePart& part)
     return QString();
 }
 
-// The records of the font's GPOS (`source`) an edited save cannot keep,
-// named in the table's order; empty when it keeps them all.
-QString UnreadableGposPartsText(const QByteArray& source)
+// The records of the font's GPOS an edited save cannot keep, named in the
+// table's order; empty when it keeps them all.
+QString UnreadableGposPartsText(const CKivrelDoc& doc)
 {
-    if (source.isEmpty())
+    if (doc.m_GPOSSaved.table.isEmpty())
         return QString();
     QStringList names;
-    for (const GposUnreadablePart& part : UnreadableGposParts(source))
+    for (const GposUnreadablePart& part : SourceFactsOf(doc, doc.m_GPOSSaved.table).check->Unreadable())
         names << UnreadablePartText(part);
     return names.join(QStringLiteral("、"));
 }
 
 // An edited save keeps every record of the font's GPOS it can read; the
 // ones it cannot are named, since the saved font no longer has them.
-void TellUnreadableGposParts(const QByteArray& source)
+void TellUnreadableGposParts(const CKivrelDoc& doc)
 {
-    const QString names = UnreadableGposPartsText(source);
+    const QString names = UnreadableGposPartsText(doc);
     if (names.isEmpty())
         return;
     KvMessageBox(QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、保存したフォントには含まれていません。"
@@ -569,7 +645,7 @@ QString CKivrelDoc::GposPartsLeftOutNotice() const
     // change instead, saying why.
     if (GposTakesNoChange())
         return QString();
-    const QString names = UnreadableGposPartsText(m_GPOSSaved.table);
+    const QString names = UnreadableGposPartsText(*this);
     if (names.isEmpty())
         return QString();
     return QStringLiteral("フォントのGPOSの次の部分は壊れていて読めないため、カーニングやプロポーショナルメトリクスを変更して保存すると、"
@@ -594,12 +670,16 @@ bool CKivrelDoc::RebuildGPOSForSave()
                                                : QString::fromUtf8(kGposOverflow));
         return false;
     }
+    const ByteReader planned(m_GPOSPlanned);
+    const ReadBudget budget = GposReadBudget(planned);
     try {
-        const ByteReader planned(m_GPOSPlanned);
-        m_GPOS.lists = ReadTableLayoutLists(planned, GposReadBudget(planned));
+        m_GPOS.lists = ReadTableLayoutLists(planned, budget);
     } catch (const ByteReadError&) {
         // The lists only describe the table; the table itself is written as built.
     }
+    if (!m_GPOSPlannedSave)
+        m_GPOSPlannedSave = std::make_shared<GposPlannedSave>();
+    m_GPOSPlannedSave->writtenBudget = budget;
     return true;
 }
 
@@ -642,15 +722,19 @@ void CKivrelDoc::KeepSavedGpos()
     // What the edited save left out of the font's GPOS is told once the
     // file holds it, never before a save that then fails.
     if (!GposStoresAsRead(CurrentGposStores())) {
-        TellUnreadableGposParts(m_GPOSSaved.table);
+        TellUnreadableGposParts(*this);
         TellFeatureVariationsLeftOut(m_GPOSSaved.table);
         TellLanguagesKeepingOwnClassKerning();
     }
     // A table kept as read stays as damaged as it was read.
-    const bool listsDamaged = m_GPOSSaved.listsDamaged && m_GPOSPlanned == m_GPOSSaved.table;
-    if (m_GPOSPlanned != m_GPOSSaved.table && !(m_kernClasses.empty() && m_vkrnClasses.empty()))
+    const bool asRead = SameGposBytes(m_GPOSPlanned, m_GPOSSaved.table);
+    const bool listsDamaged = m_GPOSSaved.listsDamaged && asRead;
+    std::optional<ReadBudget> budget = asRead ? m_GPOSSaved.readBudget : std::nullopt;
+    if (!asRead && m_GPOSPlannedSave)
+        budget = std::exchange(m_GPOSPlannedSave->writtenBudget, std::nullopt);
+    if (!asRead && !(m_kernClasses.empty() && m_vkrnClasses.empty()))
         TakeClassSetsOf(m_GPOSPlanned, m_maxp.numGlyphs, m_kernClasses, m_vkrnClasses);
-    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores(), listsDamaged};
+    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores(), listsDamaged, budget};
 }
 
 void CKivrelDoc::WriteGPOSTable(QByteArray& image) const
@@ -658,7 +742,9 @@ void CKivrelDoc::WriteGPOSTable(QByteArray& image) const
     const sfnt_TableDirectoryEntry* entry = FindTable(SfntTag::GPOS);
     if (!entry || m_GPOSPlanned.isEmpty())
         return;
-    QByteArray padded = m_GPOSPlanned;
-    padded.append(QByteArray((4 - padded.size() % 4) % 4, '\0'));
-    WriteBytesAt(image, entry->offset, padded);
+    // The table and the zeros that align its end, written apart: the table
+    // may be many megabytes, not to be copied on the way.
+    WriteBytesAt(image, entry->offset, m_GPOSPlanned);
+    WriteBytesAt(image, entry->offset + uint64_t(m_GPOSPlanned.size()),
+                 QByteArray((4 - m_GPOSPlanned.size() % 4) % 4, '\0'));
 }
