@@ -234,9 +234,10 @@ const LookupDamageCase kDamageCases[] = {
      },
      "ルックアップ 1番のサブテーブル 0番"},
     // Tables that name their records many times over: read within the
-    // table's budget, each costs only itself.
-    {"ClassRecordsOfNoBytes", "lookups-empty-class-records.otf", TypeKaKi,
-     [](const QString&, const QString& saved) { return KeptAndTypedKana(saved); }, "ルックアップ 1番のサブテーブル 0番"},
+    // table's budget, each costs only itself. Records of no bytes lie
+    // within the table however many there are: the subtable reads whole and
+    // is kept.
+    {"ClassRecordsOfNoBytes", "lookups-empty-class-records.otf", TypeKaKi, KeptTypedAndSecondLookupWhole, nullptr},
     {"OneSubtableNamedOften", "lookups-subtable-named-often.otf", TypeKaKi,
      KeptTypedAndSecondLookupWhole, nullptr},
     // A rule naming the last index there is keeps the save from adding a
