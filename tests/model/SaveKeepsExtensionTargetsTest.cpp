@@ -31,6 +31,11 @@ struct ExtensionCase {
     bool sharedTarget;
 };
 
+std::ostream& operator<<(std::ostream& os, const ExtensionCase& c)
+{
+    return os << c.name;
+}
+
 struct KanaGlyphs {
     uint16_t a, i, u, e;
 };

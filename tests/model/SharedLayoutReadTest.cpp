@@ -45,6 +45,11 @@ struct SharedReadCase {
     Outcome outcome;
 };
 
+std::ostream& operator<<(std::ostream& os, const SharedReadCase& c)
+{
+    return os << c.name;
+}
+
 QByteArray CutShort(QByteArray table, int bytes)
 {
     table.chop(bytes);
