@@ -2,6 +2,7 @@
 
 #include "formats/BigEndianRecords.h"
 #include "formats/GposReader.h"
+#include "formats/GposSubtableChecks.h"
 #include "formats/GposSubtableCodec.h"
 #include "formats/LayoutContextLookups.h"
 #include "formats/SfntDirectory.h"
@@ -717,8 +718,10 @@ void VisitChanges(const KeyChanges& changes, Visit&& visit)
 
 class EditPlanner {
 public:
-    EditPlanner(const QByteArray& source, const ReadBudget& whole, uint32_t numGlyphs)
-        : m_gpos(source, whole), m_numGlyphs(numGlyphs)
+    // `checks`: what the source's check found of its subtables, asked
+    // again at every plan of the table.
+    EditPlanner(const QByteArray& source, const ReadBudget& whole, uint32_t numGlyphs, GposSubtableChecks& checks)
+        : m_gpos(source, whole), m_numGlyphs(numGlyphs), m_checks(checks)
     {
         m_plan.patched = source;
     }
@@ -1378,7 +1381,9 @@ private:
     // while the rest of it reads.
     bool HasSetsOutside(size_t position) const
     {
-        if (AllSetsInside(position))
+        // The check reads a pair set many subtables share once: reading
+        // each subtable's sets here would pay for it at every name.
+        if (AllSetsInside(position) || m_checks.Readable(kEditPairPos, position))
             return false;
         bool setsLeftOut = false;
         try {
@@ -1725,6 +1730,7 @@ private:
 
     SourceGpos m_gpos;
     uint32_t m_numGlyphs = 0;
+    GposSubtableChecks& m_checks;
     GposLookupEditPlan m_plan;
     std::map<EditPlace, SubtableEdits> m_edits;
     std::map<EditPlace, std::map<PairKey, Amount>> m_inserted;
@@ -1931,7 +1937,7 @@ std::optional<GposLookupEditPlan> PlanGposLookupEdits(const QByteArray& source, 
         return fail(GposPlanFailure::PastBudget);
     std::optional<EditPlanner> planner;
     try {
-        planner.emplace(source, check->Budget(), numGlyphs);
+        planner.emplace(source, check->Budget(), numGlyphs, check->Subtables());
     } catch (const ReadBudgetExceeded&) {
         return fail(GposPlanFailure::PastBudget);
     } catch (const ByteReadError&) {

@@ -75,6 +75,63 @@ TEST_F(KerningSharedSubtablesSave, TypedPairKeepsEverySubtableThatReads)
     }
 }
 
+// The pair subtables of the font's 'dist' as the bytes say: for each, its
+// Coverage's glyphs and each pair set's bytes with the device tables its
+// records name; each distinct pair set read once (fontTools would expand
+// it once per subtable naming it).
+const char kDistPairSets[] = R"(
+import hashlib, struct, sys
+from fontTools.ttLib import TTFont
+gpos = TTFont(sys.argv[1]).reader['GPOS']
+u16 = lambda at: struct.unpack_from('>H', gpos, at)[0]
+features, lookups = u16(6), u16(8)
+indexes = []
+for f in range(u16(features)):
+    if gpos[features + 2 + 6 * f:features + 6 + 6 * f] == b'dist':
+        table = features + u16(features + 6 + 6 * f)
+        indexes += [u16(table + 4 + 2 * i) for i in range(u16(table + 2))]
+seen = {}
+def pair_set(at, size):
+    if at not in seen:
+        count = u16(at)
+        devices = [gpos[at + u16(at + 2 + size * r + size - 2):][:8] for r in range(count)]
+        seen[at] = hashlib.sha1(bytes(gpos[at:at + 2 + size * count]) + b''.join(devices)).hexdigest()[:12]
+    return seen[at]
+for index in indexes:
+    lookup = lookups + u16(lookups + 2 + 2 * index)
+    for s in range(u16(lookup + 4)):
+        at = lookup + u16(lookup + 6 + 2 * s)
+        coverage = at + u16(at + 2)
+        glyphs = [u16(coverage + 4 + 2 * g) for g in range(u16(coverage + 2))]
+        sets = [pair_set(at + u16(at + 10 + 2 * k), 6) for k in range(u16(at + 8))]
+        print(u16(at), u16(at + 4), glyphs, sets)
+)";
+
+// One pair set of device records that 2,000 pair subtables name: checked
+// once, it is affordable, and every subtable reads. HarfBuzz checks it once
+// per name and takes no GPOS of the font, and fontTools would expand it per
+// name, so the bytes and the program's own reading judge the save.
+TEST_F(KerningSharedSubtablesSave, PairBesideSubtablesSharingAPairSetOfDeviceRecordsIsSaved)
+{
+    const QString source = FixturePath(QStringLiteral("keep-shared-device-set.otf"));
+    auto doc = OpenKerningFont(source);
+    TypeNewPair(*doc);
+    const QString saved = m_dir.filePath(QStringLiteral("shared-device-set.otf"));
+    EXPECT_TRUE(doc->WriteFontFile(saved));
+    EXPECT_TRUE(NothingShown());
+    const auto distOf = [](const QString& font) {
+        return RunToEnd(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kDistPairSets), font});
+    };
+    const QString dist = distOf(source);
+    EXPECT_EQ(dist.split(u'\n', Qt::SkipEmptyParts).size(), 2000);
+    EXPECT_EQ(distOf(saved), dist);
+    auto reopened = OpenKerningFont(saved);
+    std::vector<GPOS_kern2> pairs;
+    ASSERT_TRUE(reopened->GetKernPairs(GlyphOf(*reopened, u'A'), pairs));
+    const GPOS_kern2 typed{GlyphOf(*reopened, u'W'), -50};
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), typed), pairs.end());
+}
+
 // A table whose check would read more than a table of its size may hold
 // (2,000 class subtables, each lying over the heads of the next ones, their
 // records device offsets): the check cannot tell which subtables read, so
