@@ -797,6 +797,15 @@ std::optional<InPlaceWrites> PlanInPlace(const Lookup& lookup, const PlacedCopie
     return written;
 }
 
+// Widens `tables` over the lookup's own table where the source holds one.
+void ExtendOverLookupTable(GposByteSpan& tables, const Lookup& lookup)
+{
+    if (lookup.tableAt == SIZE_MAX)
+        return;
+    const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
+    tables = {std::min(tables.begin, lookup.tableAt), std::max(tables.end, lookup.tableAt + head)};
+}
+
 // What the lookups in `forms` still use of the source: every lookup kept as
 // read with all it reaches, the Extension subtables of a lookup rewritten
 // over its own table, and every subtable a lookup still holds with all it
@@ -813,10 +822,7 @@ GposReach SourceInUse(const Gpos& merged, const QByteArray& source, const std::v
     GposByteSpan tables{SIZE_MAX, 0};
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         const Lookup& lookup = merged.lookups[i];
-        if (lookup.tableAt != SIZE_MAX) {
-            const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
-            tables = {std::min(tables.begin, lookup.tableAt), std::max(tables.end, lookup.tableAt + head)};
-        }
+        ExtendOverLookupTable(tables, lookup);
         if (forms[i] == LookupForm::AsRead) {
             reach.AddLookup(lookup.sourceAt);
             continue;
@@ -846,10 +852,7 @@ std::optional<std::vector<size_t>> AsReadRoots(const Gpos& merged, const std::ve
     GposByteSpan tables{SIZE_MAX, 0};
     for (size_t i = 0; i < merged.lookups.size(); ++i) {
         const Lookup& lookup = merged.lookups[i];
-        if (lookup.tableAt != SIZE_MAX) {
-            const size_t head = 6 + 2 * lookup.offsetTargets.size() + ((lookup.flag & kUseMarkFilteringSet) ? 2 : 0);
-            tables = {std::min(tables.begin, lookup.tableAt), std::max(tables.end, lookup.tableAt + head)};
-        }
+        ExtendOverLookupTable(tables, lookup);
         if (forms[i] == LookupForm::AsRead) {
             roots.push_back(lookup.sourceAt);
             continue;
