@@ -16,18 +16,29 @@
 
 namespace {
 
+// The document keeps the check the notice makes for every later question
+// of the font: each iteration asks it of a font opened anew (not timed).
 void BM_GposPartsLeftOutNotice(benchmark::State& state, const QString& path)
 {
     EnsureBenchApplication();
-    auto doc = std::make_unique<CKivrelDoc>();
-    doc->m_LoadContext.byAutomation = true;
-    doc->m_LoadContext.automationFace = 0;
-    if (!QFileInfo::exists(path) || !doc->LoadFontFile(path)) {
+    const auto open = [&] {
+        auto doc = std::make_unique<CKivrelDoc>();
+        doc->m_LoadContext.byAutomation = true;
+        doc->m_LoadContext.automationFace = 0;
+        return QFileInfo::exists(path) && doc->LoadFontFile(path) ? std::move(doc) : nullptr;
+    };
+    if (!open()) {
         state.SkipWithError("the face is not installed or does not open");
         return;
     }
-    for (auto _ : state)
+    std::unique_ptr<CKivrelDoc> doc;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.reset();
+        doc = open();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(doc->GposPartsLeftOutNotice());
+    }
 }
 
 QString LeftOutFixture(const char* name)
