@@ -16,18 +16,31 @@
 
 namespace {
 
+// The document keeps the check the notice makes for every later question
+// of the font: each iteration asks it of a font opened anew (not timed), a
+// fixed number of times, as a count grown to fill the timed half second
+// would open a font for every few microseconds of it.
 void BM_GposPartsLeftOutNotice(benchmark::State& state, const QString& path)
 {
     EnsureBenchApplication();
-    auto doc = std::make_unique<CKivrelDoc>();
-    doc->m_LoadContext.byAutomation = true;
-    doc->m_LoadContext.automationFace = 0;
-    if (!QFileInfo::exists(path) || !doc->LoadFontFile(path)) {
+    const auto open = [&] {
+        auto doc = std::make_unique<CKivrelDoc>();
+        doc->m_LoadContext.byAutomation = true;
+        doc->m_LoadContext.automationFace = 0;
+        return QFileInfo::exists(path) && doc->LoadFontFile(path) ? std::move(doc) : nullptr;
+    };
+    if (!open()) {
         state.SkipWithError("the face is not installed or does not open");
         return;
     }
-    for (auto _ : state)
+    std::unique_ptr<CKivrelDoc> doc;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.reset();
+        doc = open();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(doc->GposPartsLeftOutNotice());
+    }
 }
 
 QString LeftOutFixture(const char* name)
@@ -36,21 +49,21 @@ QString LeftOutFixture(const char* name)
 }
 
 BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, keep_lookups_brim, LeftOutFixture("keep-lookups-brim.otf"))
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, gpos_pair_set_per_first, LeftOutFixture("gpos-pair-set-per-first.otf"))
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, gpos_million_pairs, LeftOutFixture("gpos-million-pairs.otf"))
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, gpos_many_shared, LeftOutFixture("gpos-many-shared.otf"))
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, keep_many_systems, LeftOutFixture("keep-many-systems.otf"))
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, lookups_bad_default_langsys,
                   LeftOutFixture("lookups-bad-default-langsys.otf"))
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, noto_sans_cjk,
                   QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, haranoaji_mincho, BenchHaranoAjiPath())->Unit(benchmark::kMillisecond);
+    ->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GposPartsLeftOutNotice, haranoaji_mincho, BenchHaranoAjiPath())->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -152,6 +152,14 @@ BENCHMARK_CAPTURE(BM_GposOpenMade, vert_shared_subtables, "vert-shared-subtables
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The 13 MB table of pair data the user never edits (BenchFonts.h).
+void BM_GposOpenLargePairData(benchmark::State& state)
+{
+    BM_GposOpen(state, BenchLargePairDataPath().toStdString());
+}
+
+BENCHMARK(BM_GposOpenLargePairData)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_GposReachedLength(benchmark::State& state, QString font)
 {
     static QTemporaryDir root;

@@ -14,7 +14,6 @@ constexpr size_t kExtensionReachSize = 8;
 LayoutReach::LayoutReach(const QByteArray& table, bool keepOffsets, SharedTypes types)
     : m_bytes(table), m_types(types), m_budget(ReadBudget(size_t(table.size())).left()), m_keepOffsets(keepOffsets)
 {
-    m_seen.reserve(size_t(table.size()) / 16);
 }
 
 void LayoutReach::AddLookup(size_t at)
