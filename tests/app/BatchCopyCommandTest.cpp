@@ -403,14 +403,14 @@ TEST_F(BatchCopyCommand, KerningIntoAFontPastCapacityOrNamingAPairTwiceLeavesItR
 
 // The kana of keep-cjk.otf, kerned and with proportional metrics, copied
 // into the kana font whose GPOS reads past what a table of its size may
-// hold (one pair set named by 8,000 first glyphs): the outlines land, one
+// hold (2,000 class subtables lying over each other's records): the outlines land, one
 // message names the glyphs whose kerning and proportional metrics stayed
 // out, in words of the table's size and damage, never of its capacity, and
 // the destination's GPOS is written byte for byte as it was.
 TEST_F(BatchCopyCommand, KerningIntoAFontPastItsBudgetStaysOutToldInWordsOfItsSize)
 {
-    const QString destination = m_dir.filePath(QStringLiteral("lookups-shared-pair-sets.otf"));
-    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("lookups-shared-pair-sets.otf")), destination));
+    const QString destination = m_dir.filePath(QStringLiteral("lookups-unaffordable.otf"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("lookups-unaffordable.otf")), destination));
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray bytes = ReadWholeFile(destination);
     const QByteArray gpos = LayoutTableOf(destination, SfntTag::GPOS);

@@ -47,10 +47,10 @@ QByteArray BytesOnDisk(const QString& path)
 }
 
 // The kana font whose kern あ-い -50 sits beside a lookup no feature names,
-// whose pair subtable names one pair set of 12,000 records 8,000 times.
+// whose 2,000 class subtables lie over each other's records of device offsets.
 class PastBudgetKerning : public KerningRouteStepsTest {
 protected:
-    const char* FontFixture() const override { return "lookups-shared-pair-sets.otf"; }
+    const char* FontFixture() const override { return "lookups-unaffordable.otf"; }
 };
 
 // Opening the sheet says nothing: as read, the font saves as it was. A new
@@ -172,7 +172,7 @@ TEST_P(PastBudgetRoutes, EveryChangeIsRefusedInWordsOfSizeAndTheTableSavesAsRead
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, PastBudgetRoutes,
-                         ::testing::Values("lookups-shared-pair-sets.otf", "lookups-shared-pair-sets-palt.otf"),
+                         ::testing::Values("lookups-unaffordable.otf", "lookups-unaffordable-palt.otf"),
                          [](const auto& info) { return TestNameOf(info.param); });
 
 } // namespace

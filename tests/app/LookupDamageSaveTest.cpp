@@ -293,12 +293,12 @@ TEST_F(LookupDamageSaveFailure, NothingIsToldBeforeASaveThatFails)
     }
 }
 
-// A pair set that 8,000 first glyphs name would be read as 96 million
-// records: a change is refused when it is asked, at once, and the font
-// unchanged saves its GPOS as read.
+// 2,000 class subtables lying over each other's records would be checked
+// as 2 million device records: a change is refused when it is asked, at
+// once, and the font unchanged saves its GPOS as read.
 TEST_F(LookupDamageSaveFailure, AChangeToATableThatExpandsPastItsBudgetIsRefused)
 {
-    const QString source = FixturePath(QStringLiteral("lookups-shared-pair-sets.otf"));
+    const QString source = FixturePath(QStringLiteral("lookups-unaffordable.otf"));
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true;
     ASSERT_TRUE(doc.LoadFontFile(source));

@@ -329,15 +329,15 @@ TEST_F(MiddleFileCommand, AnOutputMadeOnFontOneKeepsItsDamagedGposAsReadAndTells
     }
 }
 
-// A kana font whose GPOS reads past what a table of its size may hold (one
-// pair set named by 8,000 first glyphs), with and without proportional
+// A kana font whose GPOS reads past what a table of its size may hold (2,000
+// class subtables lying over each other's records), with and without proportional
 // metrics, blended with itself: the output is made on a copy of font 1,
 // whose kerning and proportional metrics go over unchanged, so there is no
 // change for the table to refuse. The write keeps that GPOS byte for byte
 // and the job ends as it does for a sound font, telling nothing of it.
 TEST_F(MiddleFileCommand, AnOutputMadeOnFontOneWhoseGposIsPastItsBudgetKeepsItAsRead)
 {
-    for (const QString fixture : {QStringLiteral("lookups-shared-pair-sets.otf"), QStringLiteral("lookups-shared-pair-sets-palt.otf")}) {
+    for (const QString fixture : {QStringLiteral("lookups-unaffordable.otf"), QStringLiteral("lookups-unaffordable-palt.otf")}) {
         SCOPED_TRACE(fixture.toStdString());
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("middle.otf"));

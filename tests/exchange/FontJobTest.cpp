@@ -142,7 +142,7 @@ TEST(FontJobGposGuard, AnOutputPastItsBudgetKeepsNoNewKerningAndSaysWhy)
 {
     CKivrelDoc output;
     output.m_LoadContext.byAutomation = true;
-    ASSERT_TRUE(output.LoadFontFile(FixturePath("lookups-shared-pair-sets.otf")));
+    ASSERT_TRUE(output.LoadFontFile(FixturePath("lookups-unaffordable.otf")));
     const GposStoreSnapshot before = output.CurrentGposStores();
     const uint16_t ka = output.GetGlyphIndex(u'か', 0, CodeKind::Unicode, 0);
     const uint16_t ki = output.GetGlyphIndex(u'き', 0, CodeKind::Unicode, 0);

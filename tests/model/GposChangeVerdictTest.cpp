@@ -44,7 +44,7 @@ TEST(GposChangeVerdict, TheQuestionAndTheSaveNameTheCauseOfARefusal)
         const QString& notWords;
     } cases[] = {
         {"keep-lookups-brim.otf", GposChangeVerdict::OverCapacity, kFullWords, kSizeWords},
-        {"lookups-shared-pair-sets.otf", GposChangeVerdict::PastBudget, kSizeWords, kFullWords},
+        {"lookups-unaffordable.otf", GposChangeVerdict::PastBudget, kSizeWords, kFullWords},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -90,7 +90,7 @@ TEST(GposChangeVerdict, ATablePastItsBudgetIsFoundSoOnce)
 {
     CKivrelDoc doc;
     doc.m_LoadContext.byAutomation = true;
-    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("lookups-shared-pair-sets.otf"))));
+    ASSERT_TRUE(doc.LoadFontFile(FixturePath(QStringLiteral("lookups-unaffordable.otf"))));
     EXPECT_FALSE(doc.GposPastBudget());
     GposStoreSnapshot added = doc.CurrentGposStores();
     AddKaKi(doc, added);
@@ -104,7 +104,7 @@ TEST(GposChangeVerdict, ATablePastItsBudgetIsFoundSoOnce)
 
     CKivrelDoc fresh;
     fresh.m_LoadContext.byAutomation = true;
-    ASSERT_TRUE(fresh.LoadFontFile(FixturePath(QStringLiteral("lookups-shared-pair-sets.otf"))));
+    ASSERT_TRUE(fresh.LoadFontFile(FixturePath(QStringLiteral("lookups-unaffordable.otf"))));
     EXPECT_FALSE(fresh.GposPastBudget());
     EXPECT_EQ(fresh.GposStoresVerdict(retyped), GposChangeVerdict::PastBudget);
 }

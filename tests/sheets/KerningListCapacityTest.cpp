@@ -198,7 +198,7 @@ namespace {
 // words of the table's size, once, and brings nothing.
 TEST_F(KerningListCapacityTest, AListForATablePastItsBudgetImportsNothingAndSaysWhy)
 {
-    auto doc = OpenKerningFont(FixturePath(QStringLiteral("lookups-shared-pair-sets.otf")));
+    auto doc = OpenKerningFont(FixturePath(QStringLiteral("lookups-unaffordable.otf")));
     ASSERT_TRUE(doc);
     const auto before = doc->m_kern;
     const QString path = m_dir.filePath(QStringLiteral("small.txt"));
