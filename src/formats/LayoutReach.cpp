@@ -54,6 +54,11 @@ void LayoutReach::Visit(NodeKind node, size_t at, uint32_t param)
         AddBytes(at, end);
         return;
     }
+    // Everything from a structure that could not be read to the end is
+    // reached already, and all a structure there reaches lies after it: a
+    // damaged table whose offsets lead there many times costs nothing more.
+    if (at >= m_reachedToEnd)
+        return;
     if (!m_seen.insert({(uint64_t(at) << 8) | uint64_t(node), param}).second)
         return;
     try {
@@ -61,12 +66,18 @@ void LayoutReach::Visit(NodeKind node, size_t at, uint32_t param)
         Walk(node, at, param);
     } catch (const ReadBudgetExceeded&) {
         m_exhausted = true;
-        AddBytes(at, end);
+        ReachToEnd(at);
     } catch (const ByteReadError&) {
-        AddBytes(at, end);
+        ReachToEnd(at);
     } catch (const UnknownForm&) {
-        AddBytes(at, end);
+        ReachToEnd(at);
     }
+}
+
+void LayoutReach::ReachToEnd(size_t at)
+{
+    AddBytes(at, size_t(m_bytes.size()));
+    m_reachedToEnd = std::min(m_reachedToEnd, at);
 }
 
 void LayoutReach::Spend(uint64_t records)

@@ -111,11 +111,15 @@ private:
     void ExtensionSubtable(size_t at);
     void ContextSubtable(size_t at);
     void ChainedContextSubtable(size_t at);
+    // Takes every byte from `at` to the end as reached.
+    void ReachToEnd(size_t at);
 
     QByteArray m_bytes;
     SharedTypes m_types;
     uint64_t m_budget = 0;
     bool m_exhausted = false;
+    // The first byte of the run to the table's end already reached.
+    size_t m_reachedToEnd = SIZE_MAX;
     bool m_keepOffsets = true;
     // Structures walked, by place, kind and what the kind was read with
     // (a table is at most 4 GB long, so place and kind share one word).

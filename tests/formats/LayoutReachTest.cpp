@@ -324,6 +324,45 @@ TEST(LayoutReach, EachTableReadsTheLookupTypesByItsOwnNumbers)
     }
 }
 
+// Everything from a structure the walk cannot read to the end of the table
+// is reached already: offsets leading there again and again (a damaged
+// table's) cost the walk's budget nothing, so a lookup after them is still
+// measured as it is, and bytes nothing points at before the damage count
+// for nothing.
+TEST(LayoutReach, StructuresPastADamagedOneCostTheWalkNothing)
+{
+    // Forty chain rule sets of 65,535 rules each: far past the walk's budget.
+    constexpr uint16_t kSets = 40;
+    const auto table = [](size_t padding) {
+        LayoutAssembly a;
+        const int header = a.New(), scriptList = a.New(), script = a.New();
+        const int langSys = a.Add({{0}, {0xFFFF}, {1}, {0}});
+        const int featureList = a.New();
+        const int feature = a.Add({{0}, {1}, {0}});
+        const int lookupList = a.New(), damaged = a.New(), measured = a.New();
+        const int single = SinglePos1(a);
+        a.Add(std::vector<ReachWord>(padding / 2));
+        const int unknown = a.Add({{9}, {0}});
+        const int chained = a.New();
+        std::vector<ReachWord> chainedWords{{1}, Off(Coverage(a), chained), {kSets}};
+        for (uint16_t i = 0; i < kSets; ++i)
+            chainedWords.push_back(Off(a.Add({{0xFFFF}}), chained));
+        a.Add(std::vector<ReachWord>(0xFFFF, ReachWord{0xFFFF}));
+        a.Set(chained, chainedWords);
+        a.Set(header, {{1}, {0}, Off(scriptList, header), Off(featureList, header), Off(lookupList, header)});
+        a.Set(scriptList, {{1}, {'D' << 8 | 'F'}, {'L' << 8 | 'T'}, Off(script, scriptList)});
+        a.Set(script, {Off(langSys, script), {0}});
+        a.Set(featureList, {{1}, {kTag1}, {kTag2}, Off(feature, featureList)});
+        a.Set(lookupList, {{2}, Off(damaged, lookupList), Off(measured, lookupList)});
+        a.Set(damaged, {{8}, {0}, {2}, Off(unknown, damaged), Off(chained, damaged)});
+        a.Set(measured, {{1}, {0}, {1}, Off(single, measured)});
+        return a.Bytes(0, 0);
+    };
+    const QByteArray bare = table(0);
+    EXPECT_EQ(GposReachedLength(ByteReader(bare)), uint64_t(bare.size()));
+    EXPECT_EQ(GposReachedLength(ByteReader(table(3000))), uint64_t(bare.size()));
+}
+
 // The GSUB read on open spends from a budget of the bytes reached: an
 // alternate subtable whose sets all share one, past the budget of its bytes,
 // stays past it however much padding follows.
