@@ -246,29 +246,47 @@ std::vector<Feature> ReadFeatures(const ByteReader& table, size_t at, std::vecto
 constexpr uint16_t kSinglePosType = 1;
 constexpr uint16_t kPairPosType = 2;
 
-// The real subtable behind the lookup's subtable offset, noting its type in
-// `type` as soon as it is known; throws when it lies outside the table.
-// Nothing for an Extension of another format or behind another Extension:
-// no reader follows those, and such a subtable is left out rather than copied.
-std::optional<SubtableRef> ReadSubtableRef(const ByteReader& table, SubtableRef ref, uint16_t& type,
-                                           const std::set<size_t>& rewritten, GposSubtableChecks& checks)
+bool LiesInside(const ByteReader& table, uint64_t at, uint64_t length)
 {
-    table.sub(ref.position, 2);
+    return at <= table.size() && length <= table.size() - at;
+}
+
+// The editor's own tables are whole, and a subtable the save writes anew is
+// not copied; only the font's others are checked.
+bool CopiesWhole(const SubtableRef& ref, const std::set<size_t>& rewritten, GposSubtableChecks& checks)
+{
+    return ref.blob != 0 || rewritten.contains(ref.position) || checks.Readable(ref.type, ref.position);
+}
+
+enum class SubtableFound { Whole, LeftOut, Lost };
+
+// Moves `ref` from the lookup's subtable offset to the real subtable behind
+// it, noting its type in `type` as soon as it is known. Lost where it lies
+// outside the table (or its Extension's target does) or the checks find it
+// damaged; left out for an Extension of another format or behind another
+// Extension, which no reader follows. Bounds are tested, not thrown: a
+// damaged table may name thousands of such subtables, and every save
+// question reads them all.
+SubtableFound FindSubtable(const ByteReader& table, SubtableRef& ref, uint16_t& type,
+                           const std::set<size_t>& rewritten, GposSubtableChecks& checks)
+{
+    constexpr size_t kExtensionSize = 8;
+    if (!LiesInside(table, ref.position, 2))
+        return SubtableFound::Lost;
     if (ref.type == kExtensionPos) {
+        if (!LiesInside(table, ref.position, kExtensionSize))
+            return SubtableFound::Lost;
         ByteReader extension = table.from(ref.position);
         const uint16_t format = extension.u16();
         ref.type = extension.u16();
         ref.position += extension.u32();
         if (format != 1 || ref.type == kExtensionPos)
-            return std::nullopt;
+            return SubtableFound::LeftOut;
         type = ref.type;
-        table.sub(ref.position, 2);
+        if (!LiesInside(table, ref.position, 2))
+            return SubtableFound::Lost;
     }
-    // The editor's own tables are whole, and a subtable the save writes anew
-    // is not copied; only the font's others are checked.
-    if (ref.blob == 0 && !rewritten.contains(ref.position) && !checks.Readable(ref.type, ref.position))
-        throw ByteReadError();
-    return ref;
+    return CopiesWhole(ref, rewritten, checks) ? SubtableFound::Whole : SubtableFound::Lost;
 }
 
 // A subtable that lies outside the table (or whose Extension's target does)
@@ -289,12 +307,12 @@ Lookup ReadLookup(const ByteReader& table, size_t lookupAt, int blob, uint16_t i
     std::optional<uint16_t> realType;
     for (size_t s = 0; s < offsets.size(); ++s) {
         uint16_t subtableType = type;
-        ReadKeeping(lost, {Part::Kind::Subtable, 0, 0, 0, index, uint16_t(s)}, [&] {
-            const std::optional<SubtableRef> ref =
-                ReadSubtableRef(table, SubtableRef{type, lookupAt + offsets[s], blob}, subtableType, rewritten, checks);
-            if (ref)
-                lookup.subtables.push_back(*ref);
-        });
+        SubtableRef ref{type, lookupAt + offsets[s], blob};
+        const SubtableFound found = FindSubtable(table, ref, subtableType, rewritten, checks);
+        if (found == SubtableFound::Whole)
+            lookup.subtables.push_back(ref);
+        else if (found == SubtableFound::Lost)
+            lost.push_back({Part::Kind::Subtable, 0, 0, 0, index, uint16_t(s)});
         if (!realType && subtableType != kExtensionPos)
             realType = subtableType;
     }

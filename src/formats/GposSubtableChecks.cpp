@@ -36,6 +36,10 @@ bool GposSubtableChecks::Readable(uint16_t type, size_t position)
         return true;
     if (m_pastBudget)
         throw ReadBudgetExceeded(*m_pastBudget);
+    // A damaged subtable thousands of lookups name answers from its verdict:
+    // going through Once would cost an exception at every name.
+    if (const auto known = m_subtables.find(std::make_pair(type, position)); known != m_subtables.end())
+        return known->second;
     try {
         Once(m_subtables, std::make_pair(type, position), [&] { CheckSubtable(type, position); });
     } catch (const ReadBudgetExceeded& exceeded) {
