@@ -1383,7 +1383,7 @@ private:
     {
         // The check reads a pair set many subtables share once: reading
         // each subtable's sets here would pay for it at every name.
-        if (AllSetsInside(position) || m_checks.Readable(kEditPairPos, position))
+        if (m_checks.Readable(kEditPairPos, position) || AllSetsInside(position))
             return false;
         bool setsLeftOut = false;
         try {

@@ -26,11 +26,12 @@ namespace {
 // it: a later save matches them to their subtables there. Where the table
 // cannot be read, the sets keep what they hold and lose their places, so
 // that a later save adds them rather than write over another subtable.
-void TakeClassSetsOf(const QByteArray& written, uint32_t numGlyphs, std::vector<KerningClassPairValues>& kern,
-                     std::vector<KerningClassPairValues>& vkrn)
+void TakeClassSetsOf(const QByteArray& written, uint32_t numGlyphs, const std::optional<ReadBudget>& known,
+                     std::vector<KerningClassPairValues>& kern, std::vector<KerningClassPairValues>& vkrn)
 {
     const ByteReader table(written);
-    ReadBudget budget = GposReadBudget(table);
+    // The budget the write already found, else measured here.
+    ReadBudget budget = known ? *known : GposReadBudget(table);
     try {
         LayoutLists lists;
         ByteReader header = table;
@@ -721,7 +722,8 @@ void CKivrelDoc::KeepSavedGpos()
         return;
     // What the edited save left out of the font's GPOS is told once the
     // file holds it, never before a save that then fails.
-    if (!GposStoresAsRead(CurrentGposStores())) {
+    GposStoreSnapshot now = CurrentGposStores();
+    if (!GposStoresAsRead(now)) {
         TellUnreadableGposParts(*this);
         TellFeatureVariationsLeftOut(m_GPOSSaved.table);
         TellLanguagesKeepingOwnClassKerning();
@@ -732,9 +734,12 @@ void CKivrelDoc::KeepSavedGpos()
     std::optional<ReadBudget> budget = asRead ? m_GPOSSaved.readBudget : std::nullopt;
     if (!asRead && m_GPOSPlannedSave)
         budget = std::exchange(m_GPOSPlannedSave->writtenBudget, std::nullopt);
-    if (!asRead && !(m_kernClasses.empty() && m_vkrnClasses.empty()))
-        TakeClassSetsOf(m_GPOSPlanned, m_maxp.numGlyphs, m_kernClasses, m_vkrnClasses);
-    m_GPOSSaved = {m_GPOSPlanned, CurrentGposStores(), listsDamaged, budget};
+    if (!asRead && !(m_kernClasses.empty() && m_vkrnClasses.empty())) {
+        TakeClassSetsOf(m_GPOSPlanned, m_maxp.numGlyphs, budget, m_kernClasses, m_vkrnClasses);
+        now.kernClasses = m_kernClasses;
+        now.vkrnClasses = m_vkrnClasses;
+    }
+    m_GPOSSaved = {m_GPOSPlanned, std::move(now), listsDamaged, budget};
 }
 
 void CKivrelDoc::WriteGPOSTable(QByteArray& image) const
